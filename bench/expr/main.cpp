@@ -1,12 +1,14 @@
 // Evaluations per second of three expressions in our evaluator, and of the same work in Lua 5.4
 // compiling each expression with load() and calling it once per evaluation, as our evaluator works
-// from the text every time. Prints both rates and their ratio (ours / Lua's).
+// from the text every time. Prints both rates and their ratio (ours / Lua's). Each side runs five rounds
+// and keeps its best round, so that a busy moment of the machine does not decide the ratio.
 //
-//   bench_expr [evaluations]        (default 200000)
+//   bench_expr [evaluations per round]        (default 200000)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -37,27 +39,37 @@ local n = tonumber(arg[1])
 local env = {TOTAL = 0, IMPORTE = 12.5, NOMBRE = "MADRID", A = "  uno dos tres  ", string = string}
 env.trim = function(s) return (string.gsub(s, "^%s*(.-)%s*$", "%1")) end
 for _, src in ipairs(CHUNKS) do
-  local t0 = os.clock()
-  for _ = 1, n do
-    local f = load(src, "e", "t", env)
-    f()
+  local best = 0
+  for _ = 1, ROUNDS do
+    local t0 = os.clock()
+    for _ = 1, n do
+      local f = load(src, "e", "t", env)
+      f()
+    end
+    local rate = n / (os.clock() - t0)
+    if rate > best then best = rate end
   end
-  local t = os.clock() - t0
-  print(string.format("%.0f", n / t))
+  print(string.format("%.0f", best))
 end
 )LUA";
 
+constexpr int kRounds = 5;
+
 double OurRate(const Case& c, long n) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (long i = 0; i < n; ++i) {
-        rt::DynScope scope;
-        if (rt::ExpEval(c.expression) >= 122) {
-            std::fprintf(stderr, "%s failed\n", c.name);
-            std::exit(1);
+    double best = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (long i = 0; i < n; ++i) {
+            rt::DynScope scope;
+            if (rt::ExpEval(c.expression) >= 122) {
+                std::fprintf(stderr, "%s failed\n", c.name);
+                std::exit(1);
+            }
         }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (n / seconds > best) best = n / seconds;
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return n / seconds;
+    return best;
 }
 
 }  // namespace
@@ -83,22 +95,27 @@ int main(int argc, char** argv) {
         std::ofstream script(path);
         script << "CHUNKS = {\n";
         for (const Case& c : kCases) script << "[==[" << c.lua << "]==],\n";
-        script << "}\n" << kLuaScript;
+        script << "}\nROUNDS = " << kRounds << "\n" << kLuaScript;
     }
     std::string command = "lua5.4 " + std::string(path) + " " + std::to_string(n);
-    FILE* lua = popen(command.c_str(), "r");
+    // Lua runs to its end first, so that the two never share the machine's cores while measured.
+    double luaRates[std::size(kCases)] = {};
+    if (FILE* lua = popen(command.c_str(), "r")) {
+        for (double& rate : luaRates)
+            if (std::fscanf(lua, "%lf", &rate) != 1) rate = 0;
+        pclose(lua);
+    }
 
     std::printf("%-28s %14s %14s %8s\n", "expression", "ours/s", "lua/s", "ratio");
     bool allFaster = true;
-    for (const Case& c : kCases) {
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
         double ours = OurRate(c, n);
-        double theirs = 0;
-        if (lua == nullptr || std::fscanf(lua, "%lf", &theirs) != 1) theirs = 0;
+        double theirs = luaRates[i];
         double ratio = theirs > 0 ? ours / theirs : 0;
         allFaster &= ratio >= 1.0;
         std::printf("%-28s %14.0f %14.0f %8.2f\n", c.name, ours, theirs, ratio);
     }
-    if (lua) pclose(lua);
     std::remove(path);
     rt::RuntimeEnd(nullptr, 0);
     std::printf("target (ratio >= 1.0 on each): %s\n", allFaster ? "met" : "not met");
