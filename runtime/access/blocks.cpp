@@ -35,9 +35,9 @@ std::string RowKey(const BlockIter& it, std::uint16_t row) {
 ErrCode Load(BlockIter& it) { return SqlRowToRecord(it.file, kLoadBoth, it.row, it.slot); }
 
 ErrCode Condition() {
+    if (SlotGet(kRunTextsGroup, kSlotBlockCondition).len == 0) return 1;
     DynScope scope;
-    StrDesc cond = StrCopy(SlotGet(kRunTextsGroup, kSlotBlockCondition));
-    return cond.len == 0 ? 1 : ExpCondition(cond);
+    return ExpCondition(StrCopy(SlotGet(kRunTextsGroup, kSlotBlockCondition)));
 }
 
 }  // namespace
@@ -92,7 +92,8 @@ ErrCode BlockNext(BlockIter& it) {
             if (BlockStart(it, it.file, it.key, low, high, extra) != 0) return it.status;
         } else if (ErrCode e = Load(it)) {
             return it.status = e;
-        } else {
+        } else if (g_progress != NoProgress) {
+            // The key's shown text is built only for a progress callback that takes it.
             DynScope scope;
             KeyFieldList list = KeyFields(it.file, it.key);
             FieldDesc d = FieldInfo(it.file, list.count ? list.fields[0] : 1);

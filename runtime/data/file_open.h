@@ -7,6 +7,8 @@
 
 namespace rt {
 
+constexpr std::uint8_t kOpenRead = 1;       // open mode: the file is read
+constexpr std::uint8_t kOpenUpdate = 2;     // open mode: the file is read and written
 constexpr std::uint8_t kOpenReadFirst = 8;  // mode bit: read the first record when opening
 constexpr std::uint8_t kReadFirst = 0x24;   // read mode of the first record in key order
 

@@ -208,6 +208,32 @@ ErrCode SqlExec(StrDesc statement, std::uint16_t slot, std::uint16_t* rows) {
     return result;
 }
 
+ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
+    if (rows != nullptr) *rows = 0;
+    PGconn* conn = SqlSlotConn(kSqlCurrent);
+    // The trace and the error detail show the statement's first 65,535 bytes.
+    StrDesc shown{statement.data(), static_cast<std::uint16_t>(statement.size() > 0xFFFF ? 0xFFFF : statement.size())};
+    if (ErrCode e = ResetIfLost(conn, shown)) return e;
+    PGresult* res = PQexec(conn, statement.c_str());
+    ExecStatusType status = PQresultStatus(res);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+        long n = status == PGRES_COMMAND_OK ? std::strtol(PQcmdTuples(res), nullptr, 10) : PQntuples(res);
+        if (rows != nullptr) *rows = n < 0 ? 0 : static_cast<std::uint32_t>(n);
+        PQclear(res);
+        Trace(shown, 0);
+        return 0;
+    }
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
+                                       std::strcmp(state, kStateDuplicateObject) == 0);
+    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    PQclear(res);
+    if (conn != nullptr && PQstatus(conn) == CONNECTION_BAD) MarkLost(conn, true);
+    ErrCode result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), shown);
+    Trace(shown, result);
+    return result;
+}
+
 ErrCode SqlSendRaw(StrDesc statement) {
     if (statement.IsError()) return statement.len;
     DynScope scope;
@@ -223,6 +249,13 @@ StrDesc SqlValue(std::uint16_t row, std::uint16_t column, std::uint16_t slot) {
     if (res == nullptr || row >= PQntuples(res) || column >= PQnfields(res)) return StrEmpty();
     int len = PQgetlength(res, row, column);
     return StrMake(PQgetvalue(res, row, column), static_cast<std::uint16_t>(len > 0xFFFF ? 0xFFFF : len));
+}
+
+StrDesc SqlValueView(std::uint16_t row, std::uint16_t column, std::uint16_t slot) {
+    PGresult* res = g_slots[SqlSlot(slot)].result;
+    if (res == nullptr || row >= PQntuples(res) || column >= PQnfields(res)) return StrEmpty();
+    int len = PQgetlength(res, row, column);
+    return StrDesc{PQgetvalue(res, row, column), static_cast<std::uint16_t>(len > 0xFFFF ? 0xFFFF : len)};
 }
 
 std::uint16_t SqlRows(std::uint16_t slot) {

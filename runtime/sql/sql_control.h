@@ -3,6 +3,7 @@
 // holds it, and further slots on the same connection hold results that must outlive the next statement.
 // Every statement is traced at level 4 when it succeeds (result below 3) and at level 6 otherwise.
 #pragma once
+#include <string>
 #include <cstdint>
 #include "runtime/text/str_desc.h"
 
@@ -36,6 +37,12 @@ std::uint16_t SqlSlot(std::uint16_t n);
 // returned row count (0 after a failure).
 ErrCode SqlExec(StrDesc statement, std::uint16_t slot = kSqlCurrent, std::uint16_t* rows = nullptr);
 
+// Sends a statement of any length (several ';'-separated ones run as one transaction unless they
+// open their own) on the current slot's connection and keeps no result: 0, 183 for a unique violation
+// or a duplicate object, 162 for any other failure, noted as SqlExec notes it. *rows receives the
+// row count the last statement reports.
+ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows);
+
 // Sends statement as it is on the current slot's connection and drops its result: no trace, no slot,
 // no status mapping. What benchmarks compare the runtime's own statements with. 0 when the server
 // ran it, else 162.
@@ -45,6 +52,9 @@ ErrCode SqlSendRaw(StrDesc statement);
 // kSqlCurrent); empty when it holds none or the position is outside the result. The view is valid
 // until the slot's result is cleared or replaced.
 StrDesc SqlValue(std::uint16_t row, std::uint16_t column, std::uint16_t slot);
+// The same value as a view into the held result itself, without a copy and without making the slot
+// current: for loops that read every column of many rows.
+StrDesc SqlValueView(std::uint16_t row, std::uint16_t column, std::uint16_t slot);
 // Row count of the slot's held result (the slot becomes current); 0 when it holds none.
 std::uint16_t SqlRows(std::uint16_t slot);
 // Column number of a result column by name, 0xFFFF when absent.

@@ -1,6 +1,7 @@
 // Keyed reads, finds, counts, block reads, and loading result rows into the record buffer.
 #include "runtime/sql/sql_read.h"
 
+#include <cstring>
 #include <string>
 
 #include "runtime/data/fields.h"
@@ -24,6 +25,7 @@ namespace rt {
 namespace {
 
 constexpr std::uint16_t kResultStackDepth = 3;
+constexpr char kPlainTextType = 'A';  // a text column: stored as it comes, cut or blank-filled to its width
 
 bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 
@@ -124,19 +126,34 @@ ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row,
     DynScope scope;
     StrDesc current = RecImage(file, kRecCurrent);
     if (current.IsError()) return current.len;
-    std::string kept = StrToStd(current);
+    std::string kept;
+    if (!(flags & kLoadCurrent)) kept = StrToStd(current);
     ErrCode r = 0;
     EmptyDatesStay nullDates;  // a NULL column is a blank field, a date's too
-    for (std::uint16_t i = 1; r == 0 && i <= FieldCount(file); ++i) {
+    std::uint16_t count = FieldCount(file);
+    std::uint16_t at = SqlSlot(slot);
+    for (std::uint16_t i = 1; r == 0 && i <= count; ++i) {
+        FieldDesc desc = FieldInfo(file, i);
+        StrDesc text = SqlValueView(row, static_cast<std::uint16_t>(i - 1), at);
+        if (desc.type == kPlainTextType && desc.offset + desc.width <= current.len) {
+            // A text is stored as it came, cut or filled with blanks to its width: straight into the record.
+            std::uint16_t n = text.len < desc.width ? text.len : desc.width;
+            char* to = current.mut() + desc.offset;
+            if (n != 0) std::memcpy(to, text.ptr, n);
+            std::memset(to + n, ' ', desc.width - n);
+            continue;
+        }
         DynScope field;
-        StrDesc text = SqlValue(row, static_cast<std::uint16_t>(i - 1), slot);
-        if (FieldInfo(file, i).type == 'D') {
+        if (desc.type == 'D') {
             std::string date = StrToStd(text);
             std::erase(date, '-');
             text = StrFromStd(date);
         }
         r = FieldSet(file, i, text);
+        current = RecImage(file, kRecCurrent);
+        if (current.IsError()) r = current.len;
     }
+    if (SysVar(kSysSqlStk) != at) SysVarSet(kSysSqlStk, static_cast<std::int16_t>(at));
     if (r == 0 && (flags & kLoadReference)) RecCopy(file, 1);
     if (r == 0 && !(flags & kLoadCurrent)) RecWrite(file, kRecCurrent, StrViewStd(kept));
     return r;

@@ -9,6 +9,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_cursor.h"
@@ -19,14 +20,12 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
-#include "runtime/text/text_lists.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {
 
 namespace {
 
-constexpr StrDesc kFillerNames = S("NUL,NULL,OTHER,AVOID");
 constexpr std::uint16_t kRowKey = 1;  // rows are identified by key 1
 constexpr char kDateType = 'D';
 
@@ -35,13 +34,6 @@ SqlFileFind g_find = NoFind;
 
 bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 std::string Table(std::uint8_t file) { return SqlIdent(SqlTableName(file)); }
-
-// Fields 1 to the last one that is no filler.
-std::uint16_t InsertRange(std::uint8_t file) {
-    std::uint16_t n = FieldCount(file);
-    while (n > 0 && ItemIndex(kFillerNames, FieldName(file, n), ',') != 0) --n;
-    return n;
-}
 
 bool IsZero(const std::string& literal) {
     return !literal.empty() && literal.find_first_not_of("+-0.") == std::string::npos;
@@ -136,16 +128,11 @@ StrDesc SqlSetList(std::uint8_t file) {
 ErrCode FileInsert(std::uint8_t file) {
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
+    ErrCode e = 0;
+    std::string row = SqlRecordRow(file, &e);
+    if (e != 0) return e;
     DynScope scope;
-    std::string values;
-    for (std::uint16_t i = 1; i <= InsertRange(file); ++i) {
-        DynScope field;
-        StrDesc raw = FieldGet(file, i);
-        if (raw.IsError()) return raw.len;
-        if (i > 1) values += ",";
-        values += StrToStd(SqlLiteral(raw, FieldInfo(file, i).type));
-    }
-    return SqlExec(StrFromStd("INSERT INTO " + Table(file) + " VALUES (" + values + ");"));
+    return SqlExec(StrFromStd("INSERT INTO " + Table(file) + " VALUES " + row + ";"));
 }
 
 ErrCode FileUpdate(std::uint8_t file, std::uint8_t flags) { return UpdateOrDelete(file, flags, true); }

@@ -71,14 +71,19 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
 }
 
 ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {
+    std::uint8_t file = FileResolve(kCurrentFile);
+    // Every field the map names must be one of the file's before anything is remembered or moved.
+    TransferPlan plan;
+    if (ErrCode e = TransferPlanExternal(file, source->header, map, &plan)) return e;
+    plan.linesBefore = 1;  // the work file starts after the header line
     if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return e;
     std::string work;
     if (ErrCode e = ImportWriteWorkFile(source, &work)) return e;
-    std::string parms = ImportExternalParms(FileResolve(kCurrentFile), source->header, map);
+    std::string parms = ImportExternalParms(file, source->header, map);
     ErrCode e;
     {
         DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), parms) : ImportRunBatch(StrViewStd(work), parms, hooks);
+        e = show ? ImportRun(StrViewStd(work), plan, parms) : ImportRunPlan(StrViewStd(work), plan, parms, hooks);
         FileDelete(StrViewStd(work));
     }
     return e;
@@ -89,7 +94,7 @@ ErrCode ImportStandard() {
     if (source.empty()) return 0;
     std::uint8_t file = FileResolve(kCurrentFile);
     DynScope scope;
-    return ImportRun(StrViewStd(source), ImportStandardParms(file));
+    return ImportRun(StrViewStd(source), TransferPlanStandard(file), ImportStandardParms(file));
 }
 
 ErrCode ImportExternal() {

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
@@ -13,8 +16,10 @@
 #include "runtime/text/slot_table.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
+#include "runtime/trans/import_bulk.h"
 #include "runtime/trans/import_text.h"
 #include "runtime/ui/error_box.h"
+#include "runtime/vars/dates.h"
 #include "runtime/vars/parm_blocks.h"
 #include "runtime/vars/var_system.h"
 
@@ -49,6 +54,16 @@ public:
 private:
     bool on_;
 };
+
+// The count message of an import: 121 with the total of both passes and the file's name as detail.
+ErrCode TotalMessage(std::uint32_t total, std::uint8_t file) {
+    DynScope scope;
+    StrDesc count = Format(16, "%lu", static_cast<unsigned long>(total));
+    StrDesc name = FileName(file, kFileNameBare);
+    StrDesc text = FormatText(static_cast<std::uint16_t>(count.len + name.len + 384), MsgText("0101"),
+                              StrToC(count), StrToC(name));
+    return ErrSetText(kErrDetailMessage, text);
+}
 
 }  // namespace
 
@@ -95,24 +110,53 @@ ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHook
     if (e < kFirstFailure) {
         std::uint32_t updated = SysCount32();
         e = TransRunBatch(source, kImportAddPass, hooks);
-        if (e < kFirstFailure) {
-            std::uint32_t total = updated + SysCount32();
-            DynScope scope;
-            StrDesc count = Format(16, "%lu", static_cast<unsigned long>(total));
-            StrDesc name = FileName(FileResolve(kCurrentFile), kFileNameBare);
-            StrDesc text = FormatText(static_cast<std::uint16_t>(count.len + name.len + 384), MsgText("0101"),
-                                      StrToC(count), StrToC(name));
-            e = ErrSetText(kErrDetailMessage, text);
-        }
+        if (e < kFirstFailure) e = TotalMessage(updated + SysCount32(), FileResolve(kCurrentFile));
     }
     ParmPop();
     return e;
 }
 
-ErrCode ImportRun(StrDesc source, const std::string& parms) {
-    ErrCode e = ImportRunBatch(source, parms, TransHooks{});
+ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
+                      const TransHooks& hooks) {
+    if (!ImportBulkFits(plan, source)) return ImportRunBatch(source, fallbackParms, hooks);
+    std::uint8_t file = plan.file;
+    RelaxedCommits relaxed;
+    // A transfer moves values as they are: an empty date read or written stays empty.
+    EmptyDatesStay emptyDates;
+    // The caller's record and state come back after the run, as after any transfer.
+    DataFileCtrl saved = FileCtrl(file);
+    bool wasOpen = saved.openMode != 0;
+    std::string buffer;
+    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
+    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenUpdate);
+    if (e == 0) e = SqlBulkOpen(file);
+    if (e != 0) {
+        if (!wasOpen) FileClose(file);
+        return ImportRunBatch(source, fallbackParms, hooks);
+    }
+    std::uint32_t updated = 0, added = 0;
+    e = ImportBulkPass(plan, source, true, hooks, &updated);
+    if (e == 0) e = ImportBulkPass(plan, source, false, hooks, &added);
+    SqlBulkClose();
+    if (wasOpen) {
+        RecWrite(file, kRecWhole, StrViewStd(buffer));
+        FileCtrl(file).activeKey = saved.activeKey;
+        FileCtrl(file).status = saved.status;
+    } else {
+        FileClose(file);
+    }
+    SysCount32Set(updated + added);
+    return e != 0 ? e : TotalMessage(updated + added, file);
+}
+
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms) {
+    ErrCode e = ImportRunPlan(source, plan, fallbackParms, TransHooks{});
     ErrShow(e);
     return e;
+}
+
+ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks) {
+    return ImportRunPlan(source, TransferPlanStandard(file), ImportStandardParms(file), hooks);
 }
 
 }  // namespace rt

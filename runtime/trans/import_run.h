@@ -5,6 +5,7 @@
 #include <string>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_run.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
@@ -20,11 +21,19 @@ std::string ImportMergeList(std::uint8_t file, const std::string* columnMap);
 std::string ImportStandardParms(std::uint8_t file);
 std::string ImportExternalParms(std::uint8_t file, const std::string& header, const std::string& map);
 
-// Both passes on source into the current file with parms as the top parameter block. Gives the
-// failing pass's code, or 121 with the count message (the total of both passes and the file's name)
-// as the error detail.
+// Both passes on source into the current file with parms as the top parameter block, record by
+// record through the transfer engine. Gives the failing pass's code, or 121 with the count message
+// (the total of both passes and the file's name) as the error detail.
 ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHooks& hooks);
-// ImportRunBatch, its outcome shown to the user (the count as information, a failure as an error).
-ErrCode ImportRun(StrDesc source, const std::string& parms);
+
+// Both passes of plan on source, in blocks where the plan and the source allow it (else through
+// ImportRunBatch with fallbackParms, the same import as parameter texts). Outcomes as ImportRunBatch.
+ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
+                      const TransHooks& hooks);
+// ImportRunPlan, its outcome shown to the user (the count as information, a failure as an error).
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms);
+
+// The standard import of source (a file an export wrote: every field in order) into file.
+ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks);
 
 }  // namespace rt

@@ -44,8 +44,6 @@ namespace {
 constexpr std::uint16_t kTraceTransfer = 2;   // the task trace's lines of the record loop
 constexpr std::uint16_t kLogErrors = 1;       // error-log lines (always written)
 constexpr std::uint16_t kUpLoop = 16;         // _UPSTAT: a transfer's record loop runs
-constexpr std::uint16_t kOpenRead = 1;        // open modes of a data file the run opens itself
-constexpr std::uint16_t kOpenUpdate = 2;
 constexpr std::size_t kFlushAt = 32768;       // export bytes gathered before they are written
 constexpr unsigned char kEsc = 27;
 constexpr unsigned char kNoLimit = 0xFF;
@@ -147,8 +145,10 @@ ErrCode Check(Loop& l, const std::string& key) {
         if (c >= kErrFirstFailure) return c;
         if (c == 0) return kNotWanted;
     }
-    if (BeforeRange(l, key) || AfterRange(l, key)) return kOutOfRange;
+    // The records of an external file are in the range when their keys are; the data file's come
+    // from the server's range already.
     if (!TransIsExternImport(l.mode)) return kTake;
+    if (BeforeRange(l, key) || AfterRange(l, key)) return kOutOfRange;
     DynScope scope;
     StrDesc unique = UniqueKey(l);
     if (unique.IsError()) return unique.len;
@@ -255,9 +255,11 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
 
 // The data file walked in the order of key INDEX$ from the range's first key.
 ErrCode WalkDataFile(Loop& l) {
+    // The server selects the range in the order it gives the rows, as the count and the mass update
+    // do, so that the three agree on which records a range holds.
     BlockIter it;
-    std::string low = l.run.low;
-    ErrCode r = BlockStart(it, l.file, l.run.key, View(low), StrDesc{"\xFF", 1}, StrEmpty());
+    std::string low = l.run.low, high = TransRangeHigh(l.run);
+    ErrCode r = BlockStart(it, l.file, l.run.key, View(low), View(high), StrEmpty());
     if (r == kStatusNoRecord || r == kStatusOtherKey) {
         SqlBlockDrop(l.file);
         return 0;
@@ -265,8 +267,6 @@ ErrCode WalkDataFile(Loop& l) {
     ErrCode result = r;
     while (r == 0) {
         if (l.mode & kTransDosCodePage) TransFromDosCodePage(l.file);
-        // Past the last key of the range the walk ends.
-        if (!l.run.high.empty() && AfterRange(l, KeyText(l))) break;
         bool stop = false;
         result = Handle(l, 1, &stop);
         if (stop) break;
@@ -417,6 +417,14 @@ ErrCode Run(Loop& l) {
 
 }  // namespace
 
+std::string TransRangeHigh(const TransRunState& run) {
+    if (run.high.empty()) return std::string(1, '\xFF');
+    std::string high = run.high;
+    std::uint16_t length = KeyLength(run.file, run.key, 0);
+    if (high.size() < length) high.append(length - high.size(), '\xFF');
+    return high;
+}
+
 std::uint16_t TransStdHandle(StrDesc target) {
     static constexpr std::uint16_t kHandles[] = {0, 1, 2, 0};
     std::uint16_t n = ItemIndex(kTransStdNames, target, ',');
@@ -468,7 +476,7 @@ ErrCode FileTransLow(TransRunState& run) {
             e = TransWriteLayoutBuild(file, run.mode, structList, View(delimiter),
                                       buffSize != 0 ? buffSize : kTransOutputCapacity, &l.writer);
     }
-    l.needKey = run.hooks.progress != nullptr || !run.low.empty() || !run.high.empty() || TransIsExternImport(run.mode);
+    l.needKey = run.hooks.progress != nullptr || TransIsExternImport(run.mode);
     if (e == 0) e = Run(l);
     SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) & ~kUpLoop));
     FileEndTransaction(file, 0);

@@ -176,24 +176,13 @@ void NumericKeyBounds(TransRunState* run) {
     run->high = NumericKeyBound(*run, run->high);
 }
 
-// The last key as a bound of the server's statements: filled up to the key's length with the
-// highest byte, so that it takes every key that starts with it, as the record loop's range does; an
-// open last key is no bound.
-std::string CountHigh(const TransRunState& run) {
-    if (run.high.empty()) return std::string(1, '\xFF');
-    std::string high = run.high;
-    std::uint16_t length = KeyLength(run.file, run.key, 0);
-    if (high.size() < length) high.append(length - high.size(), '\xFF');
-    return high;
-}
-
 // The records of the range that satisfy COND$, counted by the server.
 std::uint32_t CountRange(const TransRunState& run) {
     DynScope scope;
     StrDesc cond = StrCopy(TransParm(kTpCond));
     StrDesc where = cond.len != 0 ? SqlWhere(cond) : StrEmpty();
     if (where.IsError()) return 0;
-    std::string high = CountHigh(run);
+    std::string high = TransRangeHigh(run);
     return SqlCount(SqlCountSelect(run.file, run.key, View(run.low), View(high), where));
 }
 
@@ -208,7 +197,7 @@ ErrCode MassUpdate(TransRunState* run) {
         return kErrCancelled;
     StrDesc set = StrCopy(TransParm(kTpWrExp));
     StrDesc cond = StrCopy(TransParm(kTpCond));
-    ErrCode rows = SqlUpdateWhere(run->file, run->key, View(run->low), View(CountHigh(*run)), set, cond, true);
+    ErrCode rows = SqlUpdateWhere(run->file, run->key, View(run->low), View(TransRangeHigh(*run)), set, cond, true);
     if (rows == kNone) return kErrSqlError;
     run->count = rows;
     SysCount32Set(rows);

@@ -55,8 +55,9 @@ int Fail(ErrCode e, const std::string& what) {
     return 1;
 }
 
-// The data file to import into: NAME, else contactos, else the only registered file; 0 when none.
-std::uint8_t ChooseFile(const std::string& table, std::string* problem) {
+}  // namespace
+
+std::uint8_t QrtChooseFile(const std::string& table, std::string* problem) {
     DynScope scope;
     if (!table.empty()) {
         std::string name = Utf8ToCp1252(table);
@@ -73,8 +74,6 @@ std::uint8_t ChooseFile(const std::string& table, std::string* problem) {
                                 : std::string("no data file is named contactos; choose one with --table NAME");
     return 0;
 }
-
-}  // namespace
 
 std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, QrtImportArgs* out) {
     std::vector<const char*> rest;
@@ -109,7 +108,7 @@ int QrtImport(const QrtImportArgs& args) {
     ErrSetText(0, StrEmpty());
     ErrClear();
     std::string problem;
-    std::uint8_t file = ChooseFile(args.table, &problem);
+    std::uint8_t file = QrtChooseFile(args.table, &problem);
     if (file == 0) return Fail(kErrData, problem);
     FileSelect(file);
     std::string path = Utf8ToCp1252(args.file);
@@ -123,7 +122,7 @@ int QrtImport(const QrtImportArgs& args) {
     }
     ErrCode e;
     if (args.kind == "standard") {
-        e = ImportRunBatch(StrViewStd(path), ImportStandardParms(file), hooks);
+        e = ImportStandardBatch(StrViewStd(path), file, hooks);
     } else {
         ImportSource source;
         e = ImportSourceOpen(StrViewStd(path), &source);

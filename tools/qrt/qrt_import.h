@@ -1,5 +1,6 @@
 // qrt --import: the contact dialog's imports without dialogs, their outcome on standard error.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct QrtImportArgs {
 
 // Takes "--import KIND FILE [--table NAME] [--map MAP]" out of the arguments; gives the others.
 std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, QrtImportArgs* out);
+
+// The data file NAME names, else contactos, else the only registered file; 0 (with *problem saying
+// why) when none.
+std::uint8_t QrtChooseFile(const std::string& table, std::string* problem);
 
 // Runs the import (the runtime is started and its data files open); exit status 0 when both passes
 // ran, 1 otherwise.

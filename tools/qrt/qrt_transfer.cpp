@@ -20,6 +20,7 @@
 #include "runtime/trans/trans_run.h"
 #include "runtime/vars/parm_blocks.h"
 #include "runtime/vars/var_system.h"
+#include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
 
 namespace rt::qrt {
@@ -72,6 +73,12 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
         PrintError("error " + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
         return 1;
     }
+    // Without FILE in the block the run takes the file --import would: contactos, else the only one.
+    {
+        std::string unused;
+        std::uint8_t file = QrtChooseFile(std::string(), &unused);
+        if (file != 0) FileSelect(file);
+    }
     ProgressLine progress;
     TransHooks hooks;
     if (::isatty(2)) {
@@ -96,7 +103,10 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
         PrintError(Cp1252ToUtf8(text));
         return 0;
     }
-    PrintError("error " + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
+    // An outcome below the failures (nothing moved, cancelled) is a status, as for an expression; the
+    // exit status still tells that the run did not move what was asked.
+    const char* kind = e >= 1 && e < kErrSerious ? "status " : "error ";
+    PrintError(kind + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
     return 1;
 }
 

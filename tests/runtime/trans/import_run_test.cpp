@@ -161,9 +161,53 @@ TEST_F(ImportRunTest, AnExportReadBackByTheStandardImportGivesEveryContactBack) 
     ASSERT_EQ(TransRunBatch(D(out), kTransExportDelimited | kTransBatch, TransHooks{}), 0) << Detail();
     ParmPop();
     db().ExecOk("DELETE FROM contactos;");
-    ASSERT_EQ(ImportRunBatch(D(out), ImportStandardParms(file_), TransHooks{}), kErrDetailMessage) << Detail();
+    ASSERT_EQ(ImportStandardBatch(D(out), file_, TransHooks{}), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 2 registros en contactos");
     EXPECT_EQ(Rows(), before);
+}
+
+// A record the server refuses (here by a CHECK constraint, in either pass) is logged with its line in
+// the user's file and skipped; every other record lands.
+TEST_F(ImportRunTest, ARecordTheServerRefusesIsLoggedWithItsLineAndTheOthersLand) {
+    db().ExecOk("ALTER TABLE contactos ADD CHECK (\"TELEFONO\" <> '000');");
+    db().ExecOk("INSERT INTO contactos VALUES ('BEA', 'vieja', NULL, '1'), ('EVA', 'vieja', NULL, '2');");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("in.csv", "EMPRESA,TEL,NOMBRE\r\nANA,5,nueva\r\nBEA,000,nueva\r\nCRIS,6,nueva\r\n"
+                            "DORA,000,nueva\r\nEVA,7,nueva\r\n");
+    ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO,NOMBRE=NOMBRE"), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Detail(), "Contados 3 registros en contactos");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|nueva||5", "BEA|vieja||1", "CRIS|nueva||6", "EVA|nueva||7"}));
+    std::string log = folder_.Read("trace.txt");
+    EXPECT_NE(log.find("Transfer: error 162 for key BEA (line 3)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Transfer: error 162 for key DORA (line 5)"), std::string::npos) << log;
+}
+
+// Thousands of records cross several blocks: existing keys take the file's values (the last of a key
+// given twice), new keys are added once (the first of a key given twice), and the total counts both.
+TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
+    const int n = 5000;
+    db().ExecOk("INSERT INTO contactos SELECT 'K' || lpad(i::text, 5, '0'), 'vieja', 'Calle', i::text "
+                "FROM generate_series(1, " + std::to_string(n) + ", 2) i;");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    std::string lines;
+    for (int i = 1; i <= n; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "K%05d", i);
+        lines += std::string(key) + ",n" + std::to_string(i) + ",,9\r\n";
+    }
+    lines += "K00001,ultima,,8\r\nK00002,segunda,,8\r\n";
+    folder_.Write("out.csv", lines);
+    std::string out = folder_.RuntimePath() + "\\out.csv";
+    ASSERT_EQ(ImportStandardBatch(D(out), file_, TransHooks{}), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Detail(), "Contados " + std::to_string(n + 1) + " registros en contactos");
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"TELEFONO\" = '9' AND \"DIRECCION\" IS NULL;"),
+              std::to_string(n - 1));
+    EXPECT_EQ(db().Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'K00001';"),
+              "ultima8");
+    EXPECT_EQ(db().Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'K00002';"),
+              "n29");
 }
 
 }  // namespace

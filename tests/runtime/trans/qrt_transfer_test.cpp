@@ -74,18 +74,24 @@ TEST_F(QrtTransferTest, ExportsToStandardOutputAsToAFile) {
     EXPECT_EQ(folder_.Read("all.csv"), r.out);
     // A run that moves nothing fails with its code; so does a table that is not there.
     r = Transfer("52", "stdout", "FILE=contactos COND$='N{}>100'");
-    EXPECT_EQ(r.err, "error 127: No hay datos\n");
+    EXPECT_EQ(r.err, "status 127: No hay datos\n");
     EXPECT_EQ(r.status, 1);
     r = Transfer("52", "stdout", "FILE=nada");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("error 163"), std::string::npos) << r.err;
-    EXPECT_EQ(Transfer("52", "stdout", "").status, 1) << "no current file in a batch run";
+    // Without FILE the only table is the data file; with two, neither is chosen for the user.
+    QrtRun only = Transfer("52", "stdout", "");
+    EXPECT_EQ(only.status, 0) << only.err;
+    EXPECT_EQ(only.out, folder_.Read("all.csv"));
+    db_.ExecOk("CREATE TABLE otra (\"A\" varchar(5) PRIMARY KEY);");
+    db_.ExecOk("ALTER TABLE contactos RENAME TO agenda;");
+    EXPECT_EQ(Transfer("52", "stdout", "").status, 1) << "no current file among two tables";
 }
 
 TEST_F(QrtTransferTest, ImportsFromStandardInputAndCounts) {
     std::string block = "FILE=contactos UNICKEY$=\"1{}\" MERGE$=\"NOMBRE{}=FN$FLDS(NOMBRE{};2)\"";
     QrtRun r = Transfer("821", "stdin", block, "Talleres Sur, S.A.,Compras\r\nNuevo,Nadie\r\n");
-    EXPECT_EQ(r.err, "error 127: No hay datos\n") << "the unquoted comma cuts the key: nothing matches";
+    EXPECT_EQ(r.err, "status 127: No hay datos\n") << "the unquoted comma cuts the key: nothing matches";
     EXPECT_EQ(r.status, 1);
     r = Transfer("821", "stdin", block, "\"Talleres Sur, S.A.\",Compras\r\nNuevo,Nadie\r\n");
     EXPECT_EQ(r.err, "Contados 1 registros en contactos\n");

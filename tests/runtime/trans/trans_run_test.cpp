@@ -173,11 +173,11 @@ TEST_F(TransRunTest, AnExportReadBackGivesTheTableBackWithNullDatesNullTextsAndL
     EXPECT_EQ(exported.substr(0, exported.find("\"BEA\"")), "\"ANA\",\"\",\"\",1,\"Llamar el lunes\r\n\"\"urgente\"\", dijo\"\r\n");
     // Into an empty table (the adding pass) and over changed contacts (the updating pass, MERGE$).
     db().ExecOk("DELETE FROM agenda;");
-    ASSERT_EQ(ImportRunBatch(D(OutPath()), ImportStandardParms(file_), TransHooks{}), kErrDetailMessage) << Detail();
+    ASSERT_EQ(ImportStandardBatch(D(OutPath()), file_, TransHooks{}), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en agenda");
     EXPECT_EQ(db().Value(dump), before);
     db().ExecOk("UPDATE agenda SET \"FECHA\" = '2020-01-01', \"NOMBRE\" = 'x', \"OBSERVACIONES\" = 'y';");
-    ASSERT_EQ(ImportRunBatch(D(OutPath()), ImportStandardParms(file_), TransHooks{}), kErrDetailMessage) << Detail();
+    ASSERT_EQ(ImportStandardBatch(D(OutPath()), file_, TransHooks{}), kErrDetailMessage) << Detail();
     EXPECT_EQ(db().Value(dump), before);
 }
 
@@ -203,6 +203,20 @@ TEST_F(TransRunTest, ARangeOfNumericKeysIsCountedAndSelectedAsNumbers) {
         ASSERT_EQ(Run(OutPath(), kExport, block), 0) << c.limits << " " << Detail();
         EXPECT_EQ(Out(), c.out) << c.limits;
     }
+}
+
+// A range of texts is the server's: the count and the export select the same rows in the same order,
+// where Windows-1252 bytes would put the euro sign (0x80) before every accented capital.
+TEST_F(TransRunTest, ARangeOfTextsExportsWhatTheCountCounts) {
+    // The fixture's connection speaks Windows-1252, as the runtime does.
+    db().ExecOk("INSERT INTO contactos VALUES ('Zapater\xED" "a', '', '', 1), ('\xC9" "bano', '', '', 2), "
+                "('\xD1" "u', '', '', 3), ('\x80" "uro', '', '', 4), ('\x99" "x', '', '', 5);");
+    file_ = OpenTable("contactos");
+    const std::string block = "FILE=contactos STRUCT$=\"N{}\" LIMITS$=\"'\xC9','\x80'\"";
+    ASSERT_EQ(Run("", kTransIndexChk | kTransBatch, block), kErrDetailMessage);
+    EXPECT_EQ(Detail(), "Contados 3 registros en contactos");
+    ASSERT_EQ(Run(OutPath(), kExport, block), 0) << Detail();
+    EXPECT_EQ(Out(), "2\r\n3\r\n4\r\n");
 }
 
 TEST_F(TransRunTest, RelationalUpdatesAreOffDuringAFileRunUnlessTheTriggerAsksForThem) {

@@ -1,0 +1,157 @@
+// Keeps the block passes of the imports: reading the source through a typed plan, gathering rows
+// into blocks, sending each block in one round trip, and the record-by-record retry of a refused block.
+#include "runtime/trans/import_bulk.h"
+
+#include <string>
+#include <vector>
+
+#include "runtime/data/fields.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/keys.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/errors.h"
+#include "runtime/env/streams.h"
+#include "runtime/sql/sql_bulk.h"
+#include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_literals.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_clean.h"
+#include "runtime/trans/trans_input.h"
+#include "runtime/trans/trans_low.h"
+#include "runtime/vars/run_log.h"
+#include "runtime/vars/var_system.h"
+
+namespace rt {
+namespace {
+
+constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
+// A block is sent when it holds this many records or this many bytes of rows, whichever comes
+// first: large enough that the round trips cost little beside the server's work, small enough that
+// a refused block is retried quickly and memory stays flat.
+constexpr std::size_t kBlockRecords = 2000;
+constexpr std::size_t kBlockBytes = 1u << 20;
+
+struct Pass {
+    const TransferPlan& plan;
+    bool update;
+    const TransHooks& hooks;
+    SqlBulkRows block;
+    std::vector<std::string> keyTexts;   // the key as the log shows it
+    std::vector<std::uint32_t> lines;    // the line each record came from
+    std::uint32_t count = 0;
+};
+
+void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
+    DynScope scope;
+    LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + " (line " +
+                       std::to_string(line) + ")"),
+            kLogErrors);
+}
+
+ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written) {
+    return p.update ? SqlBulkUpdate(p.plan.file, p.plan.keyField, p.plan.mergeFields, rows, written)
+                    : SqlBulkInsert(p.plan.file, p.plan.keyField, rows, written);
+}
+
+// Sends the block; a refused block goes again one record at a time, each refused record logged.
+void Flush(Pass& p) {
+    if (p.block.rows.empty()) return;
+    std::uint32_t written = 0;
+    if (Send(p, p.block, &written) == 0) {
+        p.count += written;
+    } else {
+        SqlBulkRows one;
+        for (std::size_t i = 0; i < p.block.rows.size(); ++i) {
+            one.Clear();
+            one.rows.push_back(p.block.rows[i]);
+            one.keys.push_back(p.block.keys[i]);
+            ErrCode e = Send(p, one, &written);
+            if (e == 0) p.count += written;
+            else LogFailure(e, p.keyTexts[i], p.lines[i]);
+        }
+    }
+    p.block.Clear();
+    p.keyTexts.clear();
+    p.lines.clear();
+}
+
+// The current record into the block: its row, its key's literal and text.
+ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
+    std::uint8_t file = p.plan.file;
+    ErrCode e = 0;
+    std::string row = SqlRecordRow(file, &e);
+    if (e != 0) return e;
+    DynScope scope;
+    StrDesc key = FieldGet(file, p.plan.keyField);
+    if (key.IsError()) return key.len;
+    StrDesc literal = SqlLiteral(key, FieldInfo(file, p.plan.keyField).type);
+    if (literal.IsError()) return literal.len;
+    *keyText = StrToStd(Trim(FieldRaw(file, p.plan.keyField, kRecCurrent), kTrimBoth));
+    p.block.bytes += row.size();
+    p.block.rows.push_back(std::move(row));
+    p.block.keys.push_back(StrToStd(literal));
+    p.keyTexts.push_back(*keyText);
+    p.lines.push_back(line);
+    return 0;
+}
+
+ErrCode ReadAll(Pass& p, std::uint16_t handle) {
+    TransInput input(handle);
+    input.QuotedValues(p.plan.delimiter);
+    for (;;) {
+        std::uint64_t before = input.consumed();
+        StrDesc line;
+        if (input.NextLine(&line) == kStatusNoRecord) break;
+        DynScope scope;
+        ErrCode r = TransferPlanRead(p.plan, line);
+        if (r == kErrNoData) continue;
+        if (r >= kErrSerious) {
+            if (r == kErrSintaxError) return r;
+            DynScope log;
+            LogLine(StrFromStd("Transfer: error " + std::to_string(r) + " reading line " +
+                               std::to_string(input.lineNumber() + p.plan.linesBefore)),
+                    kLogErrors);
+            continue;
+        }
+        std::string key;
+        std::uint32_t number = input.lineNumber() + p.plan.linesBefore;
+        if (ErrCode e = Gather(p, number, &key)) {
+            LogFailure(e, key, number);
+            continue;
+        }
+        if (p.hooks.progress != nullptr && !key.empty()) {
+            std::uint64_t step = input.consumed() - before;
+            if (ErrCode stop = p.hooks.progress(p.hooks.context, StrViewStd(key),
+                                                static_cast<std::uint32_t>(step == 0 ? 1 : step)))
+                return stop;
+        }
+        if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) Flush(p);
+    }
+    Flush(p);
+    return 0;
+}
+
+}  // namespace
+
+bool ImportBulkFits(const TransferPlan& plan, StrDesc source) {
+    if (!(SysBits(kSysAuxStat) & kAuxSqlConnected) || (SysBits(kSysAuxStat) & kAuxTransaction)) return false;
+    if (TransStdHandle(source) != 0xFFFF) return false;
+    KeyFieldList key = KeyFields(plan.file, 1);
+    return key.count == 1 && key.fields[0] == plan.keyField;
+}
+
+ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
+                       std::uint32_t* count) {
+    *count = 0;
+    std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
+    if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
+    Pass p{plan, update, hooks, {}, {}, {}, 0};
+    ErrCode e = ReadAll(p, handle);
+    StreamClose(handle);
+    *count = p.count;
+    return e;
+}
+
+}  // namespace rt

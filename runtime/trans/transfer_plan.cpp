@@ -1,0 +1,110 @@
+// Builds the typed plans of the imports from a data file and a column map, and reads an incoming
+// delimited line into the current record as a plan says.
+#include "runtime/trans/transfer_plan.h"
+
+#include "runtime/data/fields.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/errors.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
+#include "runtime/text/text_clean.h"
+#include "runtime/trans/import_text.h"
+#include "runtime/trans/trans_delim.h"
+
+namespace rt {
+namespace {
+
+constexpr unsigned char kEsc = 27;
+
+// Appends value to what field holds (trimmed), after one blank when that is not empty.
+ErrCode AppendToField(std::uint8_t file, std::uint16_t field, StrDesc value) {
+    DynScope scope;
+    StrDesc held = FieldRaw(file, field, kRecCurrent);
+    if (held.IsError()) return held.len;
+    held = Trim(held, kTrimBoth);
+    if (held.len == 0) return FieldSet(file, field, value);
+    StrDesc joined = StrAssemble({held, S(" "), value});
+    if (joined.IsError()) return joined.len;
+    return FieldSet(file, field, joined);
+}
+
+}  // namespace
+
+TransferPlan TransferPlanStandard(std::uint8_t file) {
+    TransferPlan plan;
+    plan.file = file;
+    for (std::uint16_t f = 1; f <= FieldCount(file); ++f) plan.mergeFields.push_back(f);
+    return plan;
+}
+
+ErrCode TransferPlanExternal(std::uint8_t file, const std::string& header, const std::string& map, TransferPlan* plan) {
+    *plan = TransferPlan{};
+    plan->file = file;
+    std::vector<std::string> columns = ImportItems(header, ',');
+    std::vector<ImportMapItem> items = ImportMapItems(map);
+    // The map follows the header's column order: each item is looked for after the previous one's column.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < columns.size() && next < items.size(); ++i) {
+        if (ImportUnquote(columns[i]) != items[next].column) continue;
+        const std::string& name = items[next++].field;
+        std::uint16_t field = 0xFFFF;
+        {
+            DynScope scope;
+            field = FieldByName(file, StrViewStd(name));
+        }
+        if (field == 0xFFFF || field == 0) {
+            DynScope scope;
+            return ErrSetText(kErrData, StrViewStd(name));
+        }
+        plan->moves.push_back({static_cast<std::uint16_t>(i + 1), field});
+    }
+    // An update takes the mapped fields only, in field order; the others keep what they hold.
+    for (std::uint16_t f = 1; f <= FieldCount(file); ++f) {
+        for (const TransferMove& m : plan->moves) {
+            if (m.field != f) continue;
+            plan->mergeFields.push_back(f);
+            break;
+        }
+    }
+    return 0;
+}
+
+ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line) {
+    std::uint8_t file = plan.file;
+    {
+        DynScope scope;
+        StrDesc blank = StrFill(RecordLength(file), ' ');
+        if (blank.IsError()) return blank.len;
+        if (ErrCode e = RecWrite(file, kRecCurrent, blank)) return e;
+    }
+    if (line.IsError() || line.len == 0 || line.bytes()[0] == kEsc) return kErrNoData;
+    std::uint16_t last = 0;
+    for (const TransferMove& m : plan.moves) last = m.column > last ? m.column : last;
+    std::uint16_t fields = FieldCount(file);
+    DelimCursor values(line, plan.delimiter);
+    std::string scratch;
+    StrDesc value;
+    while (values.Next(&value, &scratch)) {
+        std::uint16_t n = values.number();
+        if (plan.moves.empty()) {
+            if (n > fields) {
+                DynScope scope;
+                return ErrSetText(kErrSintaxError, Format(48, "%u{%u}", unsigned(n), unsigned(file)));
+            }
+            if (ErrCode e = FieldSet(file, n, value)) return e;
+            continue;
+        }
+        for (const TransferMove& m : plan.moves) {
+            if (m.column != n) continue;
+            ErrCode e = AppendToField(file, m.field, value);
+            if (e >= kErrSerious) return e;
+        }
+        if (n >= last) break;
+    }
+    return 0;
+}
+
+}  // namespace rt
