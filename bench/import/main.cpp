@@ -3,7 +3,7 @@
 // the same run (\copy into a temporary table, then INSERT ... ON CONFLICT DO UPDATE). Prints both
 // times, their ratio and the peak memory of our run. Runs in the cluster that the PG* environment
 // names (scripts/bench.sh import starts a throwaway one with the server's own durability settings).
-//   bench_import QRT [ROWS...]      (default 100000)
+//   bench_import QRT [ROWS...]      (default 100000 and 1000000)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     std::string qrt = std::filesystem::absolute(argv[1]).string();
     std::vector<long> sizes;
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty()) sizes = {100000};
+    if (sizes.empty()) sizes = {100000, 1000000};
 
     std::string folder = std::filesystem::temp_directory_path() / ("bench_import_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);

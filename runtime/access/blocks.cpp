@@ -40,6 +40,20 @@ ErrCode Condition() {
     return ExpCondition(StrCopy(SlotGet(kRunTextsGroup, kSlotBlockCondition)));
 }
 
+// A full block is followed by another: its statement goes to the server now, so that the server reads
+// it while the caller works on this one. It starts where BlockNext will start it, at the key of the row
+// after the boundary; row 0 is loaded again afterwards.
+void AskAhead(BlockIter& it, StrDesc extra) {
+    if (it.rows != it.limit || it.boundary == 0xFFFF) return;
+    DynScope scope;
+    it.row = static_cast<std::uint16_t>(it.boundary + 1);
+    ErrCode r = Load(it);
+    StrDesc low = r == 0 ? KeyValue(it.file, it.key) : StrError(r);
+    it.row = 0;
+    if (Load(it) != 0 || low.IsError()) return;
+    SqlBlockAhead(it.file, it.key, low, StrFromStd(it.high), it.limit, kCmpGreaterEq, extra);
+}
+
 }  // namespace
 
 BlockProgress BlockProgressSet(BlockProgress progress) {
@@ -48,17 +62,19 @@ BlockProgress BlockProgressSet(BlockProgress progress) {
     return previous;
 }
 
-ErrCode BlockStart(BlockIter& it, std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra) {
+ErrCode BlockStart(BlockIter& it, std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
+                   std::uint16_t limit) {
     it = BlockIter{};
+    it.limit = limit;
     it.file = FileResolve(file);
     it.key = key;
     it.high = StrToStd(high);
-    ErrCode r = SqlBlockSelect(it.file, key, low, high, kBlockRows, kCmpGreaterEq, extra);
+    ErrCode r = SqlBlockSelect(it.file, key, low, high, limit, kCmpGreaterEq, extra);
     if (r == 0) {
         it.slot = FileCtrl(it.file).resultSlots[0];
         it.rows = SqlRows(it.slot);
         it.boundary = static_cast<std::uint16_t>(it.rows - 1);
-        if (it.rows == kBlockRows) {
+        if (it.rows == it.limit) {
             std::string last = RowKey(it, it.rows - 1);
             std::uint16_t b = static_cast<std::uint16_t>(it.rows - 1);
             while (b > 0 && RowKey(it, b - 1) == last) --b;
@@ -66,6 +82,7 @@ ErrCode BlockStart(BlockIter& it, std::uint8_t file, std::uint16_t key, StrDesc 
             if (it.boundary == 0xFFFF) r = kErrDataOutBound;
         }
         if (r == 0) r = Load(it);
+        if (r == 0) AskAhead(it, extra);
         SlotSet(kRunTextsGroup, kSlotBlockCondition, extra);
     }
     it.status = r;
@@ -80,7 +97,7 @@ ErrCode BlockNext(BlockIter& it) {
             return it.status;
         }
         std::uint16_t left = it.row++;
-        if (it.rows == kBlockRows && left == it.boundary) {
+        if (it.rows == it.limit && left == it.boundary) {
             // The rest of this block starts the next one, so that one key value stays in one block.
             DynScope scope;
             ErrCode r = Load(it);
@@ -89,7 +106,7 @@ ErrCode BlockNext(BlockIter& it) {
             StrDesc high = StrFromStd(it.high);
             SqlBlockDrop(it.file);
             if (low.IsError()) return it.status = low.len;
-            if (BlockStart(it, it.file, it.key, low, high, extra) != 0) return it.status;
+            if (BlockStart(it, it.file, it.key, low, high, extra, it.limit) != 0) return it.status;
         } else if (ErrCode e = Load(it)) {
             return it.status = e;
         } else if (g_progress != NoProgress) {

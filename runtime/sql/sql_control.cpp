@@ -52,6 +52,35 @@ void MarkLost(PGconn* conn, bool lost) {
     }
 }
 
+// A statement sent ahead of its turn and the connection it waits on.
+struct Ahead {
+    PGconn* conn = nullptr;
+    std::string text;
+};
+Ahead g_ahead;
+
+void AheadDrop() {
+    if (g_ahead.conn == nullptr) return;
+    while (PGresult* r = PQgetResult(g_ahead.conn)) PQclear(r);
+    g_ahead = Ahead{};
+}
+
+// The result of a statement (text, NUL-terminated, of len bytes) on conn: the one sent ahead when it is
+// that statement, else PQexec's.
+PGresult* Exec(PGconn* conn, const char* text, std::size_t len) {
+    if (conn != nullptr && g_ahead.conn == conn) {
+        if (g_ahead.text.size() == len && std::memcmp(g_ahead.text.data(), text, len) == 0) {
+            PGresult* res = PQgetResult(conn);
+            while (PGresult* more = PQgetResult(conn)) PQclear(more);
+            g_ahead = Ahead{};
+            if (res != nullptr) return res;
+        } else {
+            AheadDrop();
+        }
+    }
+    return PQexec(conn, text);
+}
+
 void Trace(StrDesc line, ErrCode result) { LogLine(line, result < 3 ? kSqlTraceOk : kSqlTraceFailed); }
 
 // Notes a failing statement: the code as first error, the message and then the statement in the detail.
@@ -67,6 +96,7 @@ ErrCode Failure(ErrCode code, const char* message, StrDesc statement) {
 // transaction died with the old session: the statement that would have continued it fails.
 ErrCode ResetIfLost(PGconn* conn, StrDesc statement) {
     if (!IsLost(conn)) return 0;
+    if (g_ahead.conn == conn) g_ahead = Ahead{};
     PQreset(conn);
     if (PQstatus(conn) != CONNECTION_OK) {
         Trace(S("PQreset 162"), kErrSqlError);
@@ -104,6 +134,7 @@ void SqlConnFinish(PGconn* conn) {
     for (SqlControl& s : g_slots)
         if (s.conn == conn) s.conn = nullptr;
     MarkLost(conn, false);
+    if (g_ahead.conn == conn) g_ahead = Ahead{};
     PQfinish(conn);
 }
 
@@ -143,7 +174,7 @@ ErrCode ExecOnce(StrDesc statement, std::uint16_t slot, std::uint16_t* count, bo
     *count = 0;
     *lost = false;
     if (result == 0) {
-        PGresult* res = PQexec(conn, StrToC(statement));
+        PGresult* res = Exec(conn, StrToC(statement), statement.len);
         switch (PQresultStatus(res)) {
         case PGRES_COMMAND_OK:
             *count = ToCount(std::strtol(PQcmdTuples(res), nullptr, 10));
@@ -208,13 +239,21 @@ ErrCode SqlExec(StrDesc statement, std::uint16_t slot, std::uint16_t* rows) {
     return result;
 }
 
+void SqlSendAhead(StrDesc statement) {
+    AheadDrop();
+    PGconn* conn = SqlSlotConn(kSqlCurrent);
+    if (conn == nullptr || statement.IsError() || IsLost(conn) || PQstatus(conn) != CONNECTION_OK) return;
+    std::string text = StrToStd(statement);
+    if (PQsendQuery(conn, text.c_str()) == 1) g_ahead = Ahead{conn, std::move(text)};
+}
+
 ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
     if (rows != nullptr) *rows = 0;
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     // The trace and the error detail show the statement's first 65,535 bytes.
     StrDesc shown{statement.data(), static_cast<std::uint16_t>(statement.size() > 0xFFFF ? 0xFFFF : statement.size())};
     if (ErrCode e = ResetIfLost(conn, shown)) return e;
-    PGresult* res = PQexec(conn, statement.c_str());
+    PGresult* res = Exec(conn, statement.c_str(), statement.size());
     ExecStatusType status = PQresultStatus(res);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         long n = status == PGRES_COMMAND_OK ? std::strtol(PQcmdTuples(res), nullptr, 10) : PQntuples(res);
@@ -237,7 +276,7 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
 ErrCode SqlSendRaw(StrDesc statement) {
     if (statement.IsError()) return statement.len;
     DynScope scope;
-    PGresult* res = PQexec(SqlSlotConn(kSqlCurrent), StrToC(statement));
+    PGresult* res = Exec(SqlSlotConn(kSqlCurrent), StrToC(statement), statement.len);
     ExecStatusType status = PQresultStatus(res);
     PQclear(res);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? 0 : kErrSqlError;

@@ -37,6 +37,12 @@ std::uint16_t SqlSlot(std::uint16_t n);
 // returned row count (0 after a failure).
 ErrCode SqlExec(StrDesc statement, std::uint16_t slot = kSqlCurrent, std::uint16_t* rows = nullptr);
 
+// Sends statement on the current slot's connection without waiting for its result. The next SqlExec of
+// the same text on that connection takes the result from there; any other statement on it first
+// drops what was sent ahead, so that nothing runs out of its order as far as the caller can see. A
+// statement still ahead is dropped when another one is sent ahead.
+void SqlSendAhead(StrDesc statement);
+
 // Sends a statement of any length (several ';'-separated ones run as one transaction unless they
 // open their own) on the current slot's connection and keeps no result: 0, 183 for a unique violation
 // or a duplicate object, 162 for any other failure, noted as SqlExec notes it. *rows receives the

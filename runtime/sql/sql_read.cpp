@@ -159,6 +159,21 @@ ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row,
     return r;
 }
 
+namespace {
+
+// The statement of a block read, on DynStrings; an error descriptor when none can be built.
+StrDesc BlockStatement(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
+                       std::uint8_t mode, StrDesc extra) {
+    StrDesc translated = SqlWhere(extra);
+    if (translated.IsError()) return translated;
+    std::string cond = StrToStd(SqlRangeCondition(file, key, low, high, translated, mode));
+    return Format(0xFFFF, "SELECT * FROM %s %s %s ORDER BY %s LIMIT %u;", StrToC(StrFromStd(Table(file))),
+                  cond.empty() ? "" : "WHERE ", StrToC(StrFromStd(cond)), StrToC(SqlOrder(file, key, mode == kCmpLess)),
+                  unsigned(limit));
+}
+
+}  // namespace
+
 ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
                        std::uint8_t mode, StrDesc extra) {
     file = FileResolve(file);
@@ -167,12 +182,8 @@ ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDes
     ctrl.activeKey = key;
     if (KeyFields(file, key).count == 0) return kErrData;
     DynScope scope;
-    StrDesc translated = SqlWhere(extra);
-    if (translated.IsError()) return translated.len;
-    std::string cond = StrToStd(SqlRangeCondition(file, key, low, high, translated, mode));
-    StrDesc statement = Format(0xFFFF, "SELECT * FROM %s %s %s ORDER BY %s LIMIT %u;", StrToC(StrFromStd(Table(file))),
-                       cond.empty() ? "" : "WHERE ", StrToC(StrFromStd(cond)),
-                       StrToC(SqlOrder(file, key, mode == kCmpLess)), unsigned(limit));
+    StrDesc statement = BlockStatement(file, key, low, high, limit, mode, extra);
+    if (statement.IsError()) return statement.len;
     if (ctrl.resultSlots[kResultStackDepth - 1] != 0) {
         ErrNote(kNoteFirst, kAreaLocalLists, kErrDataOutBound, 0);
         return kErrDataOutBound;
@@ -186,6 +197,15 @@ ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDes
         ctrl.resultSlots[0] = slot;
     }
     return r;
+}
+
+void SqlBlockAhead(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
+                   std::uint8_t mode, StrDesc extra) {
+    file = FileResolve(file);
+    if (!Registered(file) || KeyFields(file, key).count == 0) return;
+    DynScope scope;
+    StrDesc statement = BlockStatement(file, key, low, high, limit, mode, extra);
+    if (!statement.IsError()) SqlSendAhead(statement);
 }
 
 void SqlBlockDrop(std::uint8_t file) {

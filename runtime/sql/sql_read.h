@@ -52,6 +52,10 @@ ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row,
 // stack (168 when three are stacked, 163 for a key without fields). The key becomes active.
 ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
                        std::uint8_t mode, StrDesc extra);
+// Sends the statement SqlBlockSelect would send with these arguments ahead of its turn (SqlSendAhead),
+// so that the server prepares the next block while the caller works on this one.
+void SqlBlockAhead(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
+                   std::uint8_t mode, StrDesc extra);
 // Pops the top of the file's result-slot stack, releasing its rows.
 void SqlBlockDrop(std::uint8_t file);
 

@@ -45,6 +45,9 @@ constexpr std::uint16_t kTraceTransfer = 2;   // the task trace's lines of the r
 constexpr std::uint16_t kLogErrors = 1;       // error-log lines (always written)
 constexpr std::uint16_t kUpLoop = 16;         // _UPSTAT: a transfer's record loop runs
 constexpr std::size_t kFlushAt = 32768;       // export bytes gathered before they are written
+// Rows of the data file read per statement, chosen by measurement (bench/export): fewer round trips
+// than smaller blocks, and a block of contacts still holds only a few megabytes.
+constexpr std::uint16_t kWalkBlockRows = 8192;
 constexpr unsigned char kEsc = 27;
 constexpr unsigned char kNoLimit = 0xFF;
 constexpr StrDesc kTriggerEnable = S("ENABLE");
@@ -259,7 +262,7 @@ ErrCode WalkDataFile(Loop& l) {
     // do, so that the three agree on which records a range holds.
     BlockIter it;
     std::string low = l.run.low, high = TransRangeHigh(l.run);
-    ErrCode r = BlockStart(it, l.file, l.run.key, View(low), View(high), StrEmpty());
+    ErrCode r = BlockStart(it, l.file, l.run.key, View(low), View(high), StrEmpty(), kWalkBlockRows);
     if (r == kStatusNoRecord || r == kStatusOtherKey) {
         SqlBlockDrop(l.file);
         return 0;

@@ -2,6 +2,8 @@
 // doubled, numeric zeros empty), readable columns under a two-line header, or fixed-width images.
 #include "runtime/trans/trans_writer.h"
 
+#include <cstring>
+
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -26,6 +28,14 @@ StrDesc View(const std::string& s) { return StrDesc{s.data(), static_cast<std::u
 StrDesc TrimSpaces(StrDesc text) {
     std::uint16_t begin = 0, end = text.len;
     while (begin < end && text.ptr[begin] == ' ') ++begin;
+    // A field is mostly its blank padding: that is passed over eight bytes at a time.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    while (end - begin >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.ptr + end - 8, 8);
+        if (word != kEightBlanks) break;
+        end = static_cast<std::uint16_t>(end - 8);
+    }
     while (end > begin && text.ptr[end - 1] == ' ') --end;
     return StrDesc{text.ptr + begin, static_cast<std::uint16_t>(end - begin)};
 }
