@@ -3,7 +3,8 @@
 // STREAM; DELIMITER is one byte; STRUCT$ (possibly empty) the field specs. Every record of the file
 // is read into a small data file; a delimited record read without specs is then written as an export
 // line and read back, and from then on every further round must give the same record (empty dates
-// are kept empty for it, as _AUXSTAT bit 64 does).
+// are kept empty for it, as _AUXSTAT bit 64 does). A delimited record read without specs is also read
+// through the imports' typed plan, which must give the same record.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "runtime/trans/trans_input.h"
 #include "runtime/trans/trans_reader.h"
 #include "runtime/trans/trans_writer.h"
+#include "runtime/trans/transfer_plan.h"
 #include "runtime/vars/var_system.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
 
@@ -89,6 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if ((stream ? in.NextLine(&record) : in.NextBlock(length, &record)) != 0) break;
                 fuzz::FuzzCheck(record.len <= kTransMaxLine, "a record is at most 65,535 bytes");
                 ErrCode e = TransReadRecord(reader, record);
+                if (reader.specs.empty() && (mode & kTransDelimited) && !(mode & kTransDosCodePage)) {
+                    // The imports' typed plan reads a line into the same record as the engine does, and
+                    // a plan that appends columns to fields takes any line.
+                    std::string engine = StrToStd(RecImage(file, kRecCurrent));
+                    TransferPlan plan = TransferPlanStandard(file);
+                    plan.delimiter = static_cast<unsigned char>(delimiter);
+                    ErrCode typed = TransferPlanRead(plan, record);
+                    fuzz::FuzzCheck(typed == e && StrToStd(RecImage(file, kRecCurrent)) == engine,
+                                    "the typed plan reads a line as the engine does");
+                    plan.moves = {{1, 1}, {2, 1}, {3, 3}, {5, 4}};
+                    TransferPlanRead(plan, record);
+                    TransReadRecord(reader, record);
+                }
                 if (e != 0 || !reader.specs.empty() || !(mode & kTransDelimited)) continue;
                 // The export of what was read, read back, is a fixed point after one round (the
                 // first round may trim blanks at a value's ends and fit numbers).
