@@ -194,8 +194,7 @@ ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structLi
     return 0;
 }
 
-ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record) {
-    std::uint8_t file = layout.file;
+ErrCode TransRecordStart(std::uint8_t file, StrDesc record) {
     {
         DynScope scope;
         StrDesc blank = StrFill(RecordLength(file), ' ');
@@ -203,6 +202,12 @@ ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record) {
         if (ErrCode e = RecWrite(file, kRecCurrent, blank)) return e;
     }
     if (record.IsError() || record.len == 0 || record.bytes()[0] == kEsc) return kErrNoData;
+    return 0;
+}
+
+ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record) {
+    std::uint8_t file = layout.file;
+    if (ErrCode e = TransRecordStart(file, record)) return e;
 
     std::string scratch;
     ErrCode result = 0;

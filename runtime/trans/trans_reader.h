@@ -37,6 +37,10 @@ struct TransReadLayout {
 ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structList, unsigned char delimiter,
                              std::uint16_t buffSize, TransReadLayout* layout);
 
+// Blanks the file's current record for an incoming one: 0; 127 when record is empty or starts with
+// ESC (nothing to read); or the failure of writing the record.
+ErrCode TransRecordStart(std::uint8_t file, StrDesc record);
+
 // Reads record (a line, or a block of recordLength bytes) into the current record: 0; 127 for an
 // empty record or one starting with ESC (the current record is then left blank); 147 for a value
 // whose field is missing; or the failure of a width or target expression.

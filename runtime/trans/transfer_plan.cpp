@@ -13,11 +13,10 @@
 #include "runtime/text/text_clean.h"
 #include "runtime/trans/import_text.h"
 #include "runtime/trans/trans_delim.h"
+#include "runtime/trans/trans_reader.h"
 
 namespace rt {
 namespace {
-
-constexpr unsigned char kEsc = 27;
 
 // Appends value to what field holds (trimmed), after one blank when that is not empty.
 ErrCode AppendToField(std::uint8_t file, std::uint16_t field, StrDesc value) {
@@ -74,13 +73,7 @@ ErrCode TransferPlanExternal(std::uint8_t file, const std::string& header, const
 
 ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line) {
     std::uint8_t file = plan.file;
-    {
-        DynScope scope;
-        StrDesc blank = StrFill(RecordLength(file), ' ');
-        if (blank.IsError()) return blank.len;
-        if (ErrCode e = RecWrite(file, kRecCurrent, blank)) return e;
-    }
-    if (line.IsError() || line.len == 0 || line.bytes()[0] == kEsc) return kErrNoData;
+    if (ErrCode e = TransRecordStart(file, line)) return e;
     std::uint16_t last = 0;
     for (const TransferMove& m : plan.moves) last = m.column > last ? m.column : last;
     std::uint16_t fields = FieldCount(file);
