@@ -29,7 +29,7 @@
 #include "runtime/trans/trans_parms.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/ui/file_select.h"
-#include "runtime/ui/file_utils.h"
+#include "runtime/env/file_utils.h"
 #include "runtime/ui/message_box.h"
 #include "runtime/ui/progress.h"
 #include "runtime/vars/masks.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check on a copy of the tree: the copy as it is passes, and each planted back-arrow, stray
-# backend include, Qt or libpq include fails with the file and the include named.
+# backend include, Qt or libpq include fails with the file and the include named. A back-arrow call
+# planted in the bottom layer also fails that layer's link check in a build of the copy.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -41,5 +42,22 @@ for c in "${cases[@]}"; do
         echo "FAIL: $file with '$planted' reported:"; echo "$out"; status=1
     fi
 done
-[[ $status == 0 ]] && echo "check-layers self-test: ${#cases[@]} planted violations caught"
+# The build: the bottom layer calling a function of the layer above it no longer links.
+rm -rf "$work/tree"
+mkdir -p "$work/tree"
+(cd "$repo" && cp -r CMakeLists.txt platform runtime tools bench "$work/tree/")
+cat >>"$work/tree/runtime/text/str_desc.cpp" <<'PLANTED'
+#include "runtime/env/errors.h"
+namespace rt {
+StrDesc PlantedBackArrow() { return ErrText(1); }
+}  // namespace rt
+PLANTED
+if ! cmake -S "$work/tree" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUINTARA_TESTS=OFF >"$work/cmake.log" 2>&1; then
+    echo "FAIL: the copy does not configure:"; tail -n 20 "$work/cmake.log"; status=1
+elif out="$(cmake --build "$work/build" --target quintara_text_link_check -j2 2>&1)"; then
+    echo "FAIL: the text layer calling the env layer linked"; status=1
+elif [[ "$out" != *"undefined reference to \`rt::ErrText"* ]]; then
+    echo "FAIL: the planted call failed to build for another reason:"; echo "$out" | tail -n 20; status=1
+fi
+[[ $status == 0 ]] && echo "check-layers self-test: ${#cases[@]} planted violations caught, and a planted call fails to link"
 exit "$status"

@@ -1,10 +1,9 @@
-// Whole-file helpers, and the file dialog of the terminal desktop (which has none).
+// Whole-file helpers: sizes, parts, whole files, lines and renaming.
 #include <gtest/gtest.h>
 
 #include "platform/console/console_desktop.h"
 #include "runtime/text/err_codes.h"
-#include "runtime/ui/file_select.h"
-#include "runtime/ui/file_utils.h"
+#include "runtime/env/file_utils.h"
 #include "runtime/vars/variables.h"
 #include "tests/support/desktop_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -71,11 +70,6 @@ TEST_F(FileUtilsTest, RenameTo) {
     EXPECT_EQ(FileRenameTo(D(Path("viejo.txt")), D(Path("nuevo.txt"))), 0);
     EXPECT_EQ(FileSizeOf(D(Path("nuevo.txt"))), 1u);
     EXPECT_EQ(FileRenameTo(D(Path("viejo.txt")), D(Path("otro.txt"))), kNone);
-}
-
-TEST_F(FileUtilsTest, TheTerminalHasNoFileDialog) {
-    EXPECT_EQ(Str(FileSelectKind(true, 8)), "");
-    EXPECT_EQ(Str(FileDialog(false, S(""), S("*"), 0, S("Todos (*.*),*.*"), S(""))), "");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Whole-file reading, sizing and renaming on the stream layer.
-#include "runtime/ui/file_utils.h"
+#include "runtime/env/file_utils.h"
 
 #include "platform/process.h"
 #include "runtime/env/streams.h"
