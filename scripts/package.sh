@@ -106,7 +106,8 @@ pass() { say "ok: $*"; }
 # A command as the check's ordinary user, in its home, with a plain environment.
 as_user() {
     runuser -u "$check_user" -- env -i -C "$user_home" HOME="$user_home" USER="$check_user" \
-        LOGNAME="$check_user" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" "$@"
+        LOGNAME="$check_user" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" \
+        XDG_RUNTIME_DIR="$check_tmp/user" "$@"
 }
 
 cleanup() {
@@ -188,26 +189,32 @@ if ! id -u "$check_user" >/dev/null 2>&1; then
 fi
 user_home="$(getent passwd "$check_user" | cut -d: -f6)"
 [[ ! -e "$user_home/.local/share/quintara" ]] || die "$check_user already has a working folder; remove the user first"
+# The user's own corner of the check's folder: the launch's process group id, Qt's runtime folder.
+install -d -m 700 -o "$check_user" "$check_tmp/user"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$check_tmp/display" 2>"$check_tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$check_tmp/display" ]] && break; sleep 0.1; done
 [[ -s "$check_tmp/display" ]] || { cat "$check_tmp/xvfb.log" >&2; die "Xvfb did not start"; }
 export DISPLAY=":$(head -n 1 "$check_tmp/display")"
 # The launch runs in a session of its own, so that the launcher and the program go together.
-as_user setsid bash -c 'echo $$ >"$0"; exec quintara' "$check_tmp/app.pgid" >"$check_tmp/app.log" 2>&1 &
-for _ in $(seq 50); do [[ -s "$check_tmp/app.pgid" ]] && break; sleep 0.1; done
-app_pgid="$(cat "$check_tmp/app.pgid" 2>/dev/null || true)"
+as_user setsid bash -c 'echo $$ >"$0" && exec quintara' "$check_tmp/user/app.pgid" >"$check_tmp/app.log" 2>&1 &
+for _ in $(seq 50); do [[ -s "$check_tmp/user/app.pgid" ]] && break; sleep 0.1; done
+app_pgid="$(cat "$check_tmp/user/app.pgid" 2>/dev/null || true)"
+[[ "$app_pgid" =~ ^[0-9]+$ ]] || { cat "$check_tmp/app.log" >&2; die "quintara did not start"; }
 window="$(timeout 120 xdotool search --sync --onlyvisible --name '^Quintara de Contactos$' 2>/dev/null | head -n 1 || true)"
 if [[ -n "$window" ]]; then
     pass "the window \"Quintara de Contactos\" appeared"
-    sleep 1
+    # Inicio (Ctrl+Home) shows the first contact, read from the new database through the program.
+    xdotool windowfocus --sync "$window" key --delay 60 ctrl+Home 2>/dev/null || true
+    sleep 2
     import -window root "$build/check-window.png" 2>/dev/null && say "screenshot: $build/check-window.png"
     contacts="$(as_user psql -X -tA -h "$user_home/.local/share/quintara" -d quintara \
         -c 'SELECT count(*) FROM contactos' 2>/dev/null || true)"
     [[ "$contacts" =~ ^[1-9][0-9]*$ ]] && pass "the fresh database holds $contacts sample contacts" \
         || fail "the fresh database holds no sample contacts ($contacts)"
     # Escape ends the program, as a user ends it; the launcher then stops the server it started.
-    xdotool windowactivate --sync "$window" key Escape 2>/dev/null || true
+    # (Xvfb has no window manager to activate a window: the keyboard focus is given directly.)
+    xdotool windowfocus --sync "$window" key --delay 60 Escape 2>/dev/null || true
     for _ in $(seq 60); do kill -0 -- "-$app_pgid" 2>/dev/null || break; sleep 0.5; done
     if kill -0 -- "-$app_pgid" 2>/dev/null; then fail "quintara did not end on Escape"; else pass "quintara ended"; fi
     if as_user /usr/libexec/quintara/local-db.sh status >/dev/null 2>&1; then
