@@ -1,10 +1,15 @@
-// The application's About box (template 100): icon, name and version, and "Aceptar".
+// The application's About box (template 100): icon, name and the build's version, and "Aceptar".
 #pragma once
 #include <QDialog>
 
 #include "app/dialog_units.h"
 
 namespace rt {
+
+// The version line of the box: the catalog's text with its trailing version number replaced by the
+// build's version (a language file of any age names the program that runs), or the version added
+// after a blank when the text ends in no number.
+QString WithBuildVersion(const QString& text);
 
 class AboutDialog : public QDialog {
     Q_OBJECT

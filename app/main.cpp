@@ -2,6 +2,9 @@
 // application object's one initialisation call, whose result is the exit status.
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/contact_dialog.h"
 #include "app/quintara_app.h"
 #include "platform/desktop.h"
@@ -9,6 +12,13 @@
 #include "platform/qt/qt_desktop.h"
 
 int main(int argc, char** argv) {
+    // --version needs no desktop and no runtime: it answers before either starts.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quintara %s\n", QUINTARA_VERSION);
+            return 0;
+        }
+    }
     rt::PlatformSetArgs(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quintara"));

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +135,25 @@ TEST(QrtTest, HelpAndMisuse) {
     EXPECT_EQ(quiet.status, 2);
     QrtRun told = Qrt({"-e", "1", "-e"}, "2\n", Errors::kKept);
     EXPECT_EQ(told.out.rfind("usage: qrt ", 0), 0u);
+}
+
+// The version printed is the project's, as its CMakeLists.txt sets it, and nothing else runs.
+TEST(QrtTest, VersionPrintsTheProjectsVersionAndEvaluatesNothing) {
+    std::ifstream cmake(QUINTARA_SOURCE_DIR "/CMakeLists.txt");
+    std::stringstream text;
+    text << cmake.rdbuf();
+    std::smatch m;
+    const std::string cmakeText = text.str();
+    ASSERT_TRUE(std::regex_search(cmakeText, m, std::regex(R"(project\(Quintara VERSION ([0-9.]+))")));
+    const std::string expected = "qrt " + m[1].str() + "\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"-e", "'A'+1", "--version"}, {"--version", "/TRACE:1"}}) {
+        QrtRun r = Qrt(args, "'A'+1\n", Errors::kKept);
+        EXPECT_EQ(r.out, expected) << args[0];
+        EXPECT_EQ(r.status, 0) << args[0];
+    }
+    // Misuse still wins: the usage and status 2.
+    EXPECT_EQ(Qrt({"--version", "-e"}).status, 2);
 }
 
 // --lang gives the run the program's language file of that language: its texts, its dates and

@@ -3,6 +3,7 @@
 // transfer (--transfer).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -72,17 +73,30 @@ bool RunOne(const std::string& expression) {
     return failed;
 }
 
-// --lang: Spanish is the built-in catalog; another language is the program's language file of it,
-// from QUINTARA_LANG_DIR or the source tree's lang folder. False, said on standard error, without it.
+// The folder of the program's language files: QUINTARA_LANG_DIR, else share/quintara/lang beside the
+// installed program (an installed qrt has no source tree), else the source tree's lang folder.
+std::string LanguageFolder() {
+    const char* dir = std::getenv("QUINTARA_LANG_DIR");
+    if (dir != nullptr && *dir) return dir;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = self.parent_path().parent_path() / "share" / "quintara" / "lang";
+        if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return QRT_LANG_DIR;
+}
+
+// --lang: Spanish is the built-in catalog; another language is the program's language file of it.
+// False, said on standard error, without it.
 bool ChooseLanguage(const std::string& lang) {
     if (lang == "es") {
         rt::MsgLangChoose(rt::StrEmpty());
         return true;
     }
-    const char* dir = std::getenv("QUINTARA_LANG_DIR");
     std::string code = lang;
     for (char& c : code) c = static_cast<char>(c - 32);
-    std::string path = std::string(dir != nullptr && *dir ? dir : QRT_LANG_DIR) + "/KV_LANG_" + code + ".MSJ";
+    std::string path = LanguageFolder() + "/KV_LANG_" + code + ".MSJ";
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fclose(f);
         // A runtime path: '\\' separates its folders.
@@ -108,6 +122,10 @@ int main(int argc, char** argv) {
     }
     if (args.help) {
         std::fputs(rt::qrt::QrtUsage(), stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::fputs(rt::qrt::QrtVersionLine(), stdout);
         return 0;
     }
     if (!args.lang.empty() && !ChooseLanguage(args.lang)) return 2;

@@ -1,4 +1,4 @@
-// Taking qrt's own arguments apart from the runtime's options; the usage text.
+// Taking qrt's own arguments apart from the runtime's options; the usage text and the version line.
 #include "tools/qrt/qrt_args.h"
 
 #include <cstring>
@@ -33,6 +33,8 @@ QrtArgs QrtParseArgs(int argc, const char* const* argv) {
             else a.lang = lang;
         } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "/?") == 0) {
             a.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            a.version = true;
         } else {
             a.runtimeArgs.push_back(arg);
         }
@@ -45,7 +47,7 @@ const char* QrtUsage() {
            "       qrt --transfer MODE TARGET BLOCK [--lang XX] [RUNTIME OPTION]...\n"
            "       qrt --import standard|external FILE [--table NAME] [--map 'COLUMN=FIELD,...']\n"
            "                   [RUNTIME OPTION]...\n"
-           "       qrt --help\n"
+           "       qrt --help | --version\n"
            "\n"
            "Evaluates expressions of the runtime's expression language in one runtime, so that\n"
            "assignments carry from one expression to the next: each -e EXPRESSION in order or,\n"
@@ -66,6 +68,7 @@ const char* QrtUsage() {
            "                   (the program's language file of that language); without it, a\n"
            "                   language file KV_LANG_XX.MSJ in the working folder, else Spanish\n"
            "  -h, --help, /?   show this text and exit\n"
+           "  --version        print qrt's version and exit\n"
            "\n"
            "Every other argument is a runtime option, as on the desktop: /TRACE:n, /APNAME:XX\n"
            "(loads the dictionary XXDICC.DAT), /DPATH:'folder', /USER:name, /PASSW:secret, ...\n"
@@ -79,5 +82,7 @@ const char* QrtUsage() {
            "Exit status: 0 when no expression ended in an error, 1 when one did, 2 when the\n"
            "arguments were misused or the runtime did not start.\n";
 }
+
+const char* QrtVersionLine() { return "qrt " QUINTARA_VERSION "\n"; }
 
 }  // namespace rt::qrt
