@@ -75,8 +75,6 @@ void ContactRecordLink::ToRecord(const QStringList& texts) {
     }
 }
 
-void ContactRecordLink::Forget() { known_.fill(false); }
-
 bool ContactOpenScreen() { return ScreenOpenPlain(FileResolve(kCurrentFile)) == 0; }
 
 void ContactCloseScreen() { ScreenDestroy(kScreenCurrent); }

@@ -29,9 +29,6 @@ public:
     // field's original bytes back, so paging past a contact never changes it.
     void ToRecord(const QStringList& texts);
 
-    // Forgets what FromRecord handed out (the next ToRecord encodes every text).
-    void Forget();
-
 private:
     std::array<std::string, kContactEditCount> original_;
     std::array<QString, kContactEditCount> shown_;

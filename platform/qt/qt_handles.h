@@ -15,8 +15,6 @@ namespace rt {
 QWidget* QtWidgetOf(WinHandle handle);
 // The handle of a registered widget (a window or a control), kNoWindow for any other object.
 WinHandle QtHandleOf(const QObject* object);
-// The runtime class name a window was created with (empty for a control or an unknown handle).
-std::u16string QtClassOf(WinHandle window);
 
 // The Qt font that best matches a runtime font request (the face, the character height in pixels,
 // the average character width reached by stretching, the weight).

@@ -280,11 +280,6 @@ WinHandle QtHandleOf(const QObject* object) {
     return it == g_handles.end() ? kNoWindow : it->second;
 }
 
-std::u16string QtClassOf(WinHandle window) {
-    QtEntry* e = QtEntryOf(window);
-    return e != nullptr && e->is_window ? e->class_name : std::u16string();
-}
-
 QString QtString(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -25,7 +25,7 @@ ErrCode FileOpenVector(StrDesc list, std::string* modes) {
         bool last = i == count;
         std::uint8_t mode = ItemCount(item, ';') >= 2 ? static_cast<std::uint8_t>(StrToNum(Item(item, ';', 2)))
                                                       : (last ? 0 : 1);
-        if (last) mode = static_cast<std::uint8_t>(mode | kOpenListReadFirst);
+        if (last) mode = static_cast<std::uint8_t>(mode | kOpenReadFirst);
         (*modes)[file - 1] = static_cast<char>(mode);
     }
     return 0;
@@ -38,12 +38,6 @@ ErrCode FileApplyVector(const std::string& modes) {
         if (r >= kErrSerious) return r;
     }
     return 0;
-}
-
-ErrCode FileOpenList(StrDesc list) {
-    std::string modes;
-    if (ErrCode e = FileOpenVector(list, &modes)) return e;
-    return FileApplyVector(modes);
 }
 
 }  // namespace rt

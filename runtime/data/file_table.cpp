@@ -69,6 +69,7 @@ void FileTableReset() {
 }
 
 std::uint8_t FileCount() { return g_state.fileCount; }
+bool FileRegistered(std::uint8_t n) { return FileValid(n); }
 
 std::uint8_t FileResolve(std::uint8_t n) {
     if (FileValid(n)) return n;

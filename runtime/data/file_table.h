@@ -46,6 +46,8 @@ void FileTableReset();
 
 // Files.
 std::uint8_t FileCount();
+// Whether n is the number of a registered file (1 to FileCount()).
+bool FileRegistered(std::uint8_t n);
 // 1..count stand for themselves; 0, 255 and numbers above the count stand for _CURFIL.
 std::uint8_t FileResolve(std::uint8_t n);
 // Makes n the current file when it is registered; gives the resolved current file.

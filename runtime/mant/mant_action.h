@@ -41,7 +41,6 @@ enum MantCode : std::uint16_t {
     kMantLast = 0x0F20,
     kMantFirst = 0x0F24,
     kMantDelete = 0x0642,
-    kMantInsertOnly = 0x0D00,
 };
 
 // Result of an action whose read must look again (never leaves MantExecute).

@@ -16,7 +16,6 @@ namespace {
 // Room for the screen fields of one key: a field per segment, and some segments shown twice.
 constexpr std::uint16_t kMostKeyFields = 4 * kMaxKeySegments;
 
-bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 
 }  // namespace
 
@@ -28,7 +27,7 @@ std::uint8_t MantScreenFile() {
 std::uint16_t MantKeyCounter() {
     if (const ScreenWin* w = ScreenCurrentWin(); w != nullptr && ScreenCurrent() != nullptr) return w->active_key;
     const std::uint8_t f = FileResolve(kCurrentFile);
-    return Registered(f) ? FileCtrl(f).activeKey : 1;
+    return FileRegistered(f) ? FileCtrl(f).activeKey : 1;
 }
 
 void MantKeyCounterSet(std::uint16_t key) {
@@ -37,7 +36,7 @@ void MantKeyCounterSet(std::uint16_t key) {
         return;
     }
     const std::uint8_t f = FileResolve(kCurrentFile);
-    if (Registered(f)) FileCtrl(f).activeKey = key;
+    if (FileRegistered(f)) FileCtrl(f).activeKey = key;
 }
 
 StrDesc MantScreenParameter(MantParameter which) {

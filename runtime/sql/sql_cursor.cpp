@@ -52,8 +52,6 @@ ErrCode PositionedWrite(std::uint8_t file, std::uint16_t cursor, CursorWriteKind
 
 }  // namespace
 
-StrDesc CursorName(std::uint16_t cursor) { return StrFromStd(Name(cursor)); }
-
 void CursorShutdown() {
     if (g_cursors != nullptr) AreaFree(kOwnerCursor, g_cursors);
     g_cursors = nullptr;

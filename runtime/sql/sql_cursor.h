@@ -23,8 +23,6 @@ ErrCode CursorOpen(std::uint8_t file, StrDesc value, std::uint16_t key, std::uin
 ErrCode CursorFetch(std::uint16_t cursor, std::uint8_t mode);
 ErrCode CursorLocate(std::uint16_t cursor);
 ErrCode CursorClose(std::uint16_t cursor);
-// "curs_<n>", on DynStrings.
-StrDesc CursorName(std::uint16_t cursor);
 // Releases the cursor table (the end of the run).
 void CursorShutdown();
 

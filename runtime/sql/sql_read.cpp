@@ -27,7 +27,6 @@ namespace {
 constexpr std::uint16_t kResultStackDepth = 3;
 constexpr char kPlainTextType = 'A';  // a text column: stored as it comes, cut or blank-filled to its width
 
-bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 
 std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameBare)); }
 
@@ -48,7 +47,7 @@ StrDesc SqlTableName(std::uint8_t file) { return FileName(file, kFileNameBare); 
 
 StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra) {
     file = FileResolve(file);
-    if (!Registered(file)) return StrError(kNone);
+    if (!FileRegistered(file)) return StrError(kNone);
     std::uint16_t key = FileCtrl(file).activeKey;
     if (key == 0 || KeyFields(file, key).count == 0) return StrError(kNone);
     std::uint16_t m = DynMark();
@@ -116,7 +115,7 @@ std::uint32_t SqlCount(StrDesc statement) {
 
 bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
     file = FileResolve(file);
-    if (!Registered(file) || FileCtrl(file).multiSlot != kSqlNoSlot || value.IsError() || value.len == 0) return false;
+    if (!FileRegistered(file) || FileCtrl(file).multiSlot != kSqlNoSlot || value.IsError() || value.len == 0) return false;
     DynScope scope;
     return SqlCount(SqlCountSelect(file, key, value, value, StrEmpty())) > 1;
 }
@@ -177,7 +176,7 @@ StrDesc BlockStatement(std::uint8_t file, std::uint16_t key, StrDesc low, StrDes
 ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
                        std::uint8_t mode, StrDesc extra) {
     file = FileResolve(file);
-    if (!Registered(file)) return FieldCheck(file, kFileOnly);
+    if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
     DataFileCtrl& ctrl = FileCtrl(file);
     ctrl.activeKey = key;
     if (KeyFields(file, key).count == 0) return kErrData;
@@ -202,7 +201,7 @@ ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDes
 void SqlBlockAhead(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
                    std::uint8_t mode, StrDesc extra) {
     file = FileResolve(file);
-    if (!Registered(file) || KeyFields(file, key).count == 0) return;
+    if (!FileRegistered(file) || KeyFields(file, key).count == 0) return;
     DynScope scope;
     StrDesc statement = BlockStatement(file, key, low, high, limit, mode, extra);
     if (!statement.IsError()) SqlSendAhead(statement);
@@ -210,7 +209,7 @@ void SqlBlockAhead(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc hi
 
 void SqlBlockDrop(std::uint8_t file) {
     file = FileResolve(file);
-    if (!Registered(file)) return;
+    if (!FileRegistered(file)) return;
     DataFileCtrl& ctrl = FileCtrl(file);
     if (ctrl.resultSlots[0] != 0) SqlClear(ctrl.resultSlots[0]);
     ctrl.resultSlots[0] = ctrl.resultSlots[1];

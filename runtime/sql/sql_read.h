@@ -3,6 +3,7 @@
 // Also counts, and the limited block reads of the transfers with their result-slot stack.
 #pragma once
 #include <cstdint>
+#include "runtime/data/file_open.h"  // kReadFirst
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -18,7 +19,7 @@ enum ReadMode : std::uint8_t {
     kReadNext = 0x10,
     kReadPrevious = 0x14,
     kReadLast = 0x20,
-    kReadFirstRecord = 0x24,
+    kReadFirstRecord = kReadFirst,  // the first record in key order (the data layer's own mode)
     kReadPositioning = 0x34,  // the bits that select the positioning
 };
 

@@ -32,7 +32,6 @@ constexpr char kDateType = 'D';
 ErrCode NoFind(std::uint8_t, std::uint16_t, StrDesc, std::uint8_t) { return kStatusNoRecord; }
 SqlFileFind g_find = NoFind;
 
-bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 std::string Table(std::uint8_t file) { return SqlIdent(SqlTableName(file)); }
 
 bool IsZero(const std::string& literal) {
@@ -148,7 +147,7 @@ ErrCode FileDeleteAll(std::uint8_t file) {
 ErrCode SqlUpdateWhere(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc setList,
                        StrDesc condition, bool exprList) {
     file = FileResolve(file);
-    if (!Registered(file)) return kNone;
+    if (!FileRegistered(file)) return kNone;
     DynScope scope;
     StrDesc translated = SqlWhere(condition);
     if (translated.IsError()) return kNone;

@@ -45,8 +45,4 @@ bool IsYes(StrDesc text);
 // 0 when there is none, taken to 16 bits.
 std::int16_t StrToNum(StrDesc text);
 
-inline std::int32_t NonZeroOr(std::int32_t a, std::int32_t b) { return a != 0 ? a : b; }
-inline std::int16_t MaxI16(std::int16_t a, std::int16_t b) { return a > b ? a : b; }
-inline std::int16_t MinI16(std::int16_t a, std::int16_t b) { return a < b ? a : b; }
-
 }  // namespace rt

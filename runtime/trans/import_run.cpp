@@ -11,6 +11,7 @@
 #include "runtime/env/catalog.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
@@ -26,15 +27,6 @@
 namespace rt {
 namespace {
 
-constexpr const char* kNumericTypes = "NL123456789";
-constexpr ErrCode kFirstFailure = 128;  // codes below it are outcomes, not failures
-
-bool IsNumeric(char type) {
-    for (const char* p = kNumericTypes; *p; ++p) {
-        if (*p == type) return true;
-    }
-    return false;
-}
 
 // For the run, the session's commits do not wait for the server's disk. Each record's statement
 // still commits on its own and nothing is ever half-written; a server crash during the run may only
@@ -84,7 +76,7 @@ std::string ImportMergeList(std::uint8_t file, const std::string* columnMap) {
             if (!assigned) continue;
         }
         if (!list.empty()) list.push_back(',');
-        if (IsNumeric(FieldInfo(file, f).type)) {
+        if (SqlNumericType(FieldInfo(file, f).type)) {
             list += name + "{}=FN#VALN(FN$FLDS(" + name + "{};2))";
         } else {
             list += name + "{}=FN$FLDS(" + name + "{};2)";
@@ -107,10 +99,10 @@ ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHook
     if (ErrCode e = SlotPush(kParmStackGroup, StrViewStd(parms))) return e;
     RelaxedCommits relaxed;
     ErrCode e = TransRunBatch(source, kImportUpdatePass, hooks);
-    if (e < kFirstFailure) {
+    if (e < kErrSerious) {
         std::uint32_t updated = SysCount32();
         e = TransRunBatch(source, kImportAddPass, hooks);
-        if (e < kFirstFailure) e = TotalMessage(updated + SysCount32(), FileResolve(kCurrentFile));
+        if (e < kErrSerious) e = TotalMessage(updated + SysCount32(), FileResolve(kCurrentFile));
     }
     ParmPop();
     return e;

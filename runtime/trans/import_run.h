@@ -1,5 +1,6 @@
-// The imports' common run: the parameter texts (unique key, merge list, field specs) and the two
-// passes over one source, first updating the records whose field 1 exists, then adding the rest.
+// The imports' common run: two passes over one source, first updating the records whose key exists,
+// then adding the rest; in blocks on a typed plan, or record by record through the transfer engine
+// with the parameter texts (unique key, merge list, field specs) built here.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@ constexpr TransMode kImportUpdatePass =
 constexpr TransMode kImportAddPass = kImportUpdatePass & ~kTransOverwrite;                            // 309
 
 // The merge list of file: one item per field in field order copying the field from the incoming
-// record; with onlyMapped, only the fields the column map assigns (the others keep what they hold).
+// record; with a columnMap, only the fields the map assigns (the others keep what they hold).
 std::string ImportMergeList(std::uint8_t file, const std::string* columnMap);
 // The parameter texts of the standard import (every field, in order) and of the external one.
 std::string ImportStandardParms(std::uint8_t file);

@@ -62,8 +62,6 @@ enum CheckResult : ErrCode {
     kKeyNew = 9,
 };
 
-StrDesc View(const std::string& s) { return StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
-
 void Trace(const char* text) { LogLine(StrFromC(text), kTraceTransfer); }
 
 // What the caller's data file held before the run, given back afterwards.
@@ -135,7 +133,7 @@ bool AfterRange(const Loop& l, const std::string& key) {
 
 // The unique key of an incoming record: UNICKEY$, or key UNICCRI$ of the record.
 StrDesc UniqueKey(const Loop& l) {
-    if (!l.unicKey.empty()) return ExpText(View(l.unicKey));
+    if (!l.unicKey.empty()) return ExpText(StrViewStd(l.unicKey));
     return KeyValue(l.file, l.unicCri);
 }
 
@@ -144,7 +142,7 @@ ErrCode Check(Loop& l, const std::string& key) {
     StrDesc image = RecImage(l.file, kRecCurrent);
     if (!image.IsError() && image.len != 0 && image.bytes()[0] == kEsc) return kNotWanted;
     if (!l.cond.empty()) {
-        ErrCode c = ExpCondition(View(l.cond));
+        ErrCode c = ExpCondition(StrViewStd(l.cond));
         if (c >= kErrFirstFailure) return c;
         if (c == 0) return kNotWanted;
     }
@@ -164,14 +162,14 @@ ErrCode Check(Loop& l, const std::string& key) {
 
 ErrCode Progress(Loop& l, const std::string& key, std::uint32_t step) {
     if (l.run.hooks.progress == nullptr || key.empty()) return 0;
-    return l.run.hooks.progress(l.run.hooks.context, View(key), step);
+    return l.run.hooks.progress(l.run.hooks.context, StrViewStd(key), step);
 }
 
 // Writes the current record to the other side (the export line, the work file, a save or a delete).
 ErrCode Write(Loop& l) {
     if (!l.wrExp.empty()) {
         DynScope scope;
-        ErrCode r = ExpEval(View(l.wrExp));
+        ErrCode r = ExpEval(StrViewStd(l.wrExp));
         if (r >= kErrFirstFailure) return r;
     }
     TransMode m = l.mode & (kTransImport | kTransExternFile | kTransDeleting | kTransExternIndexed | kTransIsSql);
@@ -198,7 +196,7 @@ ErrCode Write(Loop& l) {
     if (e != 0) return e;
     if (!l.trigger.empty()) {
         DynScope scope;
-        ErrCode r = ExpEval(View(l.trigger));
+        ErrCode r = ExpEval(StrViewStd(l.trigger));
         if (r >= kErrSerious) return r;
     }
     ++l.count;
@@ -237,7 +235,7 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
     if (check != kTake) return 0;
     if (!l.acConfirm.empty()) {
         DynScope scope;
-        TransAnswer a = TransAsk(MsgText("0051"), View(l.acConfirm));
+        TransAnswer a = TransAsk(MsgText("0051"), StrViewStd(l.acConfirm));
         if (a.status != 0) {
             *stop = true;
             return TransAskOutcome(a);
@@ -262,7 +260,7 @@ ErrCode WalkDataFile(Loop& l) {
     // do, so that the three agree on which records a range holds.
     BlockIter it;
     std::string low = l.run.low, high = TransRangeHigh(l.run);
-    ErrCode r = BlockStart(it, l.file, l.run.key, View(low), View(high), StrEmpty(), kWalkBlockRows);
+    ErrCode r = BlockStart(it, l.file, l.run.key, StrViewStd(low), StrViewStd(high), StrEmpty(), kWalkBlockRows);
     if (r == kStatusNoRecord || r == kStatusOtherKey) {
         SqlBlockDrop(l.file);
         return 0;
@@ -339,14 +337,14 @@ ErrCode ApplyWorkFile(Loop& l) {
             if (e == kStatusNoRecord || e == kStatusOtherKey) e = kErrInternal;
             if (e == 0) {
                 std::string existing = StrToStd(RecImage(l.file, kRecCurrent));
-                ItemCursor items(View(l.merge), ',');
+                ItemCursor items(StrViewStd(l.merge), ',');
                 StrDesc item;
                 while (e == 0 && items.Next(&item)) {
                     e = ExpRun(item);
                     if (e != 0) ErrSetText(e, item, true);
                 }
                 if (e == 0) {
-                    RecWrite(l.file, kRecReference, View(existing));
+                    RecWrite(l.file, kRecReference, StrViewStd(existing));
                     e = FileWritePhase(kActUpdate, l.file, StrEmpty(), StrEmpty());
                 }
             }
@@ -356,14 +354,14 @@ ErrCode ApplyWorkFile(Loop& l) {
         }
         if (e >= kErrSerious) {
             LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key), kLogErrors);
-            if (e != kErrDataExists && !(Batch(l) && e == kErrSqlError)) return ErrSetText(e, View(key), true);
+            if (e != kErrDataExists && !(Batch(l) && e == kErrSqlError)) return ErrSetText(e, StrViewStd(key), true);
         }
         if (ErrCode p = Progress(l, key, length)) return p;
     }
 }
 
 ErrCode OpenExternal(Loop& l) {
-    StrDesc target = View(l.run.target);
+    StrDesc target = StrViewStd(l.run.target);
     std::uint16_t std = TransStdHandle(target);
     if (std != kNone) {
         l.external = std;
@@ -405,7 +403,7 @@ ErrCode Run(Loop& l) {
     }
     if (TransIsExport(mode)) {
         DynScope scope;
-        if (ErrCode e = TransHeader(&l.writer, View(ParmText(kTpHeader)), &l.out)) return e;
+        if (ErrCode e = TransHeader(&l.writer, StrViewStd(ParmText(kTpHeader)), &l.out)) return e;
         if (ErrCode e = Flush(l)) return e;
     }
     ErrCode e = TransIsExternImport(mode) ? ReadExternal(l) : WalkDataFile(l);
@@ -451,7 +449,7 @@ ErrCode FileTransLow(TransRunState& run) {
     {
         DynScope scope;
         std::string delim = StrToStd(TransParm(kTpFlDelim));
-        StrDesc d = delim.empty() ? StrEmpty() : ExpText(View(delim));
+        StrDesc d = delim.empty() ? StrEmpty() : ExpText(StrViewStd(delim));
         if (d.IsError()) e = d.len;
         if (d.IsError() || d.len == 0) d = kTransDefaultDelimiter;
         std::string delimiter = StrToStd(d);
@@ -463,11 +461,11 @@ ErrCode FileTransLow(TransRunState& run) {
         l.acConfirm = ParmText(kTpAcConfirm);
         l.merge = ParmText(kTpMerge);
         std::string trigger = ParmText(kTpTrigger);
-        StrDesc upper = CaseFold(View(trigger), kCaseUpper);
+        StrDesc upper = CaseFold(StrViewStd(trigger), kCaseUpper);
         if (!StrEq(upper, kTriggerEnable) && !StrEq(upper, kTriggerDisable)) l.trigger = trigger;
         std::string unicCri = ParmText(kTpUnicCri);
         if (!unicCri.empty()) {
-            std::int16_t k = ExpInteger(View(unicCri));
+            std::int16_t k = ExpInteger(StrViewStd(unicCri));
             l.unicCri = k >= 1 ? static_cast<std::uint16_t>(k) : 1;
         }
         if (e == 0 && !saved.wasOpen)
@@ -476,7 +474,7 @@ ErrCode FileTransLow(TransRunState& run) {
         if (e == 0 && TransIsExternImport(run.mode))
             e = TransReadLayoutBuild(file, run.mode, structList, static_cast<unsigned char>(delimiter[0]), buffSize, &l.reader);
         if (e == 0)
-            e = TransWriteLayoutBuild(file, run.mode, structList, View(delimiter),
+            e = TransWriteLayoutBuild(file, run.mode, structList, StrViewStd(delimiter),
                                       buffSize != 0 ? buffSize : kTransOutputCapacity, &l.writer);
     }
     l.needKey = run.hooks.progress != nullptr || TransIsExternImport(run.mode);
@@ -487,11 +485,11 @@ ErrCode FileTransLow(TransRunState& run) {
     if (l.work != kNone) StreamClose(l.work);
     if (!l.workPath.empty()) {
         DynScope scope;
-        FileDelete(View(l.workPath));
+        FileDelete(StrViewStd(l.workPath));
     }
     if (l.externalOwned) StreamClose(l.external);
     if (saved.wasOpen) {
-        RecWrite(file, kRecWhole, View(saved.buffer));
+        RecWrite(file, kRecWhole, StrViewStd(saved.buffer));
         FileCtrl(file).activeKey = saved.ctrl.activeKey;
         FileCtrl(file).status = saved.ctrl.status;
     } else {

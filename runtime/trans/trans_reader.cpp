@@ -10,6 +10,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
 #include "runtime/env/errors.h"
+#include "runtime/sql/sql_literals.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -28,11 +29,7 @@ namespace {
 
 constexpr unsigned char kEsc = 27;
 constexpr std::uint16_t kMaxWidthChars = 3;  // W of "W;TARGET" is one to three characters
-// The field types whose image must hold a number (an image with anything else is repaired).
-constexpr StrDesc kImageNumericTypes = S("NL123456789");
 constexpr StrDesc kNumberChars = S(".-1234567890");
-
-StrDesc View(const std::string& s) { return StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
 
 bool AllDigits(const std::string& s) {
     if (s.empty()) return false;
@@ -44,7 +41,7 @@ bool AllDigits(const std::string& s) {
 // An integer expression: 0 with *n set, 128 for a text, or the evaluation's failure.
 ErrCode EvalInteger(const std::string& text, std::int32_t* n) {
     DynScope scope;
-    ErrCode r = ExpEval(View(text));
+    ErrCode r = ExpEval(StrViewStd(text));
     if (r == kExpNumber) {
         std::int64_t i = NumInteger(VarNumFromEntry(DynTop()));
         *n = i < 0 ? 0 : (i > 0xFFFF ? 0xFFFF : static_cast<std::int32_t>(i));
@@ -57,7 +54,7 @@ ErrCode EvalInteger(const std::string& text, std::int32_t* n) {
 std::uint16_t TargetFieldWidth(const std::string& target) {
     std::size_t eq = target.find('=');
     std::string left = eq == std::string::npos ? target : target.substr(0, eq);
-    FieldDesc f = FieldRef(View(left));
+    FieldDesc f = FieldRef(StrViewStd(left));
     return f.status == 0 && f.field != 0 ? f.width : 0;
 }
 
@@ -78,7 +75,7 @@ ErrCode ParseSpec(StrDesc item, TransReadSpec* spec) {
     } else {
         spec->target = spec->spec;
     }
-    StrDesc target = View(spec->target);
+    StrDesc target = StrViewStd(spec->target);
     spec->expression = FindChar(target, 0, '=', kQuoteAware) != kNone;
     if (!spec->expression) {
         FieldDesc f = FieldRef(target);
@@ -105,7 +102,7 @@ ErrCode NextValue(const TransReadLayout& layout, const TransReadSpec& spec, StrD
         if (spec.width.empty()) {
             width = spec.defaultWidth;
         } else if (ErrCode e = EvalInteger(spec.width, &width)) {
-            return ErrSetText(e, View(spec.spec));
+            return ErrSetText(e, StrViewStd(spec.spec));
         }
     }
     std::uint32_t start = *pos < record.len ? *pos : record.len;
@@ -121,7 +118,7 @@ ErrCode Deliver(const TransReadSpec& spec, StrDesc value) {
     if (!spec.expression) return FieldSet(spec.file, spec.field, value);
     if (ErrCode e = SlotPush(kUserStackGroup, value)) return e;
     std::uint16_t depth = SlotCount(kUserStackGroup);
-    ErrCode e = ExpRun(View(spec.target));
+    ErrCode e = ExpRun(StrViewStd(spec.target));
     // The expression may have read the value off the stack itself; only what is still there goes.
     if (SlotCount(kUserStackGroup) >= depth) SlotTruncate(kUserStackGroup, static_cast<std::uint16_t>(depth - 1));
     return e;
@@ -133,7 +130,8 @@ ErrCode RepairNumericImage(std::uint8_t file) {
     std::uint16_t count = FieldCount(file);
     for (std::uint16_t i = 1; i <= count; ++i) {
         FieldDesc f = FieldInfo(file, i);
-        if (FindChar(kImageNumericTypes, 0, static_cast<unsigned char>(f.type), kExact) == kNone) continue;
+        // Only the numeric types must hold a number (an image with anything else is repaired).
+        if (!SqlNumericType(f.type)) continue;
         DynScope scope;
         std::string text = StrToStd(FieldRaw(file, i, kRecCurrent));
         std::size_t start = text.find_first_not_of(' ');
@@ -244,8 +242,6 @@ ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record) {
     if (result == 0 && (layout.mode & kTransDosCodePage)) TransFromDosCodePage(file);
     return result;
 }
-
-unsigned char TransDosByte(unsigned char c) { return kDosTable[c]; }
 
 void TransFromDosCodePage(std::uint8_t file) {
     StrDesc image = RecImage(file, kRecCurrent);

@@ -49,7 +49,5 @@ ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record);
 // Converts the bytes of the file's current record from the DOS code page (the accented letters of
 // Spanish, and the box-drawing bytes to '=' and blanks).
 void TransFromDosCodePage(std::uint8_t file);
-// The byte a DOS code-page byte becomes.
-unsigned char TransDosByte(unsigned char c);
 
 }  // namespace rt

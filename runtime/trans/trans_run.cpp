@@ -44,8 +44,6 @@ constexpr std::uint16_t kUpRelationalBit = 1;
 constexpr std::uint16_t kMessageMax = 512;
 constexpr unsigned char kNoBound = 0xFF;  // a last key of this one byte is no bound
 
-StrDesc View(const std::string& s) { return StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
-
 // The data file FILE names: a number, a name, or (empty) the current file; 0 when none is registered.
 std::uint8_t ResolveFile(StrDesc text) {
     std::uint8_t n = 0;
@@ -167,7 +165,7 @@ std::string NumericKeyBound(const TransRunState& run, const std::string& bound) 
     FieldDesc first = FieldInfo(run.file, list.fields[0]);
     if (!SqlNumericType(first.type) || bound.size() > first.width) return bound;
     DynScope scope;
-    StrDesc stored = FieldToStore(first.type, View(bound), first.width);
+    StrDesc stored = FieldToStore(first.type, StrViewStd(bound), first.width);
     return stored.IsError() ? bound : StrToStd(stored);
 }
 
@@ -183,7 +181,7 @@ std::uint32_t CountRange(const TransRunState& run) {
     StrDesc where = cond.len != 0 ? SqlWhere(cond) : StrEmpty();
     if (where.IsError()) return 0;
     std::string high = TransRangeHigh(run);
-    return SqlCount(SqlCountSelect(run.file, run.key, View(run.low), View(high), where));
+    return SqlCount(SqlCountSelect(run.file, run.key, StrViewStd(run.low), StrViewStd(high), where));
 }
 
 // The mass SQL update: the records of the range that satisfy COND$ counted, the user asked (outside
@@ -197,7 +195,7 @@ ErrCode MassUpdate(TransRunState* run) {
         return kErrCancelled;
     StrDesc set = StrCopy(TransParm(kTpWrExp));
     StrDesc cond = StrCopy(TransParm(kTpCond));
-    ErrCode rows = SqlUpdateWhere(run->file, run->key, View(run->low), View(TransRangeHigh(*run)), set, cond, true);
+    ErrCode rows = SqlUpdateWhere(run->file, run->key, StrViewStd(run->low), StrViewStd(TransRangeHigh(*run)), set, cond, true);
     if (rows == kNone) return kErrSqlError;
     run->count = rows;
     SysCount32Set(rows);
@@ -261,9 +259,9 @@ ErrCode AskTarget(TransMode* mode, std::string* target) {
 
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     std::string name = StrToStd(target);
-    mode = TransModeFromBlock(View(name), mode);
+    mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
-    ErrCode e = Prepare(View(name), mode, &run);
+    ErrCode e = Prepare(StrViewStd(name), mode, &run);
     if (e == 0) {
         run.hooks = hooks;
         e = Dispatch(&run);
@@ -280,24 +278,24 @@ ErrCode TransRun(StrDesc target, TransMode mode) {
             return e;
         }
     }
-    mode = TransModeFromBlock(View(name), mode);
+    mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
-    ErrCode e = Prepare(View(name), mode, &run);
+    ErrCode e = Prepare(StrViewStd(name), mode, &run);
     if (e == 0) {
         // The work is known for an import of fixed-width records from a named file: twice its size.
         ProgressContext progress;
         if (TransIsExternImport(mode) && !TransHas(mode, kTransDelimited | kTransExternIndexed | kTransIsSql) &&
-            TransStdHandle(View(name)) == kNone) {
+            TransStdHandle(StrViewStd(name)) == kNone) {
             DynScope scope;
             StrDesc path = StrCopy(TransParm(kTpTarPath));
-            progress.total = 2 * FileSizeOf(path.len != 0 ? PathJoin(path, View(name)) : View(name));
+            progress.total = 2 * FileSizeOf(path.len != 0 ? PathJoin(path, StrViewStd(name)) : StrViewStd(name));
         }
         run.hooks.progress = InteractiveProgress;
         run.hooks.context = &progress;
         ProgressOpen(0, progress.total);
         {
             DynScope scope;
-            ProgressCaption(StrConcat(MsgText("0016"), PathPart(View(name), kPathName)));
+            ProgressCaption(StrConcat(MsgText("0016"), PathPart(StrViewStd(name), kPathName)));
         }
         e = Dispatch(&run);
         ProgressClose();

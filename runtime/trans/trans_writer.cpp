@@ -23,8 +23,6 @@ namespace {
 
 constexpr unsigned char kSqlQuote = '\'';
 
-StrDesc View(const std::string& s) { return StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
-
 StrDesc TrimSpaces(StrDesc text) {
     std::uint16_t begin = 0, end = text.len;
     while (begin < end && text.ptr[begin] == ' ') ++begin;
@@ -57,7 +55,7 @@ std::uint16_t ColumnWidthOf(char type, std::uint16_t width) {
 
 // The value of an expression column as a text (a number in its canonical text); *text tells its kind.
 ErrCode ItemValue(const TransColumn& c, StrDesc* value, bool* text) {
-    ErrCode r = ExpEval(View(c.item));
+    ErrCode r = ExpEval(StrViewStd(c.item));
     if (r == kExpText) {
         *value = DynTop();
         *text = true;
@@ -148,7 +146,7 @@ ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out) 
         for (std::size_t i = 0; i < layout->columns.size(); ++i) {
             TransColumn& c = layout->columns[i];
             DynScope scope;
-            StrDesc title = View(c.item);
+            StrDesc title = StrViewStd(c.item);
             if (c.fromStruct) {
                 if (ErrCode e = ColumnValue(c, &title)) return e;
                 c.columnWidth = title.len;

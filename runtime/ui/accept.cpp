@@ -61,8 +61,6 @@ struct Extent {
 };
 Extent g_extent;
 
-StrDesc View(const std::string& s) { return StrViewStd(s); }
-
 // Runs a statement parameter of the dialog's screen; a serious failure is reported.
 bool RunStatement(std::uint16_t number) {
     DynScope scope;
@@ -176,7 +174,7 @@ ErrCode AcceptWinSelect(StrDesc form, std::uint16_t flags) {
     DynScope scope;
     std::string list, block;
     AcceptSplit(form, &list, &block);
-    if (ErrCode e = SlotPush(kParmStackGroup, View(block))) return e;
+    if (ErrCode e = SlotPush(kParmStackGroup, StrViewStd(block))) return e;
     GridSetOrigin(kDialogOriginColumn, kDialogOriginRow);
 
     ErrCode result = 0;
@@ -224,7 +222,7 @@ ErrCode AcceptWinSelect(StrDesc form, std::uint16_t flags) {
         ScreenCtrl templ;
         templ.count = static_cast<std::uint16_t>(items.size());
         const std::string tag = Tag(items);
-        result = ScreenCreate(templ, fields.data(), View(tag));
+        result = ScreenCreate(templ, fields.data(), StrViewStd(tag));
         if (result == 0) {
             result = ScreenWinCreate();
             if (result != 0) ScreenDestroy(kScreenCurrent);
@@ -250,7 +248,7 @@ ErrCode AcceptWinSelect(StrDesc form, std::uint16_t flags) {
                 r.parent = window;
                 r.kind = ControlKind::kLabel;
                 r.id = static_cast<std::uint16_t>(kIdLabelBase + label_cols[i] + f.row * GridGet().columns);
-                r.text = UiText(View(items[i].label));
+                r.text = UiText(StrViewStd(items[i].label));
                 r.style = kStyleRightAlign;
                 r.rect = WinRect{CellX(label_cols[i]), CellY(f.row),
                                  std::max(1, CellsWide(static_cast<int>(items[i].label.size())) - kLabelGap), CellHeightPx()};
@@ -302,7 +300,7 @@ AcceptResult Accept(StrDesc caption, StrDesc form) {
             DynScope scope;
             const std::string& def = items[i - 1].default_expr;
             StrDesc value = def.empty() ? Unquote(Trim(Item(SlotGet(kRunTextsGroup, kSlotAcceptValues), ',', i), kTrimBoth))
-                                        : ExpText(View(def));
+                                        : ExpText(StrViewStd(def));
             if (value.IsError()) status = value.len;
             else status = ScreenFieldStore(kRefreshFound, i, StrCopy(value));
         }
@@ -357,8 +355,8 @@ AcceptResult Accept(StrDesc caption, StrDesc form) {
             }
             StrDesc value = ScreenFieldText(i);
             if (!item.target.empty()) {
-                if (item.text_kind) VarSetText(View(item.target), value);
-                else VarSetNumber(View(item.target), NumRead(NumClean(value)));
+                if (item.text_kind) VarSetText(StrViewStd(item.target), value);
+                else VarSetNumber(StrViewStd(item.target), NumRead(NumClean(value)));
             }
             if (item.text_kind) value = Trim(value, kTrimRight);
             StrDesc quoted = QuoteAuto(value, '\'');
@@ -369,7 +367,7 @@ AcceptResult Accept(StrDesc caption, StrDesc form) {
             values = i == 1 ? quoted : StrJoin(values, S(","), quoted);
             if (item.binding_kind == AcceptBinding::kField && !IsBlank(value)) {
                 StrDesc shown = item.text_kind ? quoted : Trim(value, kTrimLeft);
-                StrDesc part = StrAssemble({View(item.binding), View(item.op), shown});
+                StrDesc part = StrAssemble({StrViewStd(item.binding), StrViewStd(item.op), shown});
                 condition = condition.len == 0 ? part : StrJoin(condition, S("&&"), part);
             }
         }

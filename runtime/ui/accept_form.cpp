@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint16_t kCompatPlainV = 1024;
 constexpr std::uint16_t kMaxParts = 5;
 
-// Positions of sep outside quotes; npos-terminated walk.
+// The pieces of s cut at each sep outside quotes (a quote opens with ' or " and closes with the same).
 std::vector<std::string> SplitQuoted(const std::string& s, char sep) {
     std::vector<std::string> out(1);
     char quote = 0;

@@ -45,7 +45,9 @@ done
 # The build: the bottom layer calling a function of the layer above it no longer links.
 rm -rf "$work/tree"
 mkdir -p "$work/tree"
-(cd "$repo" && cp -r CMakeLists.txt platform runtime tools bench "$work/tree/")
+for entry in "$repo"/*; do
+    [[ "$(basename "$entry")" == build* ]] || cp -r "$entry" "$work/tree/"
+done
 cat >>"$work/tree/runtime/text/str_desc.cpp" <<'PLANTED'
 #include "runtime/env/errors.h"
 namespace rt {

@@ -2,8 +2,6 @@
 // from --map (and remembered as the desktop would) or from config.txt, both passes in batch form.
 #include "tools/qrt/qrt_import.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -19,39 +17,15 @@
 #include "runtime/trans/import_run.h"
 #include "runtime/trans/import_text.h"
 #include "tools/qrt/qrt_output.h"
+#include "tools/qrt/qrt_progress.h"
 
 namespace rt::qrt {
 namespace {
 
-constexpr std::uint64_t kRedrawMs = 100;  // the progress line is redrawn at most ten times a second
 constexpr StrDesc kDefaultTable = S("contactos");
 
-struct ProgressLine {
-    std::uint64_t records = 0;
-    std::uint64_t lastDraw = 0;
-    bool drawn = false;
-};
-
-ErrCode DrawProgress(void* context, StrDesc, std::uint32_t) {
-    ProgressLine* p = static_cast<ProgressLine*>(context);
-    ++p->records;
-    std::uint64_t now = PlatformTickMs();
-    if (p->drawn && now - p->lastDraw < kRedrawMs) return 0;
-    p->lastDraw = now;
-    p->drawn = true;
-    std::fprintf(stderr, "\r%llu", static_cast<unsigned long long>(p->records));
-    std::fflush(stderr);
-    return 0;
-}
-
-void PrintError(const std::string& line) {
-    std::string out = OneLine(line);
-    std::fwrite(out.data(), 1, out.size(), stderr);
-    std::fputc('\n', stderr);
-}
-
 int Fail(ErrCode e, const std::string& what) {
-    PrintError("error " + std::to_string(e) + ": " + what);
+    PrintLine("error " + std::to_string(e) + ": " + what);
     return 1;
 }
 
@@ -115,11 +89,7 @@ int QrtImport(const QrtImportArgs& args) {
     if (path.size() > 0xFFFF) return Fail(kErrStringTooLong, "the file name is too long");
 
     ProgressLine progress;
-    TransHooks hooks;
-    if (::isatty(2)) {
-        hooks.progress = DrawProgress;
-        hooks.context = &progress;
-    }
+    TransHooks hooks = progress.Hooks();
     ErrCode e;
     if (args.kind == "standard") {
         e = ImportStandardBatch(StrViewStd(path), file, hooks);
@@ -148,10 +118,10 @@ int QrtImport(const QrtImportArgs& args) {
         e = ImportExternalWithMap(&source, map, hooks, false);
         ImportSourceClose(&source);
     }
-    if (progress.drawn) std::fputs("\r\x1b[K", stderr);
+    progress.Clear();
     DynScope scope;
     if (e == kErrDetailMessage) {
-        PrintError(Cp1252ToUtf8(StrToStd(ErrDetail())));
+        PrintLine(Cp1252ToUtf8(StrToStd(ErrDetail())));
         return 0;
     }
     return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))));

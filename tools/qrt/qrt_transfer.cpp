@@ -2,8 +2,6 @@
 // BATCHMODE added, a progress line while standard error is a terminal, and the outcome as one line.
 #include "tools/qrt/qrt_transfer.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,55 +20,27 @@
 #include "runtime/vars/var_system.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
+#include "tools/qrt/qrt_progress.h"
 
 namespace rt::qrt {
-namespace {
-
-constexpr std::uint64_t kRedrawMs = 100;  // the progress line is redrawn at most ten times a second
-
-struct ProgressLine {
-    std::uint64_t records = 0;
-    std::uint64_t lastDraw = 0;
-    bool drawn = false;
-};
-
-ErrCode DrawProgress(void* context, StrDesc, std::uint32_t) {
-    ProgressLine* p = static_cast<ProgressLine*>(context);
-    ++p->records;
-    std::uint64_t now = PlatformTickMs();
-    if (p->drawn && now - p->lastDraw < kRedrawMs) return 0;
-    p->lastDraw = now;
-    p->drawn = true;
-    std::fprintf(stderr, "\r%llu", static_cast<unsigned long long>(p->records));
-    std::fflush(stderr);
-    return 0;
-}
-
-void PrintError(const std::string& line) {
-    std::string out = OneLine(line);
-    std::fwrite(out.data(), 1, out.size(), stderr);
-    std::fputc('\n', stderr);
-}
-
-}  // namespace
 
 int QrtTransfer(const std::string& mode, const std::string& target, const std::string& block) {
     char* end = nullptr;
     unsigned long n = std::strtoul(mode.c_str(), &end, 10);
     if (mode.empty() || *end != '\0' || n > 0xFFFF) {
-        PrintError("error 147: MODE must be a number from 0 to 65535: " + mode);
+        PrintLine("error 147: MODE must be a number from 0 to 65535: " + mode);
         return 1;
     }
     std::string blockBytes = Utf8ToCp1252(block), targetBytes = Utf8ToCp1252(target);
     if (blockBytes.size() > 0xFFFF || targetBytes.size() > 0xFFFF) {
-        PrintError("error 146: the block or the target is longer than 65,535 bytes");
+        PrintLine("error 146: the block or the target is longer than 65,535 bytes");
         return 1;
     }
     ErrSetText(0, StrEmpty());
     ErrClear();
     if (ErrCode e = SlotPush(kParmStackGroup, StrViewStd(blockBytes))) {
         DynScope scope;
-        PrintError("error " + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
+        PrintLine("error " + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
         return 1;
     }
     // Without FILE in the block the run takes the file --import would: contactos, else the only one.
@@ -80,15 +50,11 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
         if (file != 0) FileSelect(file);
     }
     ProgressLine progress;
-    TransHooks hooks;
-    if (::isatty(2)) {
-        hooks.progress = DrawProgress;
-        hooks.context = &progress;
-    }
+    TransHooks hooks = progress.Hooks();
     TransMode m = static_cast<TransMode>(n | kTransBatch);
     ErrCode e = TransRunBatch(StrViewStd(targetBytes), m, hooks);
     ParmPop();
-    if (progress.drawn) std::fputs("\r\x1b[K", stderr);
+    progress.Clear();
 
     DynScope scope;
     if (e == 0 || e == kErrDetailMessage) {
@@ -100,13 +66,13 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
         } else {
             text = StrToStd(ErrDetail());
         }
-        PrintError(Cp1252ToUtf8(text));
+        PrintLine(Cp1252ToUtf8(text));
         return 0;
     }
     // An outcome below the failures (nothing moved, cancelled) is a status, as for an expression; the
     // exit status still tells that the run did not move what was asked.
     const char* kind = e >= 1 && e < kErrSerious ? "status " : "error ";
-    PrintError(kind + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
+    PrintLine(kind + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
     return 1;
 }
 

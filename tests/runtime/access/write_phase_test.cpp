@@ -94,14 +94,14 @@ TEST_F(WritePhaseTest, RelationalReadsFindAndCreateTheRelatedRecord) {
 TEST_F(WritePhaseTest, OpenListsOpenTheirFilesCloseTheRestAndRestoreTheOneBefore) {
     EXPECT_EQ(Eval("FILESEL('pueblos')"), "0");
     EXPECT_EQ(FileCtrl(gente_).openMode, 0);
-    EXPECT_EQ(FileCtrl(pueblos_).openMode, kOpenListReadFirst);
+    EXPECT_EQ(FileCtrl(pueblos_).openMode, kOpenReadFirst);
     EXPECT_EQ(Get(pueblos_, 1), "VIGO");  // the last item's file reads its first record
     EXPECT_EQ(Eval("FILESEL('gente;1,pueblos;2')"), "0");
     EXPECT_EQ(FileCtrl(gente_).openMode, 1);
-    EXPECT_EQ(FileCtrl(pueblos_).openMode, 2 | kOpenListReadFirst);
+    EXPECT_EQ(FileCtrl(pueblos_).openMode, 2 | kOpenReadFirst);
     EXPECT_EQ(Eval("FILESEL('RESTORE')"), "0");
     EXPECT_EQ(FileCtrl(gente_).openMode, 0);
-    EXPECT_EQ(FileCtrl(pueblos_).openMode, kOpenListReadFirst);
+    EXPECT_EQ(FileCtrl(pueblos_).openMode, kOpenReadFirst);
     EXPECT_EQ(Eval("FILESEL('RESTORE')"), "0");  // none left: every file closed
     EXPECT_EQ(FileCtrl(pueblos_).openMode, 0);
     DynScope scope;

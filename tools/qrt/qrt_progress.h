@@ -1,0 +1,28 @@
+// What qrt's long runs (transfers, imports) show on standard error: a count of the records so far
+// while standard error is a terminal, and their outcome lines.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "runtime/trans/trans_run.h"
+
+namespace rt::qrt {
+
+// The count of records, redrawn at most ten times a second on one line of a terminal.
+class ProgressLine {
+public:
+    // Hooks whose progress callback draws this line; none when standard error is not a terminal.
+    TransHooks Hooks();
+    // Wipes the line, if it was drawn, so that the outcome stands alone.
+    void Clear();
+
+private:
+    static ErrCode Draw(void* context, StrDesc keyText, std::uint32_t step);
+    std::uint64_t records_ = 0;
+    std::uint64_t lastDraw_ = 0;
+    bool drawn_ = false;
+};
+
+// Writes line on standard error as one line (control bytes written out, as OneLine does).
+void PrintLine(const std::string& line);
+
+}  // namespace rt::qrt
