@@ -18,9 +18,6 @@ namespace rt {
 
 namespace {
 
-void NoProgress(std::uint16_t, std::uint16_t, StrDesc) {}
-BlockProgress g_progress = NoProgress;
-
 // The key of a row as its key fields' column texts, for telling rows apart.
 std::string RowKey(const BlockIter& it, std::uint16_t row) {
     KeyFieldList list = KeyFields(it.file, it.key);
@@ -55,12 +52,6 @@ void AskAhead(BlockIter& it, StrDesc extra) {
 }
 
 }  // namespace
-
-BlockProgress BlockProgressSet(BlockProgress progress) {
-    BlockProgress previous = g_progress == NoProgress ? nullptr : g_progress;
-    g_progress = progress != nullptr ? progress : NoProgress;
-    return previous;
-}
 
 ErrCode BlockStart(BlockIter& it, std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
                    std::uint16_t limit) {
@@ -109,12 +100,6 @@ ErrCode BlockNext(BlockIter& it) {
             if (BlockStart(it, it.file, it.key, low, high, extra, it.limit) != 0) return it.status;
         } else if (ErrCode e = Load(it)) {
             return it.status = e;
-        } else if (g_progress != NoProgress) {
-            // The key's shown text is built only for a progress callback that takes it.
-            DynScope scope;
-            KeyFieldList list = KeyFields(it.file, it.key);
-            FieldDesc d = FieldInfo(it.file, list.count ? list.fields[0] : 1);
-            g_progress(0, 1, FieldToShow(d.type, FieldGet(it.file, d.field), d.width));
         }
         ErrCode c = Condition();
         if (c >= kErrFirstFailure) return it.status = c;

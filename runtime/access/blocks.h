@@ -24,11 +24,6 @@ struct BlockIter {
     std::string high;
 };
 
-// Called for each row loaded after the first, with the text of the active key's first field.
-using BlockProgress = void (*)(std::uint16_t current, std::uint16_t total, StrDesc keyText);
-// Installs the progress callback (null: none) and gives the previous one.
-BlockProgress BlockProgressSet(BlockProgress progress);
-
 // Makes key active and reads the first block from low (>=) up to high (<=; 0xFF: no limit) under the
 // condition extra (an expression, kept in slot (9, 11) for BlockNext). Loads row 0 into both records.
 // 168 for a full block of one key value. limit: the rows a block holds at most.

@@ -47,16 +47,9 @@ void LayerResultClear(std::uint16_t slot) {
 }
 const FileReadLayer kAccessLayer{LayerRead, MultiReadEnd, LayerResultClear};
 
-ErrCode LayerFind(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8_t flags) {
-    return FileFind(file, key, value, flags);
-}
-
 }  // namespace
 
-void AccessInstall() {
-    FileReadLayerSet(&kAccessLayer);
-    SqlFileFindSet(LayerFind);
-}
+const FileReadLayer* AccessReadLayer() { return &kAccessLayer; }
 
 ErrCode FileRead(std::uint8_t file, std::uint8_t mode, StrDesc high, StrDesc extra) {
     file = FileResolve(file);

@@ -10,6 +10,7 @@
 // the multi-read, which steps through those rows one by one.
 #pragma once
 #include <cstdint>
+#include "runtime/data/file_open.h"  // FileReadLayer
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -35,8 +36,8 @@ ErrCode FileSeek(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8
 // Stores a key value into the key's fields of the current record, from the left, as far as it reaches.
 ErrCode KeySet(std::uint8_t file, std::uint16_t key, StrDesc value);
 
-// Installs record access into the layers below: the data files' reads (FileOpen's first read and
-// FileClose), and the SQL layer's re-read after a delete.
-void AccessInstall();
+// Record access as the data layer's first read of FileOpen and FileClose reach it (installed at
+// start-up with FileReadLayerSet).
+const FileReadLayer* AccessReadLayer();
 
 }  // namespace rt

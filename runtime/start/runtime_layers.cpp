@@ -6,10 +6,12 @@
 #include "runtime/expr/builtin_functions.h"
 #include "runtime/mant/mant_action.h"
 #include "runtime/sql/sql_connect.h"
+#include "runtime/sql/sql_write.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/ui/accept.h"
 #include "runtime/ui/screen.h"
 #include "runtime/ui/win_keys.h"
+#include "runtime/vars/variables.h"
 
 namespace rt {
 
@@ -27,13 +29,27 @@ SqlCredentialsAnswer AskCredentials(StrDesc title, StrDesc form) {
 
 }  // namespace
 
+// Every seam has one shape: XxxSet(function or table) gives the one it replaces, and null means none.
 void RuntimeLayersInstall() {
-    AccessInstall();
+    // Record access serves the data files' first read and close, and the SQL layer's re-read after a delete.
+    FileReadLayerSet(AccessReadLayer());
+    SqlFileFindSet(FileFind);
+    // The data-file built-ins of the function table.
     FnRecordLayerSet(&kRecordFunctions);
-    // Names starting with '_' reach the fields of the current screen; the window layer's
-    // procedures reach the screens.
+    // Names starting with '_' reach the fields of the current screen; the window layer's procedures
+    // reach the screens.
+    VarScreenHookSet(ScreenFieldHook);
     ScreenInstall();
+    // The SQL login asks for credentials in a field-entry dialog.
     SqlCredentialsAskSet(AskCredentials);
+}
+
+void RuntimeLayersUninstall() {
+    FileReadLayerSet(nullptr);
+    SqlFileFindSet(nullptr);
+    FnRecordLayerSet(nullptr);
+    VarScreenHookSet(nullptr);
+    SqlCredentialsAskSet(nullptr);
 }
 
 }  // namespace rt

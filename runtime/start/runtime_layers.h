@@ -7,5 +7,7 @@ namespace rt {
 
 // Installs every seam; start-up calls it before anything reads a record. Safe to call again.
 void RuntimeLayersInstall();
+// Takes every seam out again (tests that install them end with it).
+void RuntimeLayersUninstall();
 
 }  // namespace rt

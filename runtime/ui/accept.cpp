@@ -52,7 +52,6 @@ constexpr int kOkFromRight = 14;
 constexpr std::uint16_t kTagLength = 8;
 constexpr std::uint16_t kAcceptWindowStyle = kWinStyleModal;
 
-AcceptHelpHook g_help = nullptr;
 
 // The fields' placement of the dialog being built, for sizing its window.
 struct Extent {
@@ -113,7 +112,6 @@ std::uint16_t Cancel(std::uint16_t code) {
 std::uint16_t Help() {
     ScreenWin* w = ScreenCurrentWin();
     const std::uint16_t field = w != nullptr ? w->current : 0;
-    if (g_help != nullptr) return g_help(field);
     DynScope scope;
     StrDesc page = StrCopy(ScreenParm(kParmHelp, 0));
     const ErrCode r = HelpTopic(StrJoin(page, S(","), Format(8, "%u", static_cast<unsigned>(field))));
@@ -168,7 +166,6 @@ bool IsBlank(StrDesc t) { return Trim(t, kTrimBoth).len == 0; }
 
 }  // namespace
 
-void AcceptHelpHookSet(AcceptHelpHook hook) { g_help = hook; }
 
 ErrCode AcceptWinSelect(StrDesc form, std::uint16_t flags) {
     DynScope scope;

@@ -34,9 +34,4 @@ enum AcceptLayout : std::uint16_t {
 // becomes current with one more user.
 ErrCode AcceptWinSelect(StrDesc form, std::uint16_t flags);
 
-// A help hook the application may install for F1 in field-entry dialogs (null: the screen's HELP$
-// page, topic the current field's number).
-using AcceptHelpHook = ErrCode (*)(std::uint16_t field);
-void AcceptHelpHookSet(AcceptHelpHook hook);
-
 }  // namespace rt

@@ -184,7 +184,8 @@ ErrCode ScreenAlarmCheck(std::uint16_t index);
 ErrCode ScreenFieldHook(StrDesc names, std::uint16_t mode, StrDesc value, StrDesc* answer);
 // The input flow from the window layer's procedures.
 std::uint16_t ScreenInput(WinHandle window, WinHandle control, std::uint16_t code);
-// Installs the screen-field hook into the variables and the screens into the window layer.
+// Connects the screens with the window layer's procedures (the variables' hook is ScreenFieldHook,
+// installed at start-up).
 void ScreenInstall();
 // Forgets every screen and window (tests and runtime end); releases their memory.
 void ScreenReset();

@@ -379,7 +379,6 @@ void ScreenActionSet(ScreenHandler handler) {
 }
 
 void ScreenInstall() {
-    VarScreenHookSet(ScreenFieldHook);
     WinScreenHooks hooks;
     hooks.action = WindowAction;
     hooks.input = ScreenInput;

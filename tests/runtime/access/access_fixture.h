@@ -32,8 +32,7 @@ protected:
         RuntimeLayersInstall();
     }
     void TearDown() override {
-        FnRecordLayerSet(nullptr);
-        SqlFileFindSet(nullptr);
+        RuntimeLayersUninstall();
         DesktopSet(nullptr);
         SqlTest::TearDown();
     }

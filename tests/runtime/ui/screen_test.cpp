@@ -6,6 +6,7 @@
 #include "runtime/expr/evaluator.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
+#include "runtime/start/runtime_layers.h"
 #include "runtime/ui/screen.h"
 #include "runtime/vars/parm_blocks.h"
 #include "runtime/vars/var_system.h"
@@ -20,10 +21,11 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         ASSERT_EQ(VarInit(), 0);
-        ScreenInstall();
+        RuntimeLayersInstall();
     }
     void TearDown() override {
         ScreenReset();
+        RuntimeLayersUninstall();
         VarShutdown();
         DesktopTest::TearDown();
     }

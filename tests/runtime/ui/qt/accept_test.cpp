@@ -12,6 +12,7 @@
 #include "runtime/text/slot_table.h"
 #include "runtime/text/text_build.h"
 #include "runtime/ui/accept.h"
+#include "runtime/start/runtime_layers.h"
 #include "runtime/ui/screen.h"
 #include "runtime/ui/ui_codes.h"
 #include "runtime/vars/var_system.h"
@@ -25,10 +26,11 @@ class AcceptTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ScreenInstall();
+        RuntimeLayersInstall();
     }
     void TearDown() override {
         ScreenReset();
+        RuntimeLayersUninstall();
         UiTest::TearDown();
     }
     // Accept's outcome as one comparable text: status, key, values and condition.
