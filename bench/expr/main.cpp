@@ -107,17 +107,19 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%-28s %14s %14s %8s\n", "expression", "ours/s", "lua/s", "ratio");
+    // The target: at least twice Lua's rate on every expression.
+    constexpr double kTarget = 2.0;
     bool allFaster = true;
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const Case& c = kCases[i];
         double ours = OurRate(c, n);
         double theirs = luaRates[i];
         double ratio = theirs > 0 ? ours / theirs : 0;
-        allFaster &= ratio >= 1.0;
+        allFaster &= ratio >= kTarget;
         std::printf("%-28s %14.0f %14.0f %8.2f\n", c.name, ours, theirs, ratio);
     }
     std::remove(path);
     rt::RuntimeEnd(nullptr, 0);
-    std::printf("target (ratio >= 1.0 on each): %s\n", allFaster ? "met" : "not met");
+    std::printf("target (ratio >= %.1f on each): %s\n", kTarget, allFaster ? "met" : "not met");
     return 0;
 }
