@@ -11,10 +11,21 @@
 
 namespace rt {
 
+namespace {
+
+// Nothing but blanks and tabs (what a trim of both ends would leave empty).
+bool Blank(StrDesc t) {
+    for (std::uint16_t i = 0; i < t.len; ++i)
+        if (t.ptr[i] != ' ' && t.ptr[i] != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
 std::uint16_t FnSplit(StrDesc text, StrDesc separators, StrDesc* pieces, std::uint16_t* offsets,
                       std::uint16_t max) {
     // A blank list holds no argument (ExpNextArg gives its one blank piece).
-    if (text.IsError() || Trim(text, kTrimBoth).len == 0) return 0;
+    if (text.IsError() || Blank(text)) return 0;
     std::uint16_t n = 0;
     std::uint32_t pos = 0;
     StrDesc piece;
@@ -62,12 +73,6 @@ ErrCode Push(const FnArgs& args, std::uint16_t i) {
     ErrCode e = entry.IsError() ? entry.len : SlotPush(kFnArgsGroup, entry);
     DynRelease(mark);
     return e;
-}
-
-bool Blank(StrDesc t) {
-    for (std::uint16_t i = 0; i < t.len; ++i)
-        if (t.ptr[i] != ' ' && t.ptr[i] != '\t') return false;
-    return true;
 }
 
 }  // namespace

@@ -124,8 +124,10 @@ struct NameTable {
         }
     }
     std::uint16_t Find(const char* p, std::uint16_t len) const {
+        // The length and the first byte settle most names before any comparison call.
         for (std::uint16_t i = 0; i < kFnCount; ++i)
-            if (names[i].len == len && std::memcmp(names[i].ptr, p, len) == 0) return static_cast<std::uint16_t>(i + 1);
+            if (names[i].len == len && len != 0 && names[i].ptr[0] == p[0] && std::memcmp(names[i].ptr, p, len) == 0)
+                return static_cast<std::uint16_t>(i + 1);
         return 0;
     }
 };
