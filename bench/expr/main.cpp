@@ -1,10 +1,11 @@
 // Evaluations per second of three expressions in our evaluator, and of the same work in Lua 5.4
 // compiling each expression with load() and calling it once per evaluation, as our evaluator works
 // from the text every time. Prints both rates and their ratio (ours / Lua's). Each side runs five rounds
-// and keeps its best round, so that a busy moment of the machine does not decide the ratio.
+// and keeps its best round, so that a busy moment of the machine does not decide the ratio; both sides
+// count processor time.
 //
 //   bench_expr [evaluations per round]        (default 200000)
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,10 +56,18 @@ end
 
 constexpr int kRounds = 5;
 
+// The process's processor time, as Lua's os.clock() measures its side: on a machine busy with other
+// work, wall time would charge our side with the waiting and not Lua's.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double OurRate(const Case& c, long n) {
     double best = 0;
     for (int round = 0; round < kRounds; ++round) {
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = CpuSeconds();
         for (long i = 0; i < n; ++i) {
             rt::DynScope scope;
             if (rt::ExpEval(c.expression) >= 122) {
@@ -66,7 +75,7 @@ double OurRate(const Case& c, long n) {
                 std::exit(1);
             }
         }
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double seconds = CpuSeconds() - t0;
         if (n / seconds > best) best = n / seconds;
     }
     return best;
@@ -107,17 +116,19 @@ int main(int argc, char** argv) {
     }
 
     std::printf("%-28s %14s %14s %8s\n", "expression", "ours/s", "lua/s", "ratio");
+    // The target: at least twice Lua's rate on every expression.
+    constexpr double kTarget = 2.0;
     bool allFaster = true;
     for (std::size_t i = 0; i < std::size(kCases); ++i) {
         const Case& c = kCases[i];
         double ours = OurRate(c, n);
         double theirs = luaRates[i];
         double ratio = theirs > 0 ? ours / theirs : 0;
-        allFaster &= ratio >= 1.0;
+        allFaster &= ratio >= kTarget;
         std::printf("%-28s %14.0f %14.0f %8.2f\n", c.name, ours, theirs, ratio);
     }
     std::remove(path);
     rt::RuntimeEnd(nullptr, 0);
-    std::printf("target (ratio >= 1.0 on each): %s\n", allFaster ? "met" : "not met");
+    std::printf("target (ratio >= %.1f on each): %s\n", kTarget, allFaster ? "met" : "not met");
     return 0;
 }

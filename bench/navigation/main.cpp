@@ -38,6 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 101;
 constexpr std::int16_t kTraceOff = 1;
 constexpr std::int16_t kTraceSql = 1 | 4;
+constexpr int kNullKeys = 10;  // rows without a key in schema (b)
 
 rt::StrDesc V(const std::string& s) { return rt::StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
 
@@ -81,7 +82,9 @@ bool Create(char schema, long rows) {
                 "lpad((i % 100000)::text, 5, '0'), 'Poblacion ' || (i % 500), '600' || i, '700' || i, "
                 "'c' || i || '@correo.es', NULL, 'Observaciones del contacto ' || i FROM generate_series(1, " +
                 std::to_string(rows) + ") AS i;") &&
-           (schema == 'a' || Exec("CREATE UNIQUE INDEX " + t + "_rs ON " + t + " (\"RAZON_SOCIAL\" NULLS FIRST);")) &&
+           (schema == 'a' || (Exec("CREATE INDEX " + t + "_rs ON " + t + " (\"RAZON_SOCIAL\" NULLS FIRST);") &&
+                              Exec("INSERT INTO " + t + " (\"NOMBRE\") SELECT 'Sin clave ' || i FROM generate_series(1, " +
+                                   std::to_string(kNullKeys) + ") AS i;"))) &&
            Exec("ANALYZE " + t + ";");
 }
 

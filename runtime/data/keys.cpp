@@ -33,12 +33,13 @@ const KeyDesc& KeyAt(std::uint8_t n, std::uint16_t key) {
 
 }  // namespace
 
-ErrCode KeyAdd(std::uint8_t n, std::uint16_t count, const KeySegment* segments) {
+ErrCode KeyAdd(std::uint8_t n, std::uint16_t count, const KeySegment* segments, bool unique) {
     FileTableState& st = FileState();
     if (n == 0 || n > st.fileCount) return kErrData;
     KeyDefaults(static_cast<std::uint8_t>(n - 1));
     KeyDesc key;
     key.count = count;
+    key.unique = unique;
     for (std::uint16_t i = 0; i < std::min(count, kMaxKeySegments) && segments != nullptr; ++i)
         key.segments[i] = segments[i];
     st.lastKeyed = std::max(st.lastKeyed, n);

@@ -17,6 +17,10 @@ struct KeySegment {
 struct KeyDesc {
     std::uint16_t count = 0;  // as registered; only the first five segments are kept
     KeySegment segments[kMaxKeySegments]{};
+    // The server keeps the key's columns unique (a primary key or a unique index over plain columns,
+    // without a condition). NULLs are still never equal to each other there, so a key value holding a
+    // blank field may still be shared.
+    bool unique = false;
 };
 
 // Fields holding the first byte of each segment, in segment order.
@@ -26,8 +30,8 @@ struct KeyFieldList {
 };
 
 // Adds a key to file n (163 when n is not registered) after giving every earlier file without
-// keys its default key. segments holds min(count, 5) entries.
-ErrCode KeyAdd(std::uint8_t n, std::uint16_t count, const KeySegment* segments);
+// keys its default key. segments holds min(count, 5) entries; unique as KeyDesc says.
+ErrCode KeyAdd(std::uint8_t n, std::uint16_t count, const KeySegment* segments, bool unique = false);
 // Gives the default key to every file after the last keyed one, up to file upto.
 ErrCode KeyDefaults(std::uint8_t upto);
 // Number of keys of n (255: the current file); 0 for an unregistered number.

@@ -284,11 +284,11 @@ ErrCode ExpEval(StrDesc text) { return ResultCode(Evaluate(text, false)); }
 
 ErrCode ExpEvalPrepared(StrDesc text) { return ResultCode(Evaluate(text, true)); }
 
-ErrCode ExpCondition(StrDesc text) {
+ErrCode ExpCondition(StrDesc text, bool prepared) {
     if (ErrCode e = StrCheck(text)) return e;
     if (text.len == 0) return 1;
     std::uint16_t mark = DynMark();
-    ErrCode r = ExpEval(text);
+    ErrCode r = prepared ? ExpEvalPrepared(text) : ExpEval(text);
     ErrCode answer = r;
     if (r == kExpNumber) answer = VarNumFromEntry(DynTop()) != 0 ? 1 : 0;
     else if (r == kExpText) answer = 0;

@@ -44,7 +44,8 @@ void ExpScan(ExpCursor& cursor);
 // above the caller's mark).
 ErrCode ExpEval(StrDesc text);
 // 1 for an empty text or a non-zero number; 0 for zero or a text; a code of 122 and up unchanged.
-ErrCode ExpCondition(StrDesc text);
+// prepared: the text is already prepared (a piece of a prepared expression), as for ExpEvalPrepared.
+ErrCode ExpCondition(StrDesc text, bool prepared = false);
 // The number result rounded and cut to 16 bits; 0 (with an assertion) for a text or a failure.
 std::int16_t ExpInteger(StrDesc text);
 // The result as a text (a number as its canonical text); the error descriptor of a failure.

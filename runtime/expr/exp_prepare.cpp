@@ -26,7 +26,9 @@ const Macro kMacros[] = {
 };
 
 bool MayHoldMacro(StrDesc text) {
-    return text.len >= 8 && memmem(text.ptr, text.len, "_ACCEPT", 7) != nullptr;
+    // Most texts hold no '_' at all; looking for one byte is cheaper than setting up a text search.
+    return text.len >= 8 && std::memchr(text.ptr, '_', text.len) != nullptr &&
+           memmem(text.ptr, text.len, "_ACCEPT", 7) != nullptr;
 }
 
 // Replaces every occurrence of the macro in *text; 129 when one has no closing parenthesis.

@@ -11,10 +11,21 @@
 
 namespace rt {
 
+namespace {
+
+// Nothing but blanks and tabs (what a trim of both ends would leave empty).
+bool Blank(StrDesc t) {
+    for (std::uint16_t i = 0; i < t.len; ++i)
+        if (t.ptr[i] != ' ' && t.ptr[i] != '\t') return false;
+    return true;
+}
+
+}  // namespace
+
 std::uint16_t FnSplit(StrDesc text, StrDesc separators, StrDesc* pieces, std::uint16_t* offsets,
                       std::uint16_t max) {
     // A blank list holds no argument (ExpNextArg gives its one blank piece).
-    if (text.IsError() || Trim(text, kTrimBoth).len == 0) return 0;
+    if (text.IsError() || Blank(text)) return 0;
     std::uint16_t n = 0;
     std::uint32_t pos = 0;
     StrDesc piece;
@@ -46,13 +57,32 @@ ErrCode FnEvalValue(StrDesc text, StrDesc* value, bool prepared) {
     return value->len == 8 ? kExpNumber : kExpText;
 }
 
-ErrCode FnArgEval(FnArgs& args, std::uint16_t i) {
+namespace {
+
+// The entry of argument i on group 35: one byte giving its kind (0 number, 1 text) and its value, or
+// the single byte of an omitted argument.
+ErrCode Push(const FnArgs& args, std::uint16_t i) {
+    if (args.kind[i] == kArgOmitted) {
+        unsigned char omitted = kFnOmittedByte;
+        return SlotPush(kFnArgsGroup, StrMake(reinterpret_cast<const char*>(&omitted), 1));
+    }
+    StrDesc value = args.value[i];
+    std::uint16_t mark = DynMark();
+    char kindByte = static_cast<char>(args.kind[i]);
+    StrDesc entry = StrAssemble({StrMake(&kindByte, 1), value});
+    ErrCode e = entry.IsError() ? entry.len : SlotPush(kFnArgsGroup, entry);
+    DynRelease(mark);
+    return e;
+}
+
+}  // namespace
+
+ErrCode FnArgValue(FnArgs& args, std::uint16_t i) {
     if (i >= args.count) return 0;
-    unsigned char omitted = kFnOmittedByte;
-    if (Trim(args.raw[i], kTrimBoth).len == 0) {
+    if (Blank(args.raw[i])) {
         args.kind[i] = kArgOmitted;
         args.value[i] = StrEmpty();
-        return SlotPush(kFnArgsGroup, StrMake(reinterpret_cast<const char*>(&omitted), 1));
+        return 0;
     }
     StrDesc value;
     // Arguments are cut from the caller's prepared expression: no need to prepare them again.
@@ -60,14 +90,20 @@ ErrCode FnArgEval(FnArgs& args, std::uint16_t i) {
     if (code >= kErrFirstFailure) return code;
     args.kind[i] = code == kExpNumber ? kArgNumber : kArgText;
     args.value[i] = value;
-    // In group 35 a value lies behind one byte that gives its kind (0 number, 1 text).
-    if (value.len == 0xFFFF) return kErrStringTooLong;
-    std::uint16_t mark = DynMark();
-    char kindByte = static_cast<char>(args.kind[i]);
-    StrDesc entry = StrAssemble({StrMake(&kindByte, 1), value});
-    ErrCode e = entry.IsError() ? entry.len : SlotPush(kFnArgsGroup, entry);
-    DynRelease(mark);
-    return e;
+    // No entry of group 35 could hold it, whether or not it is pushed.
+    return value.len == 0xFFFF ? kErrStringTooLong : 0;
+}
+
+ErrCode FnArgEval(FnArgs& args, std::uint16_t i) {
+    if (i >= args.count) return 0;
+    if (ErrCode e = FnArgValue(args, i)) return e;
+    return Push(args, i);
+}
+
+ErrCode FnArgsPublish(FnArgs& args, std::uint16_t upto) {
+    for (; args.published < upto && args.published < args.count; ++args.published)
+        if (ErrCode e = Push(args, args.published)) return e;
+    return 0;
 }
 
 bool FnGiven(const FnArgs& args, std::uint16_t i) {

@@ -20,6 +20,7 @@ struct FnArgs {
     std::uint16_t offset[kFnMaxArgs] = {};  // where each raw argument starts in all
     StrDesc value[kFnMaxArgs];            // the value of an evaluated argument
     std::uint8_t kind[kFnMaxArgs] = {};   // FnArgKind
+    std::uint16_t published = 0;          // arguments 0 to published - 1 lie on group 35
 };
 
 // Cuts text at the top-level bytes of separators (outside quotes and parentheses). Gives the number
@@ -30,6 +31,11 @@ std::uint16_t FnSplit(StrDesc text, StrDesc separators, StrDesc* pieces, std::ui
 void FnArgsCut(StrDesc raw, FnArgs& args);
 // Evaluates argument i (an empty one is omitted) and pushes it on group 35; 0 or a failure code.
 ErrCode FnArgEval(FnArgs& args, std::uint16_t i);
+// Evaluates argument i without pushing it; FnArgsPublish pushes it later.
+ErrCode FnArgValue(FnArgs& args, std::uint16_t i);
+// Pushes on group 35 the arguments from args.published up to (not including) upto, as FnArgEval
+// would have pushed them, so that whatever reads the group from here on finds them.
+ErrCode FnArgsPublish(FnArgs& args, std::uint16_t upto);
 // Evaluates a raw text as one value: its code (0 number, 1 text, a failure of 122 and up); the value
 // is the arena top. A status below 128 from a nested call counts as a text unless it holds exactly
 // eight bytes.

@@ -1,4 +1,5 @@
 // Recognising built-in function names and calling a function with its arguments.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/expr/builtin_functions.h"
@@ -30,6 +31,9 @@ struct FnSpec {
     EvalMode eval;
     std::uint8_t kind;  // 0 number, 1 text
     ErrCode (*body)(FnArgs&);
+    // The body reads only its evaluated arguments: it evaluates nothing and reads no slot group, so
+    // its arguments need not lie on group 35 while it runs.
+    bool argsOnly = false;
 };
 
 ErrCode Flen(FnArgs& a) { return FnFileLength(a); }
@@ -54,23 +58,23 @@ ErrCode FileLocate(FnArgs& a) {
 const FnSpec kSpecs[kFnCount] = {
     {1, 3, kEvalAll, 0, FnAccumArray},        // _#
     {1, 1, kEvalAll, 0, Flen},                // FN#FLEN
-    {1, 1, kEvalAll, 0, FnSlen},              // FN#SLEN
+    {1, 1, kEvalAll, 0, FnSlen, true},        // FN#SLEN
     {1, 3, kEvalAll, 0, FnParmNumber},        // FN#PARM
-    {1, 3, kEvalAll, 0, FnValn},              // FN#VALN
+    {1, 3, kEvalAll, 0, FnValn, true},        // FN#VALN
     {2, 4, kEvalNone, 0, FnAccumulate},       // FN#ACUM
     {2, 3, kEvalFirst, 0, ChkNumber},         // CHK#
     {1, 4, kEvalAll, 0, FileFind},            // FILEFIND
     {3, kAnyCount, kEvalFour, 0, FileRel},    // FILEREL
     {1, 2, kEvalAll, 0, FileLocate},          // FILELOCATE
     {1, 2, kEvalAll, 0, FnFileSelect},        // FILESEL
-    {2, 4, kEvalAll, 1, FnChng},              // FN$CHNG
-    {1, 2, kEvalAll, 1, FnChrs},              // FN$CHRS
+    {2, 4, kEvalAll, 1, FnChng, true},        // FN$CHNG
+    {1, 2, kEvalAll, 1, FnChrs, true},        // FN$CHRS
     {0, 2, kEvalAll, 1, FnDate},              // FN$DATE
     {1, 2, kEvalNone, 1, FnFields},           // FN$FLDS
     {2, 3, kEvalAll, 1, FnMask},              // FN$MASK
-    {2, 3, kEvalAll, 1, FnMids},              // FN$MIDS
+    {2, 3, kEvalAll, 1, FnMids, true},        // FN$MIDS
     {1, 3, kEvalAll, 1, FnParmText},          // FN$PARM
-    {1, 2, kEvalAll, 1, FnTrim},              // FN$TRIM
+    {1, 2, kEvalAll, 1, FnTrim, true},        // FN$TRIM
     {1, 2, kEvalAll, 1, FnEnvelop},           // ENVELOP$
     {2, 3, kEvalFirst, 1, ChkText},           // CHK$
     {1, 4, kEvalAll, 1, FnSort},              // SORT$
@@ -120,8 +124,10 @@ struct NameTable {
         }
     }
     std::uint16_t Find(const char* p, std::uint16_t len) const {
+        // The length and the first byte settle most names before any comparison call.
         for (std::uint16_t i = 0; i < kFnCount; ++i)
-            if (names[i].len == len && std::memcmp(names[i].ptr, p, len) == 0) return static_cast<std::uint16_t>(i + 1);
+            if (names[i].len == len && len != 0 && names[i].ptr[0] == p[0] && std::memcmp(names[i].ptr, p, len) == 0)
+                return static_cast<std::uint16_t>(i + 1);
         return 0;
     }
 };
@@ -132,10 +138,26 @@ bool IsBuiltInList(StrDesc list) {
 
 }  // namespace
 
+namespace {
+
+// Whether the recogniser's list is the built-in one. The answer is kept with the run group's stamp,
+// so that the list is compared again only after that group changed, not at every operand.
+bool ListIsBuiltIn() {
+    static bool known = false, builtIn = false;
+    static std::uint32_t stamp = 0;
+    if (!SlotReady()) return true;
+    if (known && stamp == SlotGroupStamp(kRunGroup)) return builtIn;
+    builtIn = IsBuiltInList(FunctionList());
+    stamp = SlotGroupStamp(kRunGroup);  // after FunctionList, which may have filled the slot
+    known = true;
+    return builtIn;
+}
+
+}  // namespace
+
 std::uint16_t FnLookup(StrDesc name) {
     if (name.IsError() || name.len == 0) return 0;
-    StrDesc list = FunctionList();
-    if (IsBuiltInList(list)) {
+    if (ListIsBuiltIn()) {
         static const NameTable table;
         if (std::uint16_t n = table.Find(name.ptr, name.len)) return n;
         // No built-in name is longer than 16 bytes, so a longer name cannot match in upper case either.
@@ -147,6 +169,7 @@ std::uint16_t FnLookup(StrDesc name) {
         }
         return table.Find(upper, name.len);
     }
+    StrDesc list = FunctionList();
     std::uint16_t n = ItemIndex(list, name, ',');
     if (n == 0) {
         DynScope scope;
@@ -174,7 +197,15 @@ ErrCode FnCall(std::uint16_t fn, StrDesc rawArgs) {
     std::uint16_t evaluate = spec.eval == kEvalAll ? args.count
                            : spec.eval == kEvalFirst ? 1
                            : spec.eval == kEvalFour ? 4 : 0;
-    for (std::uint16_t i = 0; code == 0 && i < evaluate && i < args.count; ++i) code = FnArgEval(args, i);
+    // Group 35 holds the arguments evaluated so far whenever anything could read it: before an
+    // argument that may call a function (its text holds a parenthesis) and before a body that may
+    // evaluate or read slots. Other calls leave the group alone, which spares two slot-table
+    // rewrites per argument.
+    for (std::uint16_t i = 0; code == 0 && i < evaluate && i < args.count; ++i) {
+        if (std::memchr(args.raw[i].ptr, '(', args.raw[i].len) != nullptr) code = FnArgsPublish(args, i);
+        if (code == 0) code = FnArgValue(args, i);
+    }
+    if (code == 0 && !spec.argsOnly) code = FnArgsPublish(args, std::min(evaluate, args.count));
     // The evaluated arguments lie on the arena too; only what the body pushes above them is its value.
     const std::uint16_t bodyMark = DynMark();
     if (code == 0) code = spec.body(args);

@@ -1,6 +1,7 @@
 // Value functions: FN#VALN, FN$DATE, FN$MASK, TIME$, CHK#, CHK$, FN#ACUM, _#, _$, ENVRON$.
 #include "runtime/env/paths.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/error_note.h"
 #include "runtime/vars/dates.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/expr/exp_budget.h"
@@ -107,11 +108,15 @@ ErrCode FnChoice(FnArgs& a, bool text) {
 
 namespace {
 
+// The pieces of FN#ACUM are cut from the caller's prepared expression, so each round evaluates
+// them as they stand instead of preparing a copy of the same text again.
+constexpr bool kPiecesPrepared = true;
+
 // Adds the value of the addend expression to sum; a text result is read as a number text.
 ErrCode AddValue(StrDesc addend, FixedNumber* sum) {
     DynScope scope;
     StrDesc value;
-    ErrCode code = FnEvalValue(addend, &value);
+    ErrCode code = FnEvalValue(addend, &value, kPiecesPrepared);
     if (code >= kErrFirstFailure) return code;
     FixedNumber n = code == kExpText ? NumRead(value) : VarNumFromEntry(value);
     // Sums hold at the ends of the range as the + operator does.
@@ -126,8 +131,46 @@ constexpr std::uint32_t kAccumMaxRounds = 1000000;
 // ExpCondition with its failures separated: 1 true, 0 false, or a code of 122 and up.
 ErrCode Condition(StrDesc text) {
     DynScope scope;
-    return ExpCondition(text);
+    return ExpCondition(text, kPiecesPrepared);
 }
+
+// The integer loop variable of the counting form, read and written in its slot. The slot is found
+// again only after the variable names changed (the addend may create or drop variables); a name the
+// screen-field hook may answer ('_' first) and a variable not created yet take the ordinary way.
+class LoopVariable {
+public:
+    explicit LoopVariable(StrDesc name) : name_(name), direct_(name.len != 0 && name.ptr[0] != '_') {}
+    ErrCode Get(FixedNumber* out) {
+        std::uint16_t slot = Slot();
+        if (slot == kNone) return VarGetNumber(name_, out);
+        *out = VarIntSlotNumber(slot);
+        return 0;
+    }
+    ErrCode Set(FixedNumber n) {
+        std::uint16_t slot = Slot();
+        if (slot == kNone) return VarSetNumber(name_, n);
+        ErrCode e = VarIntSlotSetNumber(slot, n);
+        if (e >= kErrSerious) ErrNote(kNoteFirst, kAreaVarAssign, e, e);
+        return e;
+    }
+
+private:
+    std::uint16_t Slot() {
+        if (!direct_) return kNone;
+        std::uint32_t stamp = SlotGroupStamp(kVarNamesGroup);
+        if (!found_ || stamp != stamp_) {
+            slot_ = VarFind(name_).slot;
+            stamp_ = stamp;
+            found_ = slot_ != kNone;  // a missing name is looked for again once it was created
+        }
+        return slot_;
+    }
+    StrDesc name_;
+    bool direct_;
+    bool found_ = false;
+    std::uint32_t stamp_ = 0;
+    std::uint16_t slot_ = kNone;
+};
 
 }  // namespace
 
@@ -156,19 +199,20 @@ ErrCode FnAccumulate(FnArgs& a) {
             if (init.IsError()) return init.len;
             if (ErrCode e = ExpRun(init)) return e;
         }
+        LoopVariable var(test);
         for (std::uint32_t round = 0;; ++round) {
             if (round == kAccumMaxRounds || !ExpWorkSpend()) return kErrLoopFailure;
             FixedNumber v = 0;
-            if (ErrCode e = VarGetNumber(test, &v)) return e;
+            if (ErrCode e = var.Get(&v)) return e;
             std::int64_t i = NumInteger(v);
             if (i > limit) break;
             if (ErrCode e = AddValue(addend, &sum)) return e;
             // The addend may have changed the variable: the step goes from what it holds now.
-            if (ErrCode e = VarGetNumber(test, &v)) return e;
+            if (ErrCode e = var.Get(&v)) return e;
             i = NumInteger(v);
             // The variable holds 16 bits: past 32767 it would wrap and never pass the limit.
             if (i >= 32767) break;
-            if (ErrCode e = VarSetNumber(test, NumFromInteger(i + 1))) return e;
+            if (ErrCode e = var.Set(NumFromInteger(i + 1))) return e;
         }
         return FnNumber(sum);
     }

@@ -26,7 +26,7 @@ constexpr std::uint8_t kUpwardBit = 2;
 }  // namespace
 
 std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key, std::uint8_t mode,
-                             std::uint16_t firstField) {
+                             std::uint16_t firstField, OrNull orNull) {
     if (value.IsError()) return std::string();
     KeyFieldList list = KeyFields(file, key);
     std::string cond;
@@ -37,7 +37,8 @@ std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key
         std::uint16_t take = std::min<std::uint16_t>(desc.width, static_cast<std::uint16_t>(value.len - p));
         std::string literal = StrToStd(SqlLiteral(StrDesc{value.ptr + p, take}, desc.type));
         std::string name = StrToStd(FieldName(file, list.fields[i]));
-        bool notNull = SqlFieldNotNull(file, list.fields[i]);
+        // Left out, a comparison keeps to its values; the equality of earlier fields stays whole.
+        bool notNull = SqlFieldNotNull(file, list.fields[i]) || (orNull == kOrNullLeftOut && mode != kCmpEqual);
         bool continues = std::uint32_t(p) + desc.width < value.len;
         std::uint8_t fieldMode = continues ? static_cast<std::uint8_t>(mode & kStrictBits) : mode;
         std::string compare = SqlCompare(name, mode == kCmpEqual ? std::uint8_t{kCmpEqual} : fieldMode, literal, desc.type, notNull);
@@ -58,37 +59,98 @@ StrDesc SqlKeyCondition(StrDesc value, std::uint8_t file, std::uint16_t key, std
     return StrFromStd(KeyConditionText(value, file, key, mode));
 }
 
-StrDesc SqlRangeCondition(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
-                          std::uint8_t mode) {
-    if (low.IsError()) return low;
-    if (high.IsError()) return high;
+namespace {
+
+// How far low and high agree: the fields consumed as an equality and their width.
+struct RangeShare {
+    std::uint16_t width = 0;
+    std::uint16_t fields = 0;
+};
+
+RangeShare Shared(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint8_t mode) {
     KeyFieldList list = KeyFields(file, key);
     std::uint16_t shorter = std::min(low.len, high.len);
-    std::uint16_t consumed = 0, fields = 0;
-    for (std::uint16_t i = 0; i < list.count && consumed < shorter; ++i) {
+    RangeShare share;
+    for (std::uint16_t i = 0; i < list.count && share.width < shorter; ++i) {
         std::uint16_t width = FieldInfo(file, list.fields[i]).width;
         if (width == 0) break;
-        std::uint32_t upto = std::uint32_t(consumed) + width;
+        std::uint32_t upto = std::uint32_t(share.width) + width;
         std::uint16_t lowPart = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, low.len));
         std::uint16_t highPart = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, high.len));
         if (lowPart != highPart || std::memcmp(low.ptr, high.ptr, lowPart) != 0) break;
         // With an even (strict) mode the last field is always compared, never taken as equal.
         if ((mode & 1) == 0 && i + 1 == list.count) break;
-        consumed = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, shorter));
-        ++fields;
+        share.width = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, shorter));
+        ++share.fields;
     }
-    std::string cond = KeyConditionText(StrDesc{low.ptr, consumed}, file, key, kCmpEqual);
-    if (low.len > consumed) {
-        StrDesc rest{low.ptr + consumed, static_cast<std::uint16_t>(low.len - consumed)};
-        cond = SqlCombine(cond, kJoinAnd, KeyConditionText(rest, file, key, mode, fields));
-    }
-    StrDesc highRest{high.ptr + std::min(consumed, high.len), static_cast<std::uint16_t>(high.len - std::min(consumed, high.len))};
+    return share;
+}
+
+// The range condition with middle as the comparison of low's bytes after the shared part.
+std::string Range(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra, std::uint8_t mode,
+                  RangeShare share, const std::string& middle) {
+    std::string cond = KeyConditionText(StrDesc{low.ptr, share.width}, file, key, kCmpEqual);
+    cond = SqlCombine(cond, kJoinAnd, middle);
+    StrDesc highRest{high.ptr + std::min(share.width, high.len),
+                     static_cast<std::uint16_t>(high.len - std::min(share.width, high.len))};
     if (highRest.len != 0 && !(highRest.len == 1 && highRest.bytes()[0] == kNoLimit)) {
         std::uint8_t highMode = (mode & kUpwardBit) ? kCmpLessEq : kCmpGreaterEq;
-        cond = SqlCombine(cond, kJoinAnd, KeyConditionText(highRest, file, key, highMode, fields));
+        cond = SqlCombine(cond, kJoinAnd, KeyConditionText(highRest, file, key, highMode, share.fields));
     }
-    cond = SqlCombine(cond, kJoinAnd, StrToStd(extra));
-    return StrFromStd(cond);
+    return SqlCombine(cond, kJoinAnd, StrToStd(extra));
+}
+
+// The value's part for field i of the key list starting at byte p is NULL in SQL.
+bool NullPart(std::uint8_t file, std::uint16_t field, StrDesc value, std::uint16_t p) {
+    DynScope scope;
+    FieldDesc desc = FieldInfo(file, field);
+    std::uint16_t take = std::min<std::uint16_t>(desc.width, static_cast<std::uint16_t>(value.len - p));
+    return StrEq(SqlLiteral(StrDesc{value.ptr + p, take}, desc.type), S("NULL"));
+}
+
+}  // namespace
+
+StrDesc SqlRangeCondition(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
+                          std::uint8_t mode) {
+    if (low.IsError()) return low;
+    if (high.IsError()) return high;
+    RangeShare share = Shared(file, key, low, high, mode);
+    std::string middle;
+    if (low.len > share.width) {
+        StrDesc rest{low.ptr + share.width, static_cast<std::uint16_t>(low.len - share.width)};
+        middle = KeyConditionText(rest, file, key, mode, share.fields);
+    }
+    return StrFromStd(Range(file, key, low, high, extra, mode, share, middle));
+}
+
+bool SqlBackwardNullSplit(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
+                          std::string& plain, std::string& nulls) {
+    if (low.IsError() || high.IsError()) return false;
+    constexpr std::uint8_t mode = kCmpLess;
+    RangeShare share = Shared(file, key, low, high, mode);
+    KeyFieldList list = KeyFields(file, key);
+    if (low.len <= share.width || share.fields >= list.count) return false;
+    // The shared equality must hold one value per field: "F" = '' OR "F" IS NULL would let rows of
+    // two different values there, and their order would mix the two groups.
+    std::uint16_t p = 0;
+    for (std::uint16_t i = 0; i < share.fields; ++i) {
+        if (!SqlFieldNotNull(file, list.fields[i]) && NullPart(file, list.fields[i], low, p)) return false;
+        p = static_cast<std::uint16_t>(p + FieldInfo(file, list.fields[i]).width);
+    }
+    // The first field compared must take NULLs in (nullable, compared with a value); every later
+    // field reached must not, or its NULL rows would come between the plain ones.
+    for (std::uint16_t i = share.fields; i < list.count && p < low.len; ++i) {
+        bool orNull = !SqlFieldNotNull(file, list.fields[i]) && !NullPart(file, list.fields[i], low, p);
+        if (orNull != (i == share.fields)) return false;
+        p = static_cast<std::uint16_t>(p + FieldInfo(file, list.fields[i]).width);
+    }
+    StrDesc rest{low.ptr + share.width, static_cast<std::uint16_t>(low.len - share.width)};
+    plain = Range(file, key, low, high, extra, mode, share,
+                  KeyConditionText(rest, file, key, mode, share.fields, kOrNullLeftOut));
+    DynScope scope;
+    nulls = Range(file, key, low, high, extra, mode, share,
+                  SqlIdent(StrToStd(FieldName(file, list.fields[share.fields]))) + " IS NULL");
+    return true;
 }
 
 }  // namespace rt

@@ -20,8 +20,20 @@ StrDesc SqlKeyCondition(StrDesc value, std::uint8_t file, std::uint16_t key, std
 StrDesc SqlRangeCondition(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
                           std::uint8_t mode);
 
-// The same, on std::string, for the statement builders.
+// Whether a comparison takes in the NULL rows that sort on its side ("F" < 'ANA' OR "F" IS NULL).
+enum OrNull : std::uint8_t { kOrNullJoined, kOrNullLeftOut };
+
+// The same, on std::string, for the statement builders; kOrNullLeftOut compares values only.
 std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key, std::uint8_t mode,
-                             std::uint16_t firstField = 0);
+                             std::uint16_t firstField = 0, OrNull orNull = kOrNullJoined);
+
+// A read toward the start (the range condition in mode "<") whose condition takes in the NULL rows of
+// the first field it compares, split in two: plain, the rows of the value comparison alone, and
+// nulls, the rows whose first compared field is NULL. Descending with NULLs last, every plain row
+// comes before every NULL row, so the NULL group is needed only when plain finds nothing. false when
+// the condition cannot be split so (no NULLs taken in, or NULLs of a later field would come between
+// the plain rows); the whole condition is then the only right one.
+bool SqlBackwardNullSplit(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
+                          std::string& plain, std::string& nulls);
 
 }  // namespace rt

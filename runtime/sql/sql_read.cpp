@@ -41,6 +41,23 @@ StrDesc Ends(std::uint8_t file, StrDesc order) {
     return StrFromStd("SELECT * FROM " + Table(file) + " ORDER BY " + StrToStd(order) + " LIMIT 1;");
 }
 
+// The server guarantees that no other row has this key value: the key is unique and the value gives
+// every key field a value (NULLs never collide in a unique index, so a blank field may be shared).
+bool UniqueValue(std::uint8_t file, std::uint16_t key, StrDesc value) {
+    if (!KeyInfo(file, key).unique) return false;
+    KeyFieldList list = KeyFields(file, key);
+    if (list.count == 0) return false;
+    std::uint32_t p = 0;
+    for (std::uint16_t i = 0; i < list.count; ++i) {
+        FieldDesc desc = FieldInfo(file, list.fields[i]);
+        if (p + desc.width > value.len) return false;
+        DynScope scope;
+        if (StrEq(SqlLiteral(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
+        p += desc.width;
+    }
+    return true;
+}
+
 }  // namespace
 
 StrDesc SqlTableName(std::uint8_t file) { return FileName(file, kFileNameBare); }
@@ -75,9 +92,23 @@ StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDe
 
 ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra) {
     DynScope scope;
-    StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
-    if (statement.IsError()) return kNone;
-    ErrCode r = SqlExec(statement);
+    ErrCode r;
+    std::string plain, nulls;
+    std::uint8_t resolved = FileResolve(file);
+    if ((mode & kReadPositioning) == kReadPrevious && FileRegistered(resolved) &&
+        SqlBackwardNullSplit(resolved, FileCtrl(resolved).activeKey, value, high, extra, plain, nulls)) {
+        // "F" < v OR "F" IS NULL makes the server walk the index past every row of F before v; the two
+        // halves each follow it from one end. The NULL group sorts after every other row going back,
+        // so it is read only when the values before v are exhausted.
+        std::uint16_t key = FileCtrl(resolved).activeKey;
+        StrDesc order = SqlOrder(resolved, key, true);
+        r = SqlExec(Positioning(resolved, plain, order));
+        if (r == kStatusNoRecord) r = SqlExec(Positioning(resolved, nulls, order));
+    } else {
+        StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
+        if (statement.IsError()) return kNone;
+        r = SqlExec(statement);
+    }
     // Nothing before the current key is "another key", not the end of the file.
     if (r == kStatusNoRecord && (mode & kReadPrevious) == kReadPrevious) r = kStatusOtherKey;
     return r;
@@ -116,6 +147,7 @@ std::uint32_t SqlCount(StrDesc statement) {
 bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
     file = FileResolve(file);
     if (!FileRegistered(file) || FileCtrl(file).multiSlot != kSqlNoSlot || value.IsError() || value.len == 0) return false;
+    if (UniqueValue(file, key, value)) return false;  // no statement: nothing could be counted but 1
     DynScope scope;
     return SqlCount(SqlCountSelect(file, key, value, value, StrEmpty())) > 1;
 }

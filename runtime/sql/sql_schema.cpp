@@ -28,9 +28,10 @@ constexpr const char* kColumnsQuery =
     "SELECT * FROM information_schema.columns WHERE TABLE_NAME='%s' AND table_schema='public' "
     "ORDER BY ordinal_position;";
 // The primary key comes first, so that key 1 (the key every write finds its row by) is always it;
-// the other indexes follow in the order they were created.
+// the other indexes follow in the order they were created. The second column says whether the index
+// keeps its key unique over the whole table: a partial or expression index does not.
 constexpr const char* kIndexQuery =
-    "SELECT indkey FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
+    "SELECT indkey, (indisunique AND indpred IS NULL AND indexprs IS NULL) FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
     "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname='%s' AND "
     "pg_class.relnamespace='public'::regnamespace AND pg_class.oid=pg_index.indrelid) "
     "ORDER BY pg_index.indisprimary DESC, pg_class.oid;";
@@ -173,12 +174,13 @@ ErrCode KeysLoad(StrDesc table) {
     ErrCode r = SqlExec(Query(kIndexQuery, table), slot, &rows);
     if (r == kStatusNoRecord) return KeyDefaults(FileCount());
     if (r != 0) return r;
-    for (std::uint16_t row = 0; r == 0 && row < rows; ++row) r = IndexKey(StrCopy(SqlValue(row, 0, slot)));
+    for (std::uint16_t row = 0; r == 0 && row < rows; ++row)
+        r = IndexKey(StrCopy(SqlValue(row, 0, slot)), StrEq(SqlValue(row, 1, slot), S("t")));
     SqlClear(slot);
     return r;
 }
 
-ErrCode IndexKey(StrDesc indkey) {
+ErrCode IndexKey(StrDesc indkey, bool unique) {
     std::uint8_t file = FileCount();
     std::uint16_t count = ItemCount(indkey, ' ');
     KeySegment segments[kMaxKeySegments];
@@ -186,7 +188,8 @@ ErrCode IndexKey(StrDesc indkey) {
         FieldDesc desc = FieldInfo(file, static_cast<std::uint16_t>(StrToNum(Item(indkey, ' ', i + 1))));
         segments[i] = KeySegment{desc.offset, desc.width};
     }
-    return KeyAdd(file, count, segments);
+    // Only the first segments are kept, and the first columns of a unique key need not be unique.
+    return KeyAdd(file, count, segments, unique && count <= kMaxKeySegments);
 }
 
 }  // namespace rt

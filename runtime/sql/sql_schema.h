@@ -21,8 +21,9 @@ ErrCode ColumnsLoad(StrDesc table);
 // Adds the keys of table's indexes to the last registered file, the primary key first; a table
 // without an index gets the default key.
 ErrCode KeysLoad(StrDesc table);
-// Adds one key to the last registered file from an index's column numbers ("1 3").
-ErrCode IndexKey(StrDesc indkey);
+// Adds one key to the last registered file from an index's column numbers ("1 3"); unique when the
+// server keeps those columns unique over the whole table.
+ErrCode IndexKey(StrDesc indkey, bool unique = false);
 
 // The width and type letter a column of this data type gets.
 struct ColumnShape {

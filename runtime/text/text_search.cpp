@@ -165,6 +165,18 @@ std::uint16_t FindClosingParen(StrDesc text, std::uint16_t open) {
     return kNone;
 }
 
+namespace {
+
+// A separator list holds a byte or two: compared in place, as a call per byte of the list would cost
+// more than the comparison itself.
+inline bool IsSeparator(StrDesc separators, unsigned char c) {
+    for (std::uint16_t k = 0; k < separators.len; ++k)
+        if (static_cast<unsigned char>(separators.ptr[k]) == c) return true;
+    return false;
+}
+
+}  // namespace
+
 bool NextListPiece(StrDesc list, StrDesc separators, std::uint32_t* pos, StrDesc* piece) {
     if (list.IsError() || list.len == 0 || *pos > list.len) return false;
     const unsigned char* b = list.bytes();
@@ -179,8 +191,7 @@ bool NextListPiece(StrDesc list, StrDesc separators, std::uint32_t* pos, StrDesc
             ++depth;
         } else if (c == ')') {
             if (depth) --depth;
-        } else if (depth == 0 && separators.len != 0 &&
-                   std::memchr(separators.ptr, c, separators.len) != nullptr) {
+        } else if (depth == 0 && IsSeparator(separators, c)) {
             break;
         }
     }

@@ -54,15 +54,41 @@ int NumDecimals() {
 }
 
 std::int64_t NumPow10(int k) {
+    static constexpr std::int64_t kPowers[] = {1,
+                                               10,
+                                               100,
+                                               1000,
+                                               10000,
+                                               100000,
+                                               1000000,
+                                               10000000,
+                                               100000000,
+                                               1000000000,
+                                               10000000000,
+                                               100000000000,
+                                               1000000000000,
+                                               10000000000000,
+                                               100000000000000,
+                                               1000000000000000,
+                                               10000000000000000,
+                                               100000000000000000,
+                                               1000000000000000000};
     if (k < 0 || k > 18) return 0;
-    std::int64_t p = 1;
-    while (k-- > 0) p *= 10;
-    return p;
+    return kPowers[k];
 }
 
 std::int64_t NumScale() { return NumPow10(NumDecimals()); }
 
-std::int64_t NumRoundDiv(std::int64_t n, std::int64_t d) { return Clamp(WideRoundDiv(n, d)); }
+std::int64_t NumRoundDiv(std::int64_t n, std::int64_t d) {
+    // Every integer read and every rescale divides: in 64 bits, unless a value is the one whose
+    // negation does not fit (the wide form handles it).
+    if (d == 0) return 0;
+    if (n == kMin || d == kMin) return Clamp(WideRoundDiv(n, d));
+    std::int64_t q = n / d, r = n % d;
+    std::int64_t ar = r < 0 ? -r : r, ad = d < 0 ? -d : d;
+    if (ar != 0 && ar >= ad - ar) q += ((n < 0) != (d < 0)) ? -1 : 1;
+    return q;
+}
 
 FixedNumber NumRescale(FixedNumber n, int from, int to) {
     if (to == from) return n;

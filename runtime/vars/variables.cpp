@@ -35,7 +35,6 @@ const SpecialText kSpecialTexts[] = {
     {S(".null$"), S("")},
 };
 
-bool HasByte(StrDesc name, char c) { return name.len != 0 && std::memchr(name.ptr, c, name.len) != nullptr; }
 
 // The part of an array element's name before its '('.
 StrDesc NamePart(StrDesc name) {
@@ -64,10 +63,21 @@ ErrCode SetThroughHookAndStore(StrDesc name, StrDesc value) {
 }  // namespace
 
 VarKind VarKindOf(StrDesc name) {
-    if (name.IsError() || HasByte(name, '@')) return kVarNone;
-    if (HasByte(name, '(')) return kVarArray;
-    if (HasByte(name, '$')) return kVarText;
-    if (HasByte(name, '#')) return kVarNumber;
+    if (name.IsError()) return kVarNone;
+    // One pass over the name; the marks rank '@', '(', '$', '#' wherever they stand.
+    bool paren = false, dollar = false, hash = false;
+    for (std::uint16_t i = 0; i < name.len; ++i) {
+        switch (name.ptr[i]) {
+            case '@': return kVarNone;
+            case '(': paren = true; break;
+            case '$': dollar = true; break;
+            case '#': hash = true; break;
+            default: break;
+        }
+    }
+    if (paren) return kVarArray;
+    if (dollar) return kVarText;
+    if (hash) return kVarNumber;
     return kVarInteger;
 }
 
@@ -162,9 +172,10 @@ ErrCode VarStoreAssign(VarKind kind, StrDesc name, StrDesc value) {
     name = StrCopy(name);
     if (name.IsError()) return name.len;
     std::uint16_t slot = VarListFind(kind, name);
-    std::uint16_t before = VarListCount(VarNames(kind));
-    std::uint16_t textsBefore = SlotCount(kVarTextsGroup);
     bool created = slot == kNone;
+    // Only a new name needs the list's length (its slot) and the texts' count (to undo a failure).
+    std::uint16_t before = created ? VarListCount(VarNames(kind)) : 0;
+    std::uint16_t textsBefore = created ? SlotCount(kVarTextsGroup) : 0;
     if (created) slot = before;
     if (slot >= kNone - 1) return kErrVarNameError;
     ErrCode e = 0;

@@ -79,6 +79,47 @@ TEST_F(FileReadTest, RowsSharingAKeyValueAreVisitedOneByOne) {
     EXPECT_EQ(Read(f, kReadPrevious), "0:BEA/LUGO");
 }
 
+TEST_F(FileReadTest, NullKeysAreVisitedAtTheStartGoingForwardAndAtTheEndGoingBack) {
+    db().ExecOk("INSERT INTO gente VALUES (NULL, 'SORIA', 1), ('BEA', 'LUGO', 2), (NULL, 'AVILA', 3), "
+                "('ANA', 'VIGO', 4), ('CIRO', 'ORENSE', 5);");
+    std::uint8_t f = OpenTable("gente");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 6; ++i) seen.push_back(Read(f, i == 0 ? kReadFirstRecord : kReadNext));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:/AVILA", "0:/SORIA", "0:ANA/VIGO", "0:BEA/LUGO", "0:CIRO/ORENSE", "2:-"}));
+    seen.clear();
+    for (int i = 0; i < 6; ++i) seen.push_back(Read(f, kReadPrevious));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0:CIRO/ORENSE", "0:BEA/LUGO", "0:ANA/VIGO", "0:/SORIA", "0:/AVILA", "1:-"}));
+    // From the first key with a value, back to the NULL keys: the values before it first, then the
+    // NULL group; from a later key the plain comparison alone.
+    ASSERT_EQ(FileFind(f, 1, S("ANA"), 0), 0);
+    ClearTrace();
+    EXPECT_EQ(Read(f, kReadPrevious), "0:/SORIA");
+    std::vector<std::string> sent = Statements();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_NE(sent[0].find("WHERE \"NOMBRE\" < 'ANA' ORDER"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("WHERE \"NOMBRE\" IS NULL ORDER"), std::string::npos) << sent[1];
+    ASSERT_EQ(FileFind(f, 1, S("CIRO"), 0), 0);
+    ClearTrace();
+    EXPECT_EQ(Read(f, kReadPrevious), "0:BEA/LUGO");
+    ASSERT_EQ(Statements().size(), 2u);  // the step, and the count of a key that allows duplicates
+    EXPECT_NE(Statements()[0].find("WHERE \"NOMBRE\" < 'CIRO' ORDER"), std::string::npos);
+}
+
+TEST_F(FileReadTest, OnAUniqueKeyEveryStepAndFindIsOneStatement) {
+    db().ExecOk("CREATE TABLE fichas (\"NOMBRE\" varchar(10) PRIMARY KEY, \"POBLACION\" varchar(10));");
+    db().ExecOk("INSERT INTO fichas VALUES ('ANA', 'VIGO'), ('BEA', 'LUGO'), ('CIRO', 'AVILA');");
+    std::uint8_t f = OpenTable("fichas");
+    for (std::uint8_t mode : {kReadFirstRecord, kReadNext, kReadNext, kReadPrevious, kReadLast}) {
+        ClearTrace();
+        Read(f, mode);
+        EXPECT_EQ(Statements().size(), 1u) << int(mode);
+    }
+    ClearTrace();
+    EXPECT_EQ(FileFind(f, 1, S("B"), kFindAtOrAfter), 0);
+    EXPECT_EQ(Get(f, 1), "BEA");
+    EXPECT_EQ(Statements().size(), 1u);
+}
+
 TEST_F(FileReadTest, FindsCompareTheSoughtPrefix) {
     db().ExecOk("INSERT INTO gente VALUES ('GARCIA', 'VIGO', 1), ('GOMEZ', 'LUGO', 2);");
     std::uint8_t f = OpenTable("gente");

@@ -95,6 +95,10 @@ TEST_F(FnValuesTest, AccumulatingCountingAndConditional) {
     // The loop variable goes up by one from the value the addend left in it.
     EXPECT_EQ(Eval("FN#ACUM((I=I+1);I;1;10)"), "#30");
     EXPECT_EQ(Eval("I"), "#11");
+    // An addend that creates variables, and a loop variable the loop creates: each round still
+    // reads and steps the loop variable itself.
+    EXPECT_EQ(Eval("FN#ACUM((NUEVA=NUEVA+CUENTA);CUENTA;1;5)"), "#35");
+    EXPECT_EQ(Eval("CUENTA"), "#6");
     // Conditional form: the test, then the step (or the test again) after every addition.
     EXPECT_EQ(Eval("J=0"), "#0");
     EXPECT_EQ(Eval("FN#ACUM(J;(J=J+1)<4)"), "#6");
@@ -172,6 +176,19 @@ TEST_F(FnValuesTest, StringSlotsByItemAndAsStacks) {
     EXPECT_EQ(Eval("_$(38)"), "'first'");
     // Group 12 holds the variable names; item 2 the text variables.
     EXPECT_EQ(Eval("FN$PARM(_$(12;2);2)"), "'_ACUMX$'");
+}
+
+TEST_F(FnValuesTest, NestedCallsLeaveGroup35AsTheyFoundIt) {
+    // Arguments are pushed on group 35 only where something could read them (before a nested call,
+    // and for bodies that read slots or evaluate); whichever way, every call takes its own off again.
+    ExpectAll({
+        {"FN$TRIM(FN$MIDS('  ab  ';1;4))", "'ab'"},
+        {"FN$MIDS('abcdef';FN#SLEN(FN$TRIM(' x '));2)", "'ab'"},
+        {"FN#SLEN(_$(.fnparm;0))", "#9"},  // _$ finds its own two numbers on top
+        {"FN$MIDS('abcdef';1;FN#SLEN(FN$MIDS(1;2)))", "E128"},
+        {"FN$CHNG(FN$MIDS('abc';2;1);'b';CHK$(1;'B';2))", "'B'"},
+    });
+    EXPECT_EQ(SlotCount(kFnArgsGroup), 0);
 }
 
 TEST_F(FnValuesTest, EnvironmentListsOfGroupZero) {

@@ -127,6 +127,78 @@ TEST_F(SqlReadTest, EveryPositioningReadHasItsStatement) {
     EXPECT_EQ(Step(agenda_, kReadNext), "<error 65535>");
 }
 
+TEST_F(SqlReadTest, PreviousFindsTheRowOfTheWholeConditionWithThePlainComparisonFirst) {
+    // Stored empty texts and NULLs in either field, so that the NULL groups meet rows of every kind.
+    const char* rows = " VALUES ('ANA', 'VIGO'), ('ANA', NULL), ('ANA', ''), (NULL, 'LUGO'), (NULL, NULL), ('', 'SORIA'),"
+                       " ('', NULL), ('BEA', 'AVILA'), ('CIRO', NULL), ('CIRO', 'ORENSE');";
+    db().ExecOk(std::string("INSERT INTO agenda (\"NOMBRE\", \"POBLACION\")") + rows);
+    db().ExecOk(std::string("INSERT INTO agenda2") + rows);
+    auto found = [&](ErrCode r) {
+        if (r != 0) return "status " + std::to_string(r);
+        std::string row;
+        for (std::uint16_t c = 0; c < 2; ++c) row += "[" + Str(SqlValue(0, c, SqlHomeSlot())) + "]";
+        return row;
+    };
+    const char* starts[][2] = {{"ANA", "VIGO"}, {"ANA", "LUGO"}, {"ANA", ""}, {"", "LUGO"}, {"", ""}, {"BEA", "AVILA"},
+                               {"B", "Z"}, {"CIRO", "ORENSE"}, {"ZOE", ""}, {"A", ""}};
+    for (std::uint8_t f : {agenda_, agenda2_}) {
+        for (auto& start : starts) {
+            RecBlank(f, 1);
+            Set(f, 1, start[0]);
+            Set(f, 2, start[1]);
+            DynScope scope;
+            StrDesc value = KeyValue(f, 1);
+            std::string statement = Step(f, kReadPrevious);
+            std::string whole = found(SqlExec(D(statement)));
+            ClearTrace();
+            std::string split = found(SqlRead(f, value, kReadPrevious, S(""), S("")));
+            if (split == "status 1") split = "status 2";  // SqlRead's "another key" for no row
+            EXPECT_EQ(split, whole) << int(f) << " from " << start[0] << "/" << start[1];
+            // One field nullable and compared: the plain comparison first, then at most the NULL group.
+            if (f == agenda_ && start[0][0] != '\0') {
+                std::vector<std::string> sent = Statements();
+                ASSERT_FALSE(sent.empty());
+                EXPECT_EQ(sent[0].find("IS NULL"), std::string::npos) << sent[0];
+                EXPECT_LE(sent.size(), 2u);
+                if (std::string(start[0]) == "BEA") {
+                    EXPECT_EQ(sent.size(), 1u);
+                }
+            }
+        }
+    }
+    // The NULL group of a value before which nothing else is.
+    db().ExecOk("DELETE FROM agenda WHERE \"NOMBRE\" = '';");
+    RecBlank(agenda_, 1);
+    Set(agenda_, 1, "A");
+    ClearTrace();
+    ASSERT_EQ(SqlRead(agenda_, KeyValue(agenda_, 1), kReadPrevious, S(""), S("")), 0);
+    const std::string back = " ORDER BY \"NOMBRE\" DESC NULLS LAST,\"POBLACION\" DESC NULLS LAST,\"EDAD\" DESC NULLS LAST LIMIT 1;";
+    EXPECT_EQ(Statements(), (std::vector<std::string>{"SELECT * FROM \"agenda\" WHERE \"NOMBRE\" < 'A'" + back,
+                                                      "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" IS NULL" + back}));
+}
+
+TEST_F(SqlReadTest, ADuplicateIsCountedOnlyWhereTheServerAllowsOne) {
+    db().ExecOk("CREATE TABLE unicos (\"NOMBRE\" varchar(10), \"POBLACION\" varchar(10));");
+    db().ExecOk("CREATE UNIQUE INDEX unicos_n ON unicos (\"NOMBRE\");");
+    db().ExecOk("INSERT INTO unicos VALUES ('ANA', 'VIGO'), (NULL, 'LUGO'), (NULL, 'SORIA');");
+    db().ExecOk("INSERT INTO fichas VALUES ('ANA', 'VIGO');");
+    SqlStartHook(kSqlHookEnd);
+    FileTableReset();  // discovered again, with the new table
+    ASSERT_EQ(Connect(), 0) << Detail();
+    std::uint8_t unicos = FileByName(S("unicos"));
+    fichas_ = FileByName(S("fichas"));
+    ASSERT_EQ(FileOpen(unicos, 1), 0);
+    ASSERT_EQ(FileOpen(fichas_, 1), 0);
+    ClearTrace();
+    // A primary key or a unique index: a value is never counted.
+    EXPECT_FALSE(SqlDuplicates(fichas_, 1, S("ANA       ")));
+    EXPECT_FALSE(SqlDuplicates(unicos, 1, S("ANA       ")));
+    EXPECT_TRUE(Statements().empty());
+    // NULLs never collide in a unique index: a blank key value is counted, and here it is shared.
+    EXPECT_TRUE(SqlDuplicates(unicos, 1, S("          ")));
+    EXPECT_EQ(Statements().size(), 1u);
+}
+
 TEST_F(SqlReadTest, KeyAndRangeConditions) {
     DynScope scope;
     // A value longer than a one-field key compares only that field, with >= reduced to >.

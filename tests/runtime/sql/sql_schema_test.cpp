@@ -59,7 +59,7 @@ TEST_F(SqlSchemaTest, TheContactTableBecomesFileOneWithItsFieldsKeyAndVariable) 
         "SELECT * FROM information_schema.tables WHERE table_schema='public';",
         "SELECT * FROM information_schema.columns WHERE TABLE_NAME='contactos' AND table_schema='public' "
         "ORDER BY ordinal_position;",
-        "SELECT indkey FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
+        "SELECT indkey, (indisunique AND indpred IS NULL AND indexprs IS NULL) FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
         "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname='contactos' AND "
         "pg_class.relnamespace='public'::regnamespace AND pg_class.oid=pg_index.indrelid) "
         "ORDER BY pg_index.indisprimary DESC, pg_class.oid;",
@@ -84,9 +84,12 @@ TEST_F(SqlSchemaTest, ColumnTypesMapToWidthsAndLettersAndIndexesToKeysInOrder) {
 }
 
 TEST_F(SqlSchemaTest, ThePrimaryKeyIsKeyOneWhateverTheOrderTheIndexesWereMadeIn) {
-    db().ExecOk("CREATE TABLE t (a varchar(5) NOT NULL, b varchar(5));");
+    db().ExecOk("CREATE TABLE t (a varchar(5) NOT NULL, b varchar(5), c varchar(5));");
     db().ExecOk("CREATE UNIQUE INDEX t_b ON t (b);");
     db().ExecOk("ALTER TABLE t ADD PRIMARY KEY (a);");
+    // Unique only over some rows, or not at all: the key may hold a value twice.
+    db().ExecOk("CREATE UNIQUE INDEX t_c_partial ON t (c) WHERE a > 'M';");
+    db().ExecOk("CREATE INDEX t_c ON t (c);");
     db().ExecOk("CREATE TABLE sin_indice (x varchar(3), \"N_LINE\" varchar(4));");
     ASSERT_EQ(Connect(), 0) << Detail();
     ASSERT_EQ(FileCount(), 2);
@@ -94,7 +97,10 @@ TEST_F(SqlSchemaTest, ThePrimaryKeyIsKeyOneWhateverTheOrderTheIndexesWereMadeIn)
     std::uint8_t plain = FileByName(S("sin_indice"));
     ASSERT_NE(t, 0);
     ASSERT_NE(plain, 0);
-    EXPECT_EQ(Keys(t), "1 | 2");
+    EXPECT_EQ(Keys(t), "1 | 2 | 3 | 3");
+    std::vector<bool> unique;
+    for (std::uint16_t k = 1; k <= KeyCount(t); ++k) unique.push_back(KeyInfo(t, k).unique);
+    EXPECT_EQ(unique, (std::vector<bool>{true, true, false, false}));
     // A table without an index gets the default key, up to the end of the field N_LINE.
     EXPECT_EQ(KeyCount(plain), 1);
     EXPECT_EQ(KeyInfo(plain, 1).segments[0].length, 7);

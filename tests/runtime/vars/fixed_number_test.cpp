@@ -24,6 +24,12 @@ TEST_F(NumberTest, RoundedDivisionRoundsHalvesAwayFromZero) {
     const Case cases[] = {
         {7, 2, 4}, {-7, 2, -4}, {7, -2, -4}, {4, -2, -2}, {1, 3, 0}, {2, 3, 1}, {-2, 3, -1}, {5, 0, 0}, {0, 7, 0},
         {std::numeric_limits<std::int64_t>::min(), -1, std::numeric_limits<std::int64_t>::max()},
+        // Near the ends of the range, where twice the remainder no longer fits in 64 bits.
+        {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max() - 1, 1},
+        {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(), -1},
+        {std::numeric_limits<std::int64_t>::min(), 2, std::numeric_limits<std::int64_t>::min() / 2},
+        {std::numeric_limits<std::int64_t>::max() - 1, std::numeric_limits<std::int64_t>::max() / 2 + 1, 2},
+        {-(std::numeric_limits<std::int64_t>::max() / 2 + 1), std::numeric_limits<std::int64_t>::max(), -1},
     };
     for (const Case& c : cases) EXPECT_EQ(NumRoundDiv(c.n, c.d), c.want) << c.n << "/" << c.d;
 }
