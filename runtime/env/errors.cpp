@@ -2,6 +2,7 @@
 #include "runtime/env/errors.h"
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
@@ -55,8 +56,8 @@ StrDesc DetailKept(StrDesc old) {
 
 // The base text of a code (without the "Error " prefix).
 StrDesc BaseText(ErrCode code) {
-    if (code == 0) return MsgText("0005");
-    if (code <= kStatusLast) return MsgText("0008");
+    if (code == 0) return MsgText(kMsgDone);
+    if (code <= kStatusLast) return MsgText(kMsgStatusCaption);
     if (code == kErrDetailMessage || code == kErrBadData) {
         StrDesc detail = ErrDetail();
         if (detail.len != 0) return detail;
@@ -107,7 +108,7 @@ StrDesc ErrText(ErrCode code) {
         base = BaseText(code);
     }
     if (code < kErrSerious) return DynKeep(m, base);
-    StrDesc text = StrConcat(MsgText("0009"), base);
+    StrDesc text = StrConcat(MsgText(kMsgErrorPrefix), base);
     std::uint16_t area = static_cast<std::uint16_t>(ErrNoted() >> 16);
     if (area != 0) text = StrConcat(text, StrConcat(StrConcat(S("("), ErrAreaName(area)), S(")")));
     StrDesc detail = ErrDetail();

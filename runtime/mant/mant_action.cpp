@@ -11,6 +11,7 @@
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/expr/fn_args.h"
 #include "runtime/expr/fn_internal.h"
@@ -42,7 +43,7 @@ constexpr std::uint16_t kNoCommand = 255;       // FILELOCATE's key of an unknow
 // that has no text).
 void ShowMaintenanceMessage(ErrCode r) {
     DynScope scope;
-    StrDesc text = StrCopy(Item(MsgText("0023"), ',', r));
+    StrDesc text = StrCopy(Item(MsgText(kMsgMaintTexts), ',', r));
     if (text.len != 0) MsgShow(text, StrEmpty(), kMsgWarning);
 }
 
@@ -144,9 +145,9 @@ ErrCode MantAction(std::uint16_t code) {
     bool proceed = true;
     ErrCode result = kErrCancelled;
     if (code == kMantDelete) {
-        proceed = MsgAsk(StrCopy(MsgText("0025")));
+        proceed = MsgAsk(StrCopy(MsgText(kMsgDeleteQuestion)));
     } else if (file >= 1 && file <= FileCount() && FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
-        MsgShow(StrCopy(MsgText("0024")), StrEmpty(), kMsgInfo);
+        MsgShow(StrCopy(MsgText(kMsgKeyChangeRefused)), StrEmpty(), kMsgInfo);
         MantRefreshKey(FileCtrl(file).activeKey, kRefreshFound);
         code = 0;  // nothing is written and nothing is read: the command is dropped
     }

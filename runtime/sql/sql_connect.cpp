@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/options.h"
 #include "runtime/env/streams.h"
@@ -77,14 +78,14 @@ StrDesc RememberedAnswer(StrDesc file) {
     return content.IsError() ? StrEmpty() : content;
 }
 
-// The one-line form of the credentials dialog: catalog "0091" filled with the first four
+// The one-line form of the credentials dialog: catalog kMsgCredentialsForm filled with the first four
 // items of the remembered answer, as they stand.
 StrDesc CredentialsSpec(std::uint8_t flags) {
     std::uint16_t m = DynMark();
     StrDesc remembered = RememberedAnswer(SqlUserParmFile(flags));
     const char* item[kAnswerItems];
     for (std::uint16_t i = 0; i < kAnswerItems; ++i) item[i] = StrToC(Item(remembered, ',', i + 1));
-    StrDesc spec = FormatText(0xFFFF, MsgText("0091"), item[0], item[1], item[2], item[3]);
+    StrDesc spec = FormatText(0xFFFF, MsgText(kMsgCredentialsForm), item[0], item[1], item[2], item[3]);
     return DynKeep(m, spec);
 }
 
@@ -119,7 +120,7 @@ ErrCode SqlStartHook(std::uint8_t code) {
     case kSqlHookConnect: {
         DynScope scope;
         std::uint8_t flags = static_cast<std::uint8_t>(static_cast<std::int8_t>(code) >> 4);
-        return SqlLogin(S("sqlparams.dat"), flags, StrCopy(MsgText("0090")));
+        return SqlLogin(S("sqlparams.dat"), flags, StrCopy(MsgText(kMsgCredentialsCaption)));
     }
     case kSqlHookEnd:
         SqlDisconnect();

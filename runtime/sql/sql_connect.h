@@ -31,7 +31,7 @@ using SqlCredentialsAsk = SqlCredentialsAnswer (*)(StrDesc title, StrDesc spec);
 SqlCredentialsAsk SqlCredentialsAskSet(SqlCredentialsAsk ask);
 
 // The runtime's SQL hook. Code with low bits 2: SqlLogin("sqlparams.dat", code >> 4 as a signed byte,
-// catalog text "0090"); low bits 3: every connection closed and every held result released, 0;
+// catalog text kMsgCredentialsCaption); low bits 3: every connection closed and every held result released, 0;
 // anything else 0.
 ErrCode SqlStartHook(std::uint8_t code);
 

@@ -6,6 +6,7 @@
 
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/streams.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -119,7 +120,7 @@ ErrCode ImportExternal() {
     bool confirmed = false;
     if (!map.empty()) {
         DynScope scope;
-        confirmed = MsgAsk(MsgText("0051"));
+        confirmed = MsgAsk(MsgText(kMsgTransConfirm));
     }
     e = confirmed ? ImportExternalWithMap(&source, map, TransHooks{}, true) : 0;
     ImportSourceClose(&source);

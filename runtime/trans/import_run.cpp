@@ -7,6 +7,7 @@
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/sql/sql_bulk.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/errors.h"
@@ -52,7 +53,7 @@ ErrCode TotalMessage(std::uint32_t total, std::uint8_t file) {
     DynScope scope;
     StrDesc count = Format(16, "%lu", static_cast<unsigned long>(total));
     StrDesc name = FileName(file, kFileNameBare);
-    StrDesc text = FormatText(static_cast<std::uint16_t>(count.len + name.len + 384), MsgText("0101"),
+    StrDesc text = FormatText(static_cast<std::uint16_t>(count.len + name.len + 384), MsgText(kMsgCountedRecords),
                               StrToC(count), StrToC(name));
     return ErrSetText(kErrDetailMessage, text);
 }

@@ -1,5 +1,6 @@
 // Asks the user which of a file's first fields limit a transfer, in the field-entry dialog of the
 // choice spec.
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/trans/limits_form.h"
 
 #include "runtime/env/catalog.h"
@@ -12,7 +13,7 @@ namespace rt {
 
 StrDesc LimitsChoose(std::uint8_t file) {
     DynScope scope;
-    AcceptResult r = Accept(MsgText("0086"), LimitsChoiceSpec(file));
+    AcceptResult r = Accept(MsgText(kMsgLimitFieldsChoice), LimitsChoiceSpec(file));
     if (r.status != 0 || r.values.IsError()) return scope.Keep(StrEmpty());
     // A dialog confirmed with every field blank gave nothing.
     ItemCursor items(r.values, ',');

@@ -4,6 +4,7 @@
 
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/text_build.h"
@@ -16,7 +17,7 @@ namespace {
 // The expression language's operators in their list order; the specs take 11 (==), 12 (>=), 13 (<=).
 constexpr StrDesc kOperators = S("*,/,!,%,\xF7,+,-,=,>,<,==,>=,<=,<>,&,|,@,&&,||,@@");
 constexpr std::uint16_t kOpEqual = 11, kOpFrom = 12, kOpTo = 13;
-// Items of catalog message "0080" used as label suffixes.
+// Items of catalog message kMsgOperatorWords used as label suffixes.
 constexpr std::uint16_t kLabelFrom = 4, kLabelTo = 5;
 
 // Appends one entry to spec (with ',' when spec is not empty); the new spec on DynStrings.
@@ -48,7 +49,7 @@ StrDesc LimitsChoiceSpec(std::uint8_t file) {
 StrDesc LimitsSpec(std::uint8_t file, StrDesc answer, std::uint16_t* first) {
     if (first) *first = 0;
     DynScope scope;
-    StrDesc labels = MsgText("0080");
+    StrDesc labels = MsgText(kMsgOperatorWords);
     StrDesc from = Item(labels, ',', kLabelFrom), to = Item(labels, ',', kLabelTo);
     std::uint16_t count = FieldCount(file);
     StrDesc spec = StrEmpty();

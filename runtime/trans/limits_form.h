@@ -18,7 +18,7 @@ constexpr unsigned char kLimitsSelection = 'S';
 // "'NAME(L/S):':'A1'" for each listed field, joined with ','. On DynStrings.
 StrDesc LimitsChoiceSpec(std::uint8_t file);
 
-// Shows the choice dialog (caption "0086", the choice spec) and gives its values text: empty when the
+// Shows the choice dialog (caption kMsgLimitFieldsChoice, the choice spec) and gives its values text: empty when the
 // user cancelled it or left every field blank. On DynStrings.
 StrDesc LimitsChoose(std::uint8_t file);
 

@@ -6,6 +6,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/trans/limits_form.h"
 #include "runtime/text/dyn_strings.h"
@@ -75,7 +76,7 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
     StrDesc fileName = Trim(Item(command, ',', kCmdFile), kTrimBoth);
     if (fileName.len == 0) {
         StrDesc names = OpenFileNames();
-        std::uint16_t choice = SelectList(MsgText("0085"), names, kSelectOwnWindow | kSelectListBox);
+        std::uint16_t choice = SelectList(MsgText(kMsgTableChoice), names, kSelectOwnWindow | kSelectListBox);
         if (choice == 0 || choice == kNone) return kErrCancelled;
         fileName = Item(names, ',', choice);
     }
@@ -98,7 +99,7 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
 
     // The export fields.
     if (mode & kTransExternFile) {
-        TransAnswer a = TransAsk(MsgText("0096"), FieldChoiceSpec(file));
+        TransAnswer a = TransAsk(MsgText(kMsgFieldsChoice), FieldChoiceSpec(file));
         if (a.values.len == 0 && SysVar(kSysLastKey) == kKeyEscape) return kErrCancelled;
         if (ErrCode e = TransParmSet(kTpStruct, a.values.len != 0 ? TickedFields(file, a.values) : StrEmpty())) return e;
     }
@@ -109,7 +110,7 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
         if (Trim(given, kTrimBoth).len != 0) update = ExpText(given);
         if (update.IsError()) return update.len;
         if (update.len == 0) {
-            TransAnswer a = TransAsk(MsgText("0099"), MsgText("0100"));
+            TransAnswer a = TransAsk(MsgText(kMsgUpdateExpression), MsgText(kMsgUpdateExpressionForm));
             if (a.status == 0) update = TransAnswerItem(a.values, 1);
         }
         if (update.len == 0) return kErrCancelled;
@@ -117,7 +118,7 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
     }
     // The relational-update type: any answer but 0 keeps relational updates on during the run.
     if (TransHas(mode, kTransUpdate | kTransExternFile)) {
-        TransAnswer a = TransAsk(MsgText("0087"), MsgText("0094"));
+        TransAnswer a = TransAsk(MsgText(kMsgRelationalUpdate), MsgText(kMsgRelationalTypeForm));
         if (a.status != 0) return kErrCancelled;
         StrDesc type = TransAnswerItem(a.values, 1);
         if (StrToNum(type) != 0)

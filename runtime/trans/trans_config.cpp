@@ -3,6 +3,7 @@
 #include "runtime/trans/trans_config.h"
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/paths.h"
 #include "runtime/text/dyn_strings.h"
@@ -74,11 +75,11 @@ ErrCode TransDefinitionSave(StrDesc file, StrDesc name, TransMode mode) {
 
 ErrCode TransSaveConfig(TransMode mode) {
     DynScope scope;
-    if (!MsgAsk(MsgText("0097"))) return scope.Release(0);
+    if (!MsgAsk(MsgText(kMsgSaveConfigQuestion))) return scope.Release(0);
     StrDesc file = TransDefinitionsFile(StrEmpty());
     for (;;) {
         std::uint16_t mark = DynMark();
-        TransAnswer a = TransAsk(StrEmpty(), MsgText("0056"));
+        TransAnswer a = TransAsk(StrEmpty(), MsgText(kMsgTransFileForm));
         if (a.status != 0) return scope.Release(TransAskOutcome(a));
         StrDesc name = TransAnswerItem(a.values, 1);
         ErrCode e = name.len == 0 ? ErrCode{kErrCancelled} : TransDefinitionSave(file, name, mode);

@@ -15,6 +15,7 @@
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/paths.h"
 #include "runtime/env/streams.h"
@@ -235,7 +236,7 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
     if (check != kTake) return 0;
     if (!l.acConfirm.empty()) {
         DynScope scope;
-        TransAnswer a = TransAsk(MsgText("0051"), StrViewStd(l.acConfirm));
+        TransAnswer a = TransAsk(MsgText(kMsgTransConfirm), StrViewStd(l.acConfirm));
         if (a.status != 0) {
             *stop = true;
             return TransAskOutcome(a);

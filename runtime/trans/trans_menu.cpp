@@ -1,5 +1,6 @@
 // The menu of saved transfer definitions: the names of block 0 offered in a list, the chosen block
 // pushed while its transfer runs, its data files opened and restored around the run.
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/trans/trans_command.h"
 
 #include "runtime/data/file_table.h"
@@ -65,10 +66,10 @@ ErrCode TransMenu(StrDesc file) {
         std::uint16_t mark = DynMark();
         StrDesc names = TransDefinitionNames(path);
         if (names.IsError() || names.len == 0) {
-            MsgShow(MsgText("0007"), StrEmpty(), kMsgWarning);
+            MsgShow(MsgText(kMsgNotFound), StrEmpty(), kMsgWarning);
             return scope.Release(kErrNoData);
         }
-        std::uint16_t choice = SelectList(MsgText("0098"), names, kSelectOwnWindow | kSelectListBox);
+        std::uint16_t choice = SelectList(MsgText(kMsgTransChoice), names, kSelectOwnWindow | kSelectListBox);
         DynRelease(mark);
         if (choice == 0 || choice == kNone) return scope.Release(kErrData);
         if (ParmPush(path, kTransDefinitionsType, choice) != 0) return scope.Release(kErrData);

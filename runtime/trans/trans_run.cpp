@@ -9,6 +9,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/paths.h"
 #include "runtime/expr/evaluator.h"
@@ -62,11 +63,11 @@ std::uint8_t ResolveFile(StrDesc text) {
     return n >= 1 && n <= FileCount() ? n : 0;
 }
 
-// The text of message "0101" for a count and the file, as the informative code 121.
+// The text of message kMsgCountedRecords for a count and the file, as the informative code 121.
 ErrCode CountMessage(std::uint32_t count, std::uint8_t file) {
     DynScope scope;
     StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
-    StrDesc text = FormatText(kMessageMax, MsgText("0101"), StrToC(number), StrToC(FileName(file, kFileNameBare)));
+    StrDesc text = FormatText(kMessageMax, MsgText(kMsgCountedRecords), StrToC(number), StrToC(FileName(file, kFileNameBare)));
     return ErrSetText(kErrDetailMessage, text.IsError() ? StrEmpty() : text);
 }
 
@@ -91,7 +92,7 @@ ErrCode Prepare(StrDesc target, TransMode mode, TransRunState* run) {
     while (file == 0) {
         if (mode & kTransBatch) return ErrSetText(kErrData, S("FILE"));
         DynScope scope;
-        TransAnswer a = TransAsk(MsgText("0055"), MsgText("0056"));
+        TransAnswer a = TransAsk(MsgText(kMsgTransDataNeeded), MsgText(kMsgTransFileForm));
         if (a.status != 0) return TransAskOutcome(a);
         StrDesc name = TransAnswerItem(a.values, 1);
         if (name.len == 0) return kErrCancelled;
@@ -133,7 +134,7 @@ ErrCode Limits(TransRunState* run) {
     DynScope scope;
     StrDesc bounds = StrCopy(TransParm(kTpAcBound));
     if (bounds.len != 0 && !(run->mode & kTransBatch)) {
-        TransAnswer a = TransAsk(MsgText("0057"), bounds);
+        TransAnswer a = TransAsk(MsgText(kMsgTransLimits), bounds);
         if (a.status != 0 || a.values.len == 0) return kErrCancelled;
         run->low = StrToStd(Unquote(Trim(Item(a.values, ',', 1), kTrimBoth)));
         run->high = StrToStd(Unquote(Trim(Item(a.values, ',', 2), kTrimBoth)));
@@ -245,7 +246,7 @@ ErrCode AskTarget(TransMode* mode, std::string* target) {
     DynScope scope;
     StrDesc chosen = FileSelectKind(!(*mode & kTransImport), kFileRestoreFolder);
     if (chosen.len == 0) return kErrCancelled;
-    TransAnswer a = TransAsk(MsgText("0088"), FormatText(0xFFFF, MsgText("0095"), StrToC(chosen)));
+    TransAnswer a = TransAsk(MsgText(kMsgFileSelection), FormatText(0xFFFF, MsgText(kMsgTransFileAppendForm), StrToC(chosen)));
     if (a.status != 0) return kErrCancelled;
     StrDesc name = TransAnswerItem(a.values, 1);
     if (name.len == 0) return kErrCancelled;
@@ -295,7 +296,7 @@ ErrCode TransRun(StrDesc target, TransMode mode) {
         ProgressOpen(0, progress.total);
         {
             DynScope scope;
-            ProgressCaption(StrConcat(MsgText("0016"), PathPart(StrViewStd(name), kPathName)));
+            ProgressCaption(StrConcat(MsgText(kMsgInProgress), PathPart(StrViewStd(name), kPathName)));
         }
         e = Dispatch(&run);
         ProgressClose();

@@ -2,6 +2,7 @@
 #include "runtime/ui/about_box.h"
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/text/text_build.h"
@@ -21,7 +22,7 @@ StrDesc AboutText(StrDesc text) {
 
 void AboutBox(StrDesc text) {
     DynScope scope;
-    MsgInfo(AboutText(text), MsgText("0075"));
+    MsgInfo(AboutText(text), MsgText(kMsgAboutRuntime));
 }
 
 }  // namespace rt

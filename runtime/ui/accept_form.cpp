@@ -6,6 +6,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -79,7 +80,7 @@ bool Quoted(const std::string& s) {
 
 std::string Text(StrDesc d) { return StrToStd(d); }
 
-// The comparison operator at the end of a reference ("" when none) and the item of "0080" it names.
+// The comparison operator at the end of a reference ("" when none) and the item of kMsgOperatorWords it names.
 struct Operator {
     std::string text;
     std::uint16_t item = 0;
@@ -163,7 +164,7 @@ AcceptItem ParseField(const std::string& field_text, std::uint16_t index) {
         std::uint16_t op_item = op.item;
         if (op_item == 0) op_item = index == 1 ? 4 : index == 2 ? 5 : 0;
         item.label = Text(FieldName(desc.file, desc.field));
-        if (op_item != 0) item.label += Text(Item(MsgText("0080"), ',', op_item));
+        if (op_item != 0) item.label += Text(Item(MsgText(kMsgOperatorWords), ',', op_item));
         item.label += ":";
     } else if (!first.empty()) {
         StrDesc t = ExpText(StrViewStd(first));

@@ -2,6 +2,7 @@
 #include "runtime/ui/error_box.h"
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -14,8 +15,8 @@ ErrCode ErrShow(ErrCode code) {
     if (code < kErrCancelled || code > kErrNoData) {
         std::uint16_t m = DynMark();
         StrDesc text = ErrText(code);
-        if (code < kErrSerious) MsgShow(text, MsgText("0012"), kMsgWarning);
-        else MsgShow(text, MsgText("0013"), kMsgFatal);
+        if (code < kErrSerious) MsgShow(text, MsgText(kMsgCaptionNotice), kMsgWarning);
+        else MsgShow(text, MsgText(kMsgCaptionFatal), kMsgFatal);
         DynRelease(m);
     }
     return ErrSetText(0, StrEmpty());

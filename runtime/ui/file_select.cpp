@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/process.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/paths.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/slot_table.h"
@@ -30,16 +31,16 @@ struct KindRow {
 // Kinds 0 to 10; every other kind reads as kind 0.
 constexpr KindRow kKinds[] = {
     {nullptr, 0, "*"},
-    {"0061", 5, "DICC.DAT"},
-    {"0062", 2, "*.PAN"},
-    {"0063", 6, "*.PDC"},
-    {"0064", 7, "*.PRX"},
-    {"0065", 8, "*.KVA"},
-    {"0066", 1, "MENU.PPN"},
-    {"0067", 10, "*.PDF"},
-    {"0068", 11, "*.TXT"},
+    {kMsgFilesStructure, 5, "DICC.DAT"},
+    {kMsgFilesScreen, 2, "*.PAN"},
+    {kMsgFilesPrintTemplate, 6, "*.PDC"},
+    {kMsgFilesProcedure, 7, "*.PRX"},
+    {kMsgFilesAppSelection, 8, "*.KVA"},
+    {kMsgFilesMenu, 1, "MENU.PPN"},
+    {kMsgFilesPdf, 10, "*.PDF"},
+    {kMsgTextFiles, 11, "*.TXT"},
     {nullptr, 0, "*"},
-    {"0061", 5, "*.DAT"},
+    {kMsgFilesStructure, 5, "*.DAT"},
 };
 
 const KindRow& KindOf(std::uint16_t flags) {
@@ -99,7 +100,7 @@ StrDesc FileDialog(bool save, StrDesc default_ext, StrDesc initial, std::uint16_
 StrDesc FileKindFilters(std::uint16_t flags) {
     DynScope scope;
     const KindRow& row = KindOf(flags);
-    StrDesc all = FormatText(400, MsgText("0060"), "*.*", "*.*");
+    StrDesc all = FormatText(400, MsgText(kMsgFilesAll), "*.*", "*.*");
     if (row.caption == nullptr) return scope.Keep(all);
     const std::string pattern = "*." + StrToStd(FileExtByNumber(row.ext));
     StrDesc own = FormatText(400, MsgText(row.caption), pattern.c_str(), pattern.c_str());

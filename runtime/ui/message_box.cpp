@@ -23,22 +23,22 @@ struct KindRow {
 };
 
 constexpr KindRow kKinds[] = {
-    {MsgIcon::kInformation, MsgButtons::kOk, "0014"},
-    {MsgIcon::kWarning, MsgButtons::kOk, "0012"},
-    {MsgIcon::kInformation, MsgButtons::kOkCancel, "0014"},
-    {MsgIcon::kError, MsgButtons::kOk, "0013"},
-    {MsgIcon::kError, MsgButtons::kRetryCancel, "0012"},
-    {MsgIcon::kInformation, MsgButtons::kYesNo, "0014"},
-    {MsgIcon::kInformation, MsgButtons::kYesNoCancel, "0014"},
+    {MsgIcon::kInformation, MsgButtons::kOk, kMsgCaptionQuestion},
+    {MsgIcon::kWarning, MsgButtons::kOk, kMsgCaptionNotice},
+    {MsgIcon::kInformation, MsgButtons::kOkCancel, kMsgCaptionQuestion},
+    {MsgIcon::kError, MsgButtons::kOk, kMsgCaptionFatal},
+    {MsgIcon::kError, MsgButtons::kRetryCancel, kMsgCaptionNotice},
+    {MsgIcon::kInformation, MsgButtons::kYesNo, kMsgCaptionQuestion},
+    {MsgIcon::kInformation, MsgButtons::kYesNoCancel, kMsgCaptionQuestion},
 };
 
-// First byte of item n of the answer list "0011" ("Ss,Nn"): item 1 holds the yes letters, item 2 the
+// First byte of item n of the answer list kMsgYesNoLetters ("Ss,Nn"): item 1 holds the yes letters, item 2 the
 // no letters. A language file may leave the item empty (a code it skips is empty); the built-in
 // letter is used then, so that Yes and No never answer the same and a No never confirms.
 std::uint8_t AnswerLetter(std::uint16_t item) {
     DynScope scope;
-    StrDesc letters = Item(MsgText("0011"), ',', item);
-    if (letters.IsError() || letters.len == 0) letters = Item(MsgBuiltin(S("0011")), ',', item);
+    StrDesc letters = Item(MsgText(kMsgYesNoLetters), ',', item);
+    if (letters.IsError() || letters.len == 0) letters = Item(MsgBuiltin(StrFromC(kMsgYesNoLetters)), ',', item);
     return letters.IsError() || letters.len == 0 ? 0 : letters.bytes()[0];
 }
 

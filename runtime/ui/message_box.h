@@ -8,17 +8,17 @@ namespace rt {
 
 // Kinds of box: icon, buttons and the catalog message that captions the box when no caption is given.
 enum MsgKind : std::uint16_t {
-    kMsgInfo = 0,         // information, OK, "0014"
-    kMsgWarning = 1,      // warning, OK, "0012"
-    kMsgOkCancel = 2,     // information, OK and Cancel, "0014"
-    kMsgFatal = 3,        // error, OK, "0013"
-    kMsgRetryCancel = 4,  // error, Retry and Cancel, "0012"
-    kMsgYesNo = 5,        // information, Yes and No, "0014"
-    kMsgYesNoCancel = 6,  // information, Yes, No and Cancel, "0014"
+    kMsgInfo = 0,         // information, OK, kMsgCaptionQuestion
+    kMsgWarning = 1,      // warning, OK, kMsgCaptionNotice
+    kMsgOkCancel = 2,     // information, OK and Cancel, kMsgCaptionQuestion
+    kMsgFatal = 3,        // error, OK, kMsgCaptionFatal
+    kMsgRetryCancel = 4,  // error, Retry and Cancel, kMsgCaptionNotice
+    kMsgYesNo = 5,        // information, Yes and No, kMsgCaptionQuestion
+    kMsgYesNoCancel = 6,  // information, Yes, No and Cancel, kMsgCaptionQuestion
 };
 
 // The answer of Cancel (and of Abort or Ignore). OK, Retry and Yes answer the first character of
-// item 1 of catalog message "0011"; No answers the first character of its item 2.
+// item 1 of catalog message kMsgYesNoLetters; No answers the first character of its item 2.
 constexpr std::uint8_t kMsgAnswerCancel = 3;
 
 // Shows text in a modal box of the kind (a kind above 6 shows as kind 0); an empty caption takes the

@@ -8,6 +8,7 @@
 #include "platform/desktop.h"
 #include "platform/process.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/ui/ui_codes.h"
@@ -77,7 +78,7 @@ ErrCode Open(std::uint16_t width, std::uint32_t range, bool text_mode) {
     const int bar = (width == 0 || width == 0xFFFF) ? kProgressDefaultWidth : width;
     DynScope scope;
     const WinHandle owner = WinTop();
-    const WinHandle window = WinCreateKind(kWinKindProgress, MsgText("0016"), 0,
+    const WinHandle window = WinCreateKind(kWinKindProgress, MsgText(kMsgInProgress), 0,
                                            WinRect{kWinDefault, kWinDefault, bar + 2 * kMargin, kClientHeight}, ProgressProc);
     if (window == kNoWindow) return kErrCommonCtlError;
     g_state = ProgressState{};
@@ -96,7 +97,7 @@ ErrCode Open(std::uint16_t width, std::uint32_t range, bool text_mode) {
     button.parent = window;
     button.kind = ControlKind::kButton;
     button.id = kIdProgressCancel;
-    button.text = UiText(MsgText("0020"));
+    button.text = UiText(MsgText(kMsgCancel));
     button.rect = WinRect{bar - 50, kButtonTop, kButtonWidth, kButtonHeight};
     d->ControlCreate(button);
 

@@ -150,7 +150,7 @@ constexpr std::uint16_t kRefreshFound = 118;       // after a find, a changed ke
 constexpr std::uint16_t kRefreshNavigated = 230;   // after navigation
 constexpr std::uint16_t kRefreshDependents = 116;  // a field's dependents
 
-// The value a field would get in mode (on DynStrings); an error descriptor with the "0017" detail.
+// The value a field would get in mode (on DynStrings); an error descriptor with the kMsgScreenFieldError detail.
 StrDesc ScreenFieldValue(std::uint16_t mode, std::uint16_t index);
 // Stores text in a field: converted to its stored form, shown in its control, written back and its
 // dependents run as the mode says.

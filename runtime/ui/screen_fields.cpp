@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/desktop.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
@@ -46,11 +47,11 @@ StrDesc RecordText(const ScreenField& f) {
     return FieldToShow(ScreenStoreType(f), FieldGet(f.file, f.field), f.width);
 }
 
-// The "0017" detail of a field whose value cannot be had.
+// The kMsgScreenFieldError detail of a field whose value cannot be had.
 StrDesc ValueFailure(std::uint16_t index, StrDesc expression, ErrCode code) {
     DynScope scope;
     StrDesc number = Format(8, "%u", static_cast<unsigned>(index));
-    ErrSetText(code, FormatText(1024, MsgText("0017"), StrToC(number), StrToC(expression)));
+    ErrSetText(code, FormatText(1024, MsgText(kMsgScreenFieldError), StrToC(number), StrToC(expression)));
     return StrError(code);
 }
 

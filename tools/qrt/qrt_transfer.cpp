@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/process.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/errors.h"
@@ -62,7 +63,7 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
         if (e == 0) {
             StrDesc count = Format(16, "%lu", static_cast<unsigned long>(SysCount32()));
             StrDesc file = FileName(FileResolve(kCurrentFile), kFileNameBare);
-            text = StrToStd(FormatText(512, MsgText("0101"), StrToC(count), StrToC(file)));
+            text = StrToStd(FormatText(512, MsgText(kMsgCountedRecords), StrToC(count), StrToC(file)));
         } else {
             text = StrToStd(ErrDetail());
         }
