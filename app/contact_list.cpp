@@ -35,11 +35,15 @@ constexpr ListColumn kColumns[] = {
 };
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
-// The window's first size and its distance from the dialog, in pixels.
+// The window's first width (the least it is given beside the dialog) and its distance from the
+// dialog, in pixels.
 constexpr int kFirstWidth = 680;
+constexpr int kLeastWidth = 360;
 constexpr int kGap = 8;
-// First widths of the columns but the last, which takes the rest.
-constexpr int kColumnWidths[] = {210, 140, 100, 110};
+// The share of the list's width each column but the last starts with (percent); the last takes the rest.
+constexpr int kColumnShares[] = {31, 21, 15, 16};
+// Space above and below a row's text, in pixels.
+constexpr int kRowPadding = 6;
 
 bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
@@ -179,7 +183,7 @@ ContactList::ContactList(QWidget* parent) : QWidget(parent, Qt::Window) {
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < static_cast<int>(std::size(kColumnWidths)); ++c) view_->setColumnWidth(c, kColumnWidths[c]);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + kRowPadding);
 
     auto* top = new QHBoxLayout;
     top->addWidget(label_);
@@ -220,16 +224,27 @@ int ContactList::currentRow() const {
 
 void ContactList::openBeside(QWidget* owner) {
     if (!isVisible()) {
+        // On the side of the dialog with room for it (narrower when the room is), else over the
+        // dialog's right part, inside the screen.
         const QRect frame = owner->frameGeometry();
-        resize(kFirstWidth, owner->height());
-        QPoint place(frame.right() + kGap, frame.top());
+        int width = kFirstWidth, x = frame.right() + kGap;
         if (QScreen* screen = owner->screen()) {
             const QRect room = screen->availableGeometry();
-            // No room on the right: on the left, else as far right as the screen allows.
-            if (place.x() + width() > room.right()) place.setX(frame.left() - kGap - width());
-            if (place.x() < room.left()) place.setX(std::max(room.left(), room.right() - width()));
+            const int right = room.right() - x, left = frame.left() - kGap - room.left();
+            if (right >= kLeastWidth || right >= left) {
+                width = std::clamp(right, kLeastWidth, kFirstWidth);
+            } else {
+                width = std::clamp(left, kLeastWidth, kFirstWidth);
+                x = frame.left() - kGap - width;
+            }
+            x = std::clamp(x, room.left(), std::max(room.left(), room.right() - width));
         }
-        move(place);
+        resize(width, owner->height());
+        move(x, frame.top());
+        // The columns share the width the window starts with; the user may drag them wider.
+        const int room = width - 2 * layout()->contentsMargins().left() - view_->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < static_cast<int>(std::size(kColumnShares)); ++c)
+            view_->setColumnWidth(c, room * kColumnShares[c] / 100);
     }
     // The contacts may have changed since the list was last open.
     model_->setFilter(search_->text());

@@ -33,7 +33,8 @@ constexpr const char* kFieldJoin = " || chr(31) || ";
 // The server function that folds a text for the find and its trigram index.
 constexpr const char* kFoldFunction = "quintara_fold";
 constexpr const char* kFoldProbe = "SELECT to_regprocedure('quintara_fold(text)') IS NOT NULL";
-constexpr const char* kPassColumn = "quintara_pass";
+// The records a find or a filtered page tests one by one before it turns to the index.
+constexpr std::uint16_t kNearRows = 1000;
 
 // Without our function: the accented letters of Windows-1252 and their plain forms, for translate().
 constexpr const char* kAccented =
@@ -120,64 +121,26 @@ std::string Where(const std::string& cond) { return cond.empty() ? std::string()
 
 bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 
-}  // namespace
-
-StrDesc SqlFindCondition(std::uint8_t file, StrDesc text) {
-    std::uint16_t m = DynMark();
-    return DynKeep(m, StrFromStd(Condition(FileResolve(file), text)));
+// The first count matches among the next kNearRows records after keyCond in order.
+std::string NearWay(std::uint8_t file, const std::string& keyCond, const std::string& order, const std::string& match,
+                    std::uint16_t count) {
+    return "SELECT * FROM (SELECT * FROM " + Table(file) + Where(keyCond) + " ORDER BY " + order + " LIMIT " +
+           std::to_string(kNearRows) + ") AS near" + Where(match) + " ORDER BY " + order + " LIMIT " +
+           std::to_string(count);
 }
 
-StrDesc SqlFindNextSelect(std::uint8_t file, StrDesc text, StrDesc after) {
-    file = FileResolve(file);
-    if (!Registered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
-    std::uint16_t m = DynMark();
-    std::string match = Condition(file, text);
-    std::string order = StrToStd(SqlOrder(file, kFindKey, false));
-    std::string table = Table(file);
-    std::string after_cond = after.IsError() ? std::string() : KeyConditionText(after, file, kFindKey, kCmpGreater);
-    // From the start: the wrap, which also finds the record itself when it is the only match.
-    std::string fromStart = "SELECT *, 2 AS " + std::string(kPassColumn) + " FROM " + table + Where(match) +
-                            " ORDER BY " + order + " LIMIT 1";
-    std::string statement;
-    if (after_cond.empty()) {
-        statement = fromStart + ";";
-    } else {
-        std::string onward = "SELECT *, 1 AS " + std::string(kPassColumn) + " FROM " + table +
-                             Where(SqlCombine(after_cond, kJoinAnd, match)) + " ORDER BY " + order + " LIMIT 1";
-        statement = "SELECT * FROM ((" + onward + ") UNION ALL (" + fromStart + ")) AS found ORDER BY " +
-                    kPassColumn + " LIMIT 1;";
-    }
-    return DynKeep(m, StrFromStd(statement));
+// The first count of all matches after keyCond, found through the index.
+std::string IndexWay(std::uint8_t file, const std::string& keyCond, const std::string& order, const std::string& match,
+                     std::uint16_t count) {
+    return "SELECT * FROM (SELECT * FROM " + Table(file) + Where(SqlCombine(keyCond, kJoinAnd, match)) +
+           " OFFSET 0) AS matches ORDER BY " + order + " LIMIT " + std::to_string(count);
 }
 
-ErrCode SqlFindNext(std::uint8_t file, StrDesc text, StrDesc after) {
+// Runs one way of a page in a result slot of its own and takes its rows in ascending key order.
+ErrCode ReadPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count, SqlPageWay way,
+                 std::vector<SqlListRow>* rows) {
     DynScope scope;
-    StrDesc statement = SqlFindNextSelect(file, text, after);
-    if (statement.IsError()) return statement.len;
-    return SqlExec(statement);
-}
-
-StrDesc SqlListPageSelect(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count) {
-    file = FileResolve(file);
-    if (!Registered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
-    std::uint16_t m = DynMark();
-    std::string cond = Condition(file, text);
-    bool backward = place == kPageBefore || place == kPageLast;
-    std::uint8_t compare = place == kPageAfter ? kCmpGreater : place == kPageBefore ? kCmpLess : kCmpGreaterEq;
-    if ((place == kPageAfter || place == kPageBefore || place == kPageAtOrAfter) && !key.IsError() && key.len != 0)
-        cond = SqlCombine(KeyConditionText(key, file, kFindKey, compare), kJoinAnd, cond);
-    std::string statement = "SELECT * FROM " + Table(file) + Where(cond) + " ORDER BY " +
-                            StrToStd(SqlOrder(file, kFindKey, backward)) + " LIMIT " + std::to_string(count) + ";";
-    return DynKeep(m, StrFromStd(statement));
-}
-
-ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
-                    std::vector<SqlListRow>* rows) {
-    rows->clear();
-    file = FileResolve(file);
-    if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
-    DynScope scope;
-    StrDesc statement = SqlListPageSelect(file, text, place, key, count);
+    StrDesc statement = SqlListPageSelect(file, text, place, key, count, way);
     if (statement.IsError()) return statement.len;
     std::int16_t savedSlot = SysVar(kSysSqlStk);
     std::uint16_t slot = SqlResultSlot();
@@ -204,6 +167,84 @@ ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc
     }
     SqlClear(slot);
     SysVarSet(kSysSqlStk, savedSlot);
+    return r;
+}
+
+}  // namespace
+
+StrDesc SqlFindCondition(std::uint8_t file, StrDesc text) {
+    std::uint16_t m = DynMark();
+    return DynKeep(m, StrFromStd(Condition(FileResolve(file), text)));
+}
+
+// Every find and filtered page takes one of two ways, so that neither can cost the whole table:
+// the next kNearRows records in key order, tested one by one (quick where matches are dense, and
+// whatever the index), then only when that found too little, the matches themselves through the
+// index (quick where they are few), fenced by OFFSET 0 so that the server cannot turn them back into
+// a walk in key order that meets no match for most of the table.
+StrDesc SqlFindNextSelect(std::uint8_t file, StrDesc text, StrDesc after) {
+    file = FileResolve(file);
+    if (!Registered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
+    std::uint16_t m = DynMark();
+    std::string match = Condition(file, text);
+    std::string order = StrToStd(SqlOrder(file, kFindKey, false));
+    std::string afterCond = after.IsError() ? std::string() : KeyConditionText(after, file, kFindKey, kCmpGreater);
+    std::vector<std::string> ways;
+    if (!afterCond.empty()) {
+        ways.push_back(NearWay(file, afterCond, order, match, 1));
+        ways.push_back(IndexWay(file, afterCond, order, match, 1));
+    }
+    // From the start: the wrap, which also finds the record itself when it is the only match.
+    ways.push_back(NearWay(file, std::string(), order, match, 1));
+    ways.push_back(IndexWay(file, std::string(), order, match, 1));
+    // The server runs the parts of a UNION ALL in their order and stops at the first row LIMIT takes.
+    std::string statement = "SELECT * FROM (";
+    for (std::size_t i = 0; i < ways.size(); ++i) statement += (i == 0 ? "(" : " UNION ALL (") + ways[i] + ")";
+    return DynKeep(m, StrFromStd(statement + ") AS found LIMIT 1;"));
+}
+
+ErrCode SqlFindNext(std::uint8_t file, StrDesc text, StrDesc after) {
+    DynScope scope;
+    StrDesc statement = SqlFindNextSelect(file, text, after);
+    if (statement.IsError()) return statement.len;
+    return SqlExec(statement);
+}
+
+StrDesc SqlListPageSelect(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
+                          SqlPageWay way) {
+    file = FileResolve(file);
+    if (!Registered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
+    std::uint16_t m = DynMark();
+    std::string match = Condition(file, text);
+    bool backward = place == kPageBefore || place == kPageLast;
+    std::uint8_t compare = place == kPageAfter ? kCmpGreater : place == kPageBefore ? kCmpLess : kCmpGreaterEq;
+    std::string keyCond;
+    if ((place == kPageAfter || place == kPageBefore || place == kPageAtOrAfter) && !key.IsError() && key.len != 0)
+        keyCond = KeyConditionText(key, file, kFindKey, compare);
+    std::string order = StrToStd(SqlOrder(file, kFindKey, backward));
+    std::string statement;
+    if (match.empty()) {
+        statement = "SELECT * FROM " + Table(file) + Where(keyCond) + " ORDER BY " + order + " LIMIT " +
+                    std::to_string(count);
+    } else if (way == kWayNear) {
+        statement = NearWay(file, keyCond, order, match, count);
+    } else {
+        statement = IndexWay(file, keyCond, order, match, count);
+    }
+    return DynKeep(m, StrFromStd(statement + ";"));
+}
+
+ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
+                    std::vector<SqlListRow>* rows) {
+    rows->clear();
+    file = FileResolve(file);
+    if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
+    ErrCode r = ReadPage(file, text, place, key, count, kWayNear, rows);
+    // The near records held too few matches: the page comes whole from the index instead.
+    if (r == 0 && rows->size() < count && !Condition(file, text).empty()) {
+        rows->clear();
+        r = ReadPage(file, text, place, key, count, kWayIndex, rows);
+    }
     return r;
 }
 

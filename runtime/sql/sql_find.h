@@ -25,6 +25,10 @@ enum SqlPagePlace : std::uint8_t {
     kPageAtOrAfter,  // the records from the key on
 };
 
+// The two ways a filtered page is read: the next records in key order tested one by one (at most a
+// fixed number of them), or every match through the index.
+enum SqlPageWay : std::uint8_t { kWayNear, kWayIndex };
+
 // One record of a page: its key 1 value (as KeyValue gives it, for FileFind) and its fields' texts
 // without trailing blanks, Windows-1252 bytes.
 struct SqlListRow {
@@ -37,16 +41,19 @@ struct SqlListRow {
 StrDesc SqlFindCondition(std::uint8_t file, StrDesc text);
 
 // The one statement of a find: the first record in the order of key 1 after the key value after
-// (none: from the start) that contains text, else the first one from the start. On DynStrings.
+// (none: from the start) that contains text, else the first one from the start. Each of the two is
+// looked for among the next records in key order first, then through the index. On DynStrings.
 StrDesc SqlFindNextSelect(std::uint8_t file, StrDesc text, StrDesc after);
 // Runs it: 0 with the row held in the home slot, 2 when no record contains text, or the failure.
 ErrCode SqlFindNext(std::uint8_t file, StrDesc text, StrDesc after);
 
 // The statement of a list page of at most count records that contain text (every record for an
-// empty text). On DynStrings.
-StrDesc SqlListPageSelect(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count);
-// Runs it in a result slot of its own and gives the rows in ascending key order; the record buffer
-// and the current slot are left as they were. 0 (also for no rows) or the failure.
+// empty text), read the way given. On DynStrings.
+StrDesc SqlListPageSelect(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
+                          SqlPageWay way);
+// Reads the page in a result slot of its own (near first; through the index when that gave fewer than
+// count rows) and gives the rows in ascending key order; the record buffer and the current slot are
+// left as they were. 0 (also for no rows) or the failure.
 ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
                     std::vector<SqlListRow>* rows);
 

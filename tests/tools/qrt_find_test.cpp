@@ -66,6 +66,14 @@ TEST_F(QrtFindTest, PrintsTheMatchesAsDelimitedLinesInKeyOrderAndTheirCount) {
          "2\n", 0},
         {"--find 'no hay tal cosa'", "", "0\n", 0},
         {"--find x --table nada", "", "error 163: no data file is named nada\n", 1},
+        {"--find-index",
+         "CREATE INDEX IF NOT EXISTS \"contactos_buscar\" ON \"contactos\" USING gin (quintara_fold(coalesce("
+         "\"RAZON_SOCIAL\"::text, '') || chr(31) || coalesce(\"NOMBRE\"::text, '') || chr(31) || coalesce("
+         "\"DIRECCION\"::text, '') || chr(31) || coalesce(\"CP\"::text, '') || chr(31) || coalesce(\"POBLACION\"::"
+         "text, '') || chr(31) || coalesce(\"TELEFONO\"::text, '') || chr(31) || coalesce(\"MOVIL\"::text, '') || "
+         "chr(31) || coalesce(\"EMAIL\"::text, '') || chr(31) || coalesce(\"OTROS\"::text, '') || chr(31) || "
+         "coalesce(\"OBSERVACIONES\"::text, '')) gin_trgm_ops);\n",
+         "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

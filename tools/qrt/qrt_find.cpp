@@ -54,7 +54,9 @@ std::vector<const char*> QrtFindTakeArgs(const std::vector<const char*>& args, Q
         const char* arg = args[i] ? args[i] : "";
         bool find = i > 0 && std::strcmp(arg, "--find") == 0;
         bool table = i > 0 && std::strcmp(arg, "--table") == 0;
-        if (find || table) {
+        if (i > 0 && std::strcmp(arg, "--find-index") == 0) {
+            out->given = out->index = true;
+        } else if (find || table) {
             if (i + 1 >= args.size()) {
                 out->misused = true;
                 break;
@@ -76,6 +78,12 @@ int QrtFind(const QrtFindArgs& args) {
     std::string problem;
     std::uint8_t file = ChooseFile(args.table, &problem);
     if (file == 0) return Fail(kErrData, problem);
+    if (args.index) {
+        DynScope scope;
+        std::string line = Cp1252ToUtf8(StrToStd(SqlFindIndexStatement(file))) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        return 0;
+    }
     std::string text = Utf8ToCp1252(args.text);
     if (text.size() > 0xFFFF) return Fail(kErrStringTooLong, "the text is too long");
 

@@ -148,7 +148,7 @@ TEST_F(SqlFindTest, TheStatementsUseTheSampleFilesIndex) {
     FieldSet(file_, 1, D(kMunoz));
     const std::string statements[] = {
         Str(SqlFindNextSelect(file_, S("talavera"), KeyValue(file_, 1))),
-        Str(SqlListPageSelect(file_, S("talavera"), kPageFirst, StrEmpty(), 50)),
+        Str(SqlListPageSelect(file_, S("talavera"), kPageFirst, StrEmpty(), 50, kWayIndex)),
     };
     for (const std::string& statement : statements) {
         PgResultPtr plan = db().ExecOk("EXPLAIN " + statement);
