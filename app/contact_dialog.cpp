@@ -267,6 +267,8 @@ void ContactDialog::chooseKey(const std::string& key) {
     dialogToRecord();
     ContactGoToKey(key);
     recordToDialog();
+    // The contact saved before the move shows as it was stored.
+    if (list_ != nullptr) list_->refresh();
 }
 
 void ContactDialog::showAboutBox() {

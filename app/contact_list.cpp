@@ -123,6 +123,22 @@ void ContactListModel::loadLast() {
     replaceRows(std::move(rows), !more, true);
 }
 
+void ContactListModel::reload() {
+    if (rows_.empty()) {
+        loadFirst();
+        return;
+    }
+    std::vector<ContactListRow> rows;
+    const bool more = ReadPage(filter_, ContactPage::kAtOrAfter, rows_.front().key, &rows);
+    replaceRows(std::move(rows), atStart_, !more);
+}
+
+int ContactListModel::rowOf(const std::string& key) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].key == key) return static_cast<int>(r);
+    return -1;
+}
+
 int ContactListModel::fetchAfter() {
     if (atEnd_ || rows_.empty()) return 0;
     std::vector<ContactListRow> page;
@@ -209,6 +225,19 @@ ContactList::ContactList(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (added != 0) view_->verticalScrollBar()->setValue(added);
     });
     applyTexts();
+}
+
+void ContactList::refresh() {
+    const int row = currentRow();
+    const std::string key = row >= 0 ? model_->keyAt(row) : std::string();
+    model_->reload();
+    const int again = key.empty() ? -1 : model_->rowOf(key);
+    setCurrent(again >= 0 ? again : std::min(std::max(row, 0), model_->rowCount() - 1));
+}
+
+void ContactList::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) refresh();
 }
 
 void ContactList::applyTexts() {

@@ -39,6 +39,10 @@ public:
     // A new filter: the first page of its matches.
     void setFilter(const QString& filter);
     const QString& filter() const { return filter_; }
+    // The rows held read again from the first of them on (the contacts may have changed meanwhile).
+    void reload();
+    // The row holding the key value, -1 when none.
+    int rowOf(const std::string& key) const;
     // The first or the last page of all matches.
     void loadFirst();
     void loadLast();
@@ -79,6 +83,8 @@ public:
     void openBeside(QWidget* owner);
     // The texts again, in the run's language.
     void applyTexts();
+    // The rows read again, the current one kept where it still exists.
+    void refresh();
 
 signals:
     // The user chose the contact of this key value (Enter or a double click).
@@ -87,6 +93,8 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Coming back to the list (after work in the dialog) shows the contacts as they are now.
+    void changeEvent(QEvent* event) override;
 
 private:
     // Moves the current row by delta rows (reading pages as needed); to the very start or end with

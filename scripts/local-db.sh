@@ -204,7 +204,8 @@ ensure_database() {
 # without the index, only slower).
 upgrade_database() {
     local missing
-    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('public.contactos_buscar') IS NULL")
+    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('public.contactos_buscar') IS NULL") \
+        || return 0
     [[ "$missing" == t ]] || return 0
     echo "local-db: adding the find index to the database $db_name"
     sed -n '/^-- find:begin/,/^-- find:end/p' "$(find_sample)" | cluster_psql -d "$db_name" --single-transaction -f - \

@@ -105,16 +105,28 @@ TEST_F(ContactFindTest, AChangedContactIsSavedBeforeTheFindOrTheListMovesAway) {
     EXPECT_EQ(Shown(), "Bodegas Peñalba");
     EXPECT_EQ(Stored("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Zapatería Elche'"), "Vicente Cambiado");
     EXPECT_TRUE(robot.texts().empty()) << robot.texts()[0];
+    // After a choice the list shows the contact saved before the move as it is stored now.
+    KeyToWindow(list->searchField(), Qt::Key_A, Qt::ControlModifier);
+    KeyToWindow(list->searchField(), Qt::Key_Delete);
+    for (int i = 0; i < 3; ++i) KeyToWindow(list->searchField(), Qt::Key_Down);
+    KeyToWindow(list->searchField(), Qt::Key_Return);
+    EXPECT_EQ(Shown(), "Zapatería Elche");
+    Retype(kIdEditNombre, "Otro Nombre");
+    KeyToWindow(list->searchField(), Qt::Key_Up);
+    KeyToWindow(list->searchField(), Qt::Key_Return);
+    EXPECT_EQ(Shown(), "José Ñúñez");
+    EXPECT_EQ(list->model()->index(3, 1).data().toString().toStdString(), "Otro Nombre");
+    EXPECT_EQ(Current(list), "José Ñúñez");
 
     // A changed key is refused, as by every navigation, and nothing moves.
     dialog_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
-    Retype(kIdEditRazonSocial, "Bodegas Otra");
+    Retype(kIdEditRazonSocial, "José Otro");
     Find("alfa");
     ASSERT_EQ(robot.texts().size(), 1u);
     EXPECT_EQ(robot.texts()[0], "Modificación de Clave descartada");
-    EXPECT_EQ(Line(kIdEditNombre)->text().toStdString(), "Íñigo Peñalba");
-    EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Otra'"), "0");
+    EXPECT_EQ(Line(kIdEditNombre)->text().toStdString(), "José Ñúñez Córdoba");
+    EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'José%'"), "1");
 }
 
 TEST_F(ContactFindTest, TheListFiltersAsTheUserTypesAndEnterOrADoubleClickChooses) {
