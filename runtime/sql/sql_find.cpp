@@ -1,4 +1,4 @@
-// Keeps the statements of the text find and the list pages, and which connections have our fold
+// Keeps the statements of the text find and the list pages, and which databases have our fold
 // function.
 #include "runtime/sql/sql_find.h"
 
