@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QIcon>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +18,12 @@
 #include <vector>
 
 #include "app/about_dialog.h"
+#include "app/contact_list.h"
 #include "app/contact_runtime.h"
 #include "app/contact_template.h"
 #include "app/phone_link.h"
 #include "app/template_widgets.h"
+#include "runtime/env/catalog_builtin.h"
 
 // The icons are compiled into the application's library; its resources are registered once, from
 // outside any namespace as the resource system's initialiser has to be named.
@@ -88,6 +91,7 @@ void ContactDialog::applyTexts() {
         else if (auto* button = qobject_cast<QPushButton*>(target)) button->setText(text);
         else if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
     }
+    if (list_ != nullptr) list_->applyTexts();
 }
 
 void ContactDialog::buildControls() {
@@ -220,9 +224,51 @@ void ContactDialog::runCommand(std::uint16_t id) {
             // The edits stay as they are: a transfer works on the file, not on the shown contact.
             ContactRunTransfer(command.kind);
             break;
+        case CommandKind::kFind:
+            runFind(true);
+            break;
+        case CommandKind::kFindNext:
+            runFind(findText_.trimmed().isEmpty());
+            break;
+        case CommandKind::kContactList:
+            openList();
+            break;
         case CommandKind::kNone:
             break;
     }
+}
+
+void ContactDialog::runFind(bool ask) {
+    if (ask) {
+        QInputDialog question(this);
+        question.setWindowTitle(ContactText(kMsgFindCaption));
+        question.setLabelText(ContactText(kMsgFindPrompt));
+        question.setTextValue(findText_);
+        const bool given = question.exec() == QDialog::Accepted && !question.textValue().trimmed().isEmpty();
+        // The keyboard comes back to the dialog, whatever the desktop makes active after the question.
+        activateWindow();
+        if (!given) return;
+        findText_ = question.textValue();
+    }
+    dialogToRecord();
+    ContactRunFindText(findText_);
+    recordToDialog();
+}
+
+void ContactDialog::openList() {
+    if (list_ == nullptr) {
+        list_ = new ContactList(this);
+        connect(list_, &ContactList::chosen, this, &ContactDialog::chooseKey);
+    }
+    list_->openBeside(this);
+}
+
+void ContactDialog::chooseKey(const std::string& key) {
+    dialogToRecord();
+    ContactGoToKey(key);
+    recordToDialog();
+    // The contact saved before the move shows as it was stored.
+    if (list_ != nullptr) list_->refresh();
 }
 
 void ContactDialog::showAboutBox() {
@@ -231,6 +277,7 @@ void ContactDialog::showAboutBox() {
 }
 
 void ContactDialog::done(int result) {
+    if (list_ != nullptr) list_->close();
     // However the dialog ends (Cancel is its only command for it), its screen goes first.
     if (screenOpen_) {
         ContactCloseScreen();

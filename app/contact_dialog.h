@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@ class QMenuBar;
 class QWidget;
 
 namespace rt {
+
+class ContactList;
 
 class ContactDialog : public QDialog {
     Q_OBJECT
@@ -41,6 +44,11 @@ public:
 
     // Runs the command of an id as the command table says.
     void runCommand(std::uint16_t id);
+
+    // The list window, null until Lista de contactos first opens it.
+    ContactList* contactList() const { return list_; }
+    // The text Buscar asked for last (Buscar siguiente finds it again).
+    const QString& findText() const { return findText_; }
 
     // Copies the edits into the current record (before every command that acts on it) and the
     // current record into the edits (after it).
@@ -67,6 +75,11 @@ private:
     void buildMenu();
     void initialise();
     void showAboutBox();
+    // Buscar asks for the text (offering the last one); Buscar siguiente finds the last one again.
+    void runFind(bool ask);
+    void openList();
+    // Makes the contact of a key value chosen in the list the current record.
+    void chooseKey(const std::string& key);
     QString widgetText(int index) const;
 
     DialogBaseUnits base_;
@@ -83,6 +96,8 @@ private:
     std::array<QString, kContactEditCount> asGiven_;
     std::array<QString, kContactEditCount> asShown_;
     bool screenOpen_ = false;
+    QString findText_;
+    ContactList* list_ = nullptr;
 };
 
 // The application's icon in all its sizes.

@@ -10,6 +10,8 @@
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/mant/mant_action.h"
+#include "runtime/mant/mant_find.h"
+#include "runtime/sql/sql_find.h"
 #include "runtime/ui/screen.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/platform_text.h"
@@ -84,6 +86,42 @@ void ContactRunAction(std::uint16_t code) { MantAction(code); }
 void ContactRunFind(char letter) {
     DynScope scope;
     MantFind(StrChar(static_cast<unsigned char>(letter)), kLetterKey);
+}
+
+namespace {
+
+// A Qt text as runtime bytes (Windows-1252), on DynStrings.
+StrDesc ToRuntime(const QString& text) {
+    const std::u16string units = text.toStdU16String();
+    return FromPlatform(units.data(), units.size());
+}
+
+}  // namespace
+
+void ContactRunFindText(const QString& text) {
+    DynScope scope;
+    MantFindText(ToRuntime(text));
+}
+
+void ContactGoToKey(const std::string& key) {
+    DynScope scope;
+    MantGoToKey(StrViewStd(key));
+}
+
+bool ContactListPage(const QString& filter, ContactPage place, const std::string& key, int count,
+                     std::vector<ContactListRow>* rows) {
+    rows->clear();
+    DynScope scope;
+    std::vector<SqlListRow> found;
+    const SqlPagePlace where[] = {kPageFirst, kPageAfter, kPageBefore, kPageLast, kPageAtOrAfter};
+    const ErrCode r = SqlListPage(CurrentFile(), ToRuntime(filter), where[static_cast<int>(place)], StrViewStd(key),
+                                  static_cast<std::uint16_t>(std::clamp(count, 1, 0xFFFF)), &found);
+    for (const SqlListRow& row : found) {
+        ContactListRow out{row.key, {}};
+        for (const std::string& field : row.fields) out.fields << DecodeBytes(StrViewStd(field));
+        rows->push_back(std::move(out));
+    }
+    return r == 0;
 }
 
 void ContactShowRuntimeAbout() { AboutBox(StrEmpty()); }

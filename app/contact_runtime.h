@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/contact_template.h"
 
@@ -47,6 +48,25 @@ void ContactCloseScreen();
 void ContactRunAction(std::uint16_t code);
 // Finds the first record whose key 1 starts with letter; the engine shows a miss.
 void ContactRunFind(char letter);
+
+// Finds the next contact after the current one that holds text in any field (case and accents do
+// not count), wrapping to the start; a changed contact is saved first. The engine shows a miss.
+void ContactRunFindText(const QString& text);
+// Makes the contact of a key value (as a list row carries it) the current record, saving a changed
+// contact first. The engine shows a contact that no longer exists.
+void ContactGoToKey(const std::string& key);
+
+// One contact of the list window: its key value and the texts of its record fields.
+struct ContactListRow {
+    std::string key;
+    QStringList fields;
+};
+// Where a page of the list lies relative to a key (see runtime/sql/sql_find.h).
+enum class ContactPage : std::uint8_t { kFirst, kAfter, kBefore, kLast, kAtOrAfter };
+// Up to count contacts of the current file that hold filter (all for an empty one), in key order,
+// from the place given; false when the statement failed (rows then empty).
+bool ContactListPage(const QString& filter, ContactPage place, const std::string& key, int count,
+                     std::vector<ContactListRow>* rows);
 
 // Runs the export or one of the imports (kExport, kImportStandard, kImportExternal); each shows its
 // own questions and outcome.

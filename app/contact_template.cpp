@@ -114,6 +114,10 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuLast, kMenuLast, "Ctrl+End"},
     {MenuEntryKind::kItem, kMsgMenuSave, kMenuSave, "Ctrl+S"},
     {MenuEntryKind::kItem, kMsgMenuDelete, kMenuDelete, "Ctrl+Del"},
+    {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuFind, kMenuFind, "Ctrl+F"},
+    {MenuEntryKind::kItem, kMsgMenuFindNext, kMenuFindNext, "F3"},
+    {MenuEntryKind::kItem, kMsgMenuContactList, kMenuContactList, "Ctrl+L"},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuHelp, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuAboutRuntime, kMenuAboutRuntime, nullptr},
@@ -153,6 +157,9 @@ Command CommandFor(std::uint16_t id) {
         case kMenuAboutApplication: return {CommandKind::kAboutApplication, 0, 0};
         case kIdExit: return {CommandKind::kExit, 0, 0};
         case kIdButtonDial: return {CommandKind::kDial, 0, 0};
+        case kMenuFind: return {CommandKind::kFind, 0, 0};
+        case kMenuFindNext: return {CommandKind::kFindNext, 0, 0};
+        case kMenuContactList: return {CommandKind::kContactList, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

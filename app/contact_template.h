@@ -59,6 +59,9 @@ enum ContactMenuId : std::uint16_t {
     kMenuPrevious = 59651,
     kMenuAboutRuntime = 57664,
     kMenuAboutApplication = 16,  // the "&Acerca de Quintara..." item of the context menu
+    kMenuFind = 32778,           // asks for a text and finds the next contact holding it
+    kMenuFindNext = 32779,       // the same text again
+    kMenuContactList = 32780,    // the list window beside the dialog
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -119,6 +122,9 @@ enum class CommandKind : std::uint8_t {
     kAboutApplication,
     kExit,         // ends the dialog as Cancel does
     kDial,         // hands TELEFONO to the desktop's phone application
+    kFind,         // asks for a text, then dialog to record, find by any text, record to dialog
+    kFindNext,     // the last text again (asks when there is none)
+    kContactList,  // opens the list window
 };
 
 struct Command {

@@ -187,13 +187,29 @@ start_cluster() {
 ensure_database() {
     local exists
     exists=$(cluster_psql -d postgres -tA -c "SELECT 1 FROM pg_database WHERE datname = '$db_name'")
-    [[ "$exists" == 1 ]] && return
+    if [[ "$exists" == 1 ]]; then
+        upgrade_database
+        return
+    fi
     echo "local-db: creating the database $db_name with the sample contacts"
     cluster_psql -d postgres -c "CREATE DATABASE $db_name ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8' TEMPLATE template0"
     if ! cluster_psql -d "$db_name" --single-transaction -f - <"$(find_sample)"; then
         cluster_psql -d postgres -c "DROP DATABASE IF EXISTS $db_name" || true
         die "loading the sample contacts failed"
     fi
+}
+
+# A database made before the find existed gets its index: the sample file's find lines, run alone when
+# contactos is there without the index. A failure is told but does not stop the start (finds then work
+# without the index, only slower).
+upgrade_database() {
+    local missing
+    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('public.contactos_buscar') IS NULL") \
+        || return 0
+    [[ "$missing" == t ]] || return 0
+    echo "local-db: adding the find index to the database $db_name"
+    sed -n '/^-- find:begin/,/^-- find:end/p' "$(find_sample)" | cluster_psql -d "$db_name" --single-transaction -f - \
+        || echo "local-db: the find index could not be added; finds work without it, only slower" >&2
 }
 
 # Creates, starts and fills the cluster as needed. $1 is "lease" when a lease holder asks, so that the

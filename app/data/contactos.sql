@@ -15,6 +15,23 @@ CREATE TABLE contactos (
     "OBSERVACIONES" varchar(250)
 );
 
+-- find:begin  Finding any contact by any text, and the upgrade of an older database (scripts/local-db.sh
+-- runs these lines alone when the index is missing). Texts are folded to lower case without accents
+-- by an immutable function, and one trigram index covers the folded text fields joined by chr(31),
+-- exactly as the program writes its finds. unaccent() itself is only stable (its dictionary could
+-- change), so it cannot be indexed: quintara_unaccent is the same C function with the dictionary
+-- fixed and declared immutable, and quintara_fold, a plain expression over it, is inlined wherever
+-- it is used (an SQL function calling unaccent() would be called row by row, three times slower).
+CREATE EXTENSION IF NOT EXISTS unaccent;
+CREATE EXTENSION IF NOT EXISTS pg_trgm;
+CREATE OR REPLACE FUNCTION quintara_unaccent(regdictionary, text) RETURNS text
+    LANGUAGE c IMMUTABLE PARALLEL SAFE STRICT AS '$libdir/unaccent', 'unaccent_dict';
+CREATE OR REPLACE FUNCTION quintara_fold(text) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE STRICT
+    RETURN lower(quintara_unaccent('public.unaccent'::regdictionary, $1));
+CREATE INDEX IF NOT EXISTS "contactos_buscar" ON "contactos" USING gin (quintara_fold(coalesce("RAZON_SOCIAL"::text, '') || chr(31) || coalesce("NOMBRE"::text, '') || chr(31) || coalesce("DIRECCION"::text, '') || chr(31) || coalesce("CP"::text, '') || chr(31) || coalesce("POBLACION"::text, '') || chr(31) || coalesce("TELEFONO"::text, '') || chr(31) || coalesce("MOVIL"::text, '') || chr(31) || coalesce("EMAIL"::text, '') || chr(31) || coalesce("OTROS"::text, '') || chr(31) || coalesce("OBSERVACIONES"::text, '')) gin_trgm_ops);
+-- find:end
+
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),
 ('Alfarería Hermanos Muñoz', 'Joaquín Muñoz Gil', 'Calle del Barro, 7', '45600', 'Talavera de la Reina', '925 80 14 22', '', 'taller@alfareriamunoz.es', '', 'Cerámica pintada a mano.'),

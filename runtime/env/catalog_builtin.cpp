@@ -100,7 +100,20 @@ constexpr char kBlock3[] =
     "\t0235 Quintara Versi\xF3n 1.0"
     "\t0236 Directorio de contactos"
     "\t0237 Aceptar"
-    "\t0238 &Acerca de Quintara...";
+    "\t0238 &Acerca de Quintara..."
+    // The find and the contact list: menu items, the find's question, the list window.
+    "\t0239 Bus&car..."
+    "\t0240 Buscar siguien&te"
+    "\t0241 &Lista de contactos"
+    "\t0242 Buscar"
+    "\t0243 Texto a buscar:"
+    "\t0244 Lista de contactos"
+    "\t0245 RAZON SOCIAL"
+    "\t0246 NOMBRE"
+    "\t0247 TELEFONO"
+    "\t0248 POBLACION"
+    "\t0249 E-MAIL"
+    "\t0250 Buscar:";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

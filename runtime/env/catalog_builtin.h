@@ -11,6 +11,7 @@ namespace rt {
 inline constexpr char kMsgYesNoLetters[] = "0011";   // item 1 the yes letters, item 2 the no letters
 inline constexpr char kMsgNumberFormat[] = "0019";   // the language's number and logical conventions
 inline constexpr char kMsgMaintTexts[] = "0023";     // the maintenance messages, items 1 to 9
+inline constexpr char kMsgKeyChanged[] = "0024";     // a changed key 1 refuses the command
 inline constexpr char kMsgDeleteQuestion[] = "0025";
 inline constexpr char kMsgDateNames[] = "0117";      // month names and the long-date pattern
 inline constexpr char kMsgTextFiles[] = "0068";      // the file type of text files: description, pattern
@@ -94,9 +95,21 @@ inline constexpr char kMsgAboutVersion[] = "0235";
 inline constexpr char kMsgAboutDescription[] = "0236";
 inline constexpr char kMsgAboutOk[] = "0237";
 inline constexpr char kMsgAboutItem[] = "0238";         // the context-menu item that opens it
+inline constexpr char kMsgMenuFind[] = "0239";  // the find and the contact list
+inline constexpr char kMsgMenuFindNext[] = "0240";
+inline constexpr char kMsgMenuContactList[] = "0241";
+inline constexpr char kMsgFindCaption[] = "0242";  // the find's question
+inline constexpr char kMsgFindPrompt[] = "0243";
+inline constexpr char kMsgListCaption[] = "0244";  // the list window: caption, column titles, search field
+inline constexpr char kMsgListColumnCompany[] = "0245";
+inline constexpr char kMsgListColumnName[] = "0246";
+inline constexpr char kMsgListColumnPhone[] = "0247";
+inline constexpr char kMsgListColumnTown[] = "0248";
+inline constexpr char kMsgListColumnEmail[] = "0249";
+inline constexpr char kMsgListSearch[] = "0250";
 // The window's codes run from the first to the last of these, without gaps.
 inline constexpr std::uint16_t kMsgWinCodeFirst = 200;
-inline constexpr std::uint16_t kMsgWinCodeLast = 238;
+inline constexpr std::uint16_t kMsgWinCodeLast = 250;
 
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).

@@ -98,6 +98,25 @@ TEST_F(RunCommandTest, FirstRunCreatesTheDatabaseLaterRunsReuseItAndNoServerIsLe
     EXPECT_EQ(DbStatus(), 0);
 }
 
+// A database made before the find existed has neither its function nor its index: the next start adds
+// both, and the start after that finds nothing to add.
+TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseGetsTheFindIndexAtTheNextStart) {
+    std::string owner = ::geteuid() == 0 ? "postgres" : Shell("id -un").output;
+    while (!owner.empty() && owner.back() == '\n') owner.pop_back();
+    const std::string psql = Env() + "bash " + Script("local-db.sh") + " with-lease psql -X -q -tA -h '" + db_ +
+                             "' -U " + owner + " -d quintara -c ";
+    ASSERT_EQ(Launch().status, 7);
+    ASSERT_EQ(Shell(psql + "'DROP INDEX contactos_buscar; DROP FUNCTION quintara_fold(text)'").status, 0);
+    const Outcome upgraded = Launch();
+    EXPECT_TRUE(Has(upgraded.output, "adding the find index")) << upgraded.output;
+    EXPECT_TRUE(Has(upgraded.output, "contacts=38")) << upgraded.output;
+    const Outcome index = Shell(psql + "\"SELECT count(*) FROM contactos WHERE quintara_fold(coalesce(\\\"POBLACION\\\", '')) "
+                                       "LIKE '%talavera%'; SELECT to_regclass('contactos_buscar') IS NOT NULL\"");
+    EXPECT_TRUE(Has(index.output, "1\nt")) << index.output;
+    const Outcome again = Launch();
+    EXPECT_FALSE(Has(again.output, "adding the find index")) << again.output;
+}
+
 TEST_F(RunCommandTest, DbFromTakesTheUsersOwnParametersAndLeavesTheEmbeddedServerAlone) {
     const std::string own = "sqlhost='db.example.com' database='agenda' user='ana' passw='se cre\"to'";
     ::mkdir(folder_.File("own").c_str(), 0755);

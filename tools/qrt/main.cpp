@@ -24,6 +24,7 @@
 #include "runtime/text/str_bridge.h"
 #include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_output.h"
+#include "tools/qrt/qrt_find.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_transfer.h"
 
@@ -115,8 +116,10 @@ int main(int argc, char** argv) {
     // -e takes the next argument as an expression; every other argument is the runtime's.
     rt::qrt::QrtImportArgs importArgs;
     std::vector<const char*> rest = rt::qrt::QrtImportTakeArgs(argc, argv, &importArgs);
+    rt::qrt::QrtFindArgs findArgs;
+    rest = rt::qrt::QrtFindTakeArgs(rest, &findArgs);
     rt::qrt::QrtArgs args = rt::qrt::QrtParseArgs(static_cast<int>(rest.size()), rest.data());
-    if (args.misused || importArgs.misused) {
+    if (args.misused || importArgs.misused || findArgs.misused) {
         std::fputs(rt::qrt::QrtUsage(), stderr);
         return 2;
     }
@@ -148,7 +151,9 @@ int main(int argc, char** argv) {
     for (std::uint8_t n = 1; n <= rt::FileCount(); ++n) rt::FileOpen(n, 1);
 
     bool anyFailed = false;
-    if (importArgs.given) {
+    if (findArgs.given) {
+        anyFailed = rt::qrt::QrtFind(findArgs) != 0;
+    } else if (importArgs.given) {
         anyFailed = rt::qrt::QrtImport(importArgs) != 0;
     } else if (args.transfer) {
         anyFailed = rt::qrt::QrtTransfer(args.transferMode, args.transferTarget, args.transferBlock) != 0;

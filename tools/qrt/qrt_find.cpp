@@ -1,0 +1,123 @@
+// Keeps qrt --find: the data file chosen by name, the matches read in keyset pages, each written as
+// the delimited export writes a record.
+#include "tools/qrt/qrt_find.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp1252.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/errors.h"
+#include "runtime/sql/sql_find.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/trans/trans_writer.h"
+#include "tools/qrt/qrt_output.h"
+
+namespace rt::qrt {
+namespace {
+
+constexpr StrDesc kDefaultTable = S("contactos");
+constexpr std::uint16_t kPageRows = 500;       // records read per statement
+constexpr std::uint16_t kLineCapacity = 0xFFFF;  // the longest export line
+
+void PrintError(const std::string& line) {
+    std::string out = OneLine(line);
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+int Fail(ErrCode e, const std::string& what) {
+    PrintError("error " + std::to_string(e) + ": " + what);
+    return 1;
+}
+
+// NAME, else contactos, else the only registered file; 0 when none.
+std::uint8_t ChooseFile(const std::string& table, std::string* problem) {
+    DynScope scope;
+    std::string name = table.empty() ? StrToStd(kDefaultTable) : Utf8ToCp1252(table);
+    std::uint8_t n = name.size() <= 0xFFFF && static_cast<unsigned char>(name[0]) > '@' ? FileByName(StrViewStd(name)) : 0;
+    if (n != 0 && n <= FileCount()) return n;
+    if (table.empty() && FileCount() == 1) return 1;
+    *problem = "no data file is named " + (table.empty() ? std::string("contactos") : table);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<const char*> QrtFindTakeArgs(const std::vector<const char*>& args, QrtFindArgs* out) {
+    std::vector<const char*> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const char* arg = args[i] ? args[i] : "";
+        bool find = i > 0 && std::strcmp(arg, "--find") == 0;
+        bool table = i > 0 && std::strcmp(arg, "--table") == 0;
+        if (i > 0 && std::strcmp(arg, "--find-index") == 0) {
+            out->given = out->index = true;
+        } else if (find || table) {
+            if (i + 1 >= args.size()) {
+                out->misused = true;
+                break;
+            }
+            (find ? out->text : out->table) = args[++i];
+            out->given |= find;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    // --table alone belongs to no command of ours.
+    if (!out->given && !out->table.empty()) out->misused = true;
+    return rest;
+}
+
+int QrtFind(const QrtFindArgs& args) {
+    ErrSetText(0, StrEmpty());
+    ErrClear();
+    std::string problem;
+    std::uint8_t file = ChooseFile(args.table, &problem);
+    if (file == 0) return Fail(kErrData, problem);
+    if (args.index) {
+        DynScope scope;
+        std::string line = Cp1252ToUtf8(StrToStd(SqlFindIndexStatement(file))) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        return 0;
+    }
+    std::string text = Utf8ToCp1252(args.text);
+    if (text.size() > 0xFFFF) return Fail(kErrStringTooLong, "the text is too long");
+
+    TransWriteLayout layout;
+    if (ErrCode e = TransWriteLayoutBuild(file, kTransExportDelimited, StrEmpty(), S(","), kLineCapacity, &layout))
+        return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
+    // Each row is written from the record buffer, as the export writes it; the record is put back.
+    std::string kept = StrToStd(RecImage(file, kRecCurrent));
+    std::vector<SqlListRow> rows;
+    std::string after;
+    unsigned long count = 0;
+    ErrCode e = 0;
+    for (SqlPagePlace place = kPageFirst;; place = kPageAfter) {
+        DynScope scope;
+        e = SqlListPage(file, StrViewStd(text), place, StrViewStd(after), kPageRows, &rows);
+        if (e != 0) break;
+        for (const SqlListRow& row : rows) {
+            DynScope each;
+            for (std::size_t i = 0; i < row.fields.size(); ++i)
+                FieldSet(file, static_cast<std::uint16_t>(i + 1), StrViewStd(row.fields[i]));
+            std::string line;
+            if ((e = TransExportLine(layout, &line)) != 0) break;
+            line = Cp1252ToUtf8(line) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            ++count;
+        }
+        if (e != 0 || rows.size() < kPageRows) break;
+        after = rows.back().key;
+    }
+    RecWrite(file, kRecCurrent, StrViewStd(kept));
+    std::fflush(stdout);
+    if (e != 0) return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
+    std::fprintf(stderr, "%lu\n", count);
+    return 0;
+}
+
+}  // namespace rt::qrt
