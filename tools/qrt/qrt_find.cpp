@@ -15,36 +15,15 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_writer.h"
+#include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
+#include "tools/qrt/qrt_progress.h"
 
 namespace rt::qrt {
 namespace {
 
-constexpr StrDesc kDefaultTable = S("contactos");
 constexpr std::uint16_t kPageRows = 500;       // records read per statement
 constexpr std::uint16_t kLineCapacity = 0xFFFF;  // the longest export line
-
-void PrintError(const std::string& line) {
-    std::string out = OneLine(line);
-    std::fwrite(out.data(), 1, out.size(), stderr);
-    std::fputc('\n', stderr);
-}
-
-int Fail(ErrCode e, const std::string& what) {
-    PrintError("error " + std::to_string(e) + ": " + what);
-    return 1;
-}
-
-// NAME, else contactos, else the only registered file; 0 when none.
-std::uint8_t ChooseFile(const std::string& table, std::string* problem) {
-    DynScope scope;
-    std::string name = table.empty() ? StrToStd(kDefaultTable) : Utf8ToCp1252(table);
-    std::uint8_t n = name.size() <= 0xFFFF && static_cast<unsigned char>(name[0]) > '@' ? FileByName(StrViewStd(name)) : 0;
-    if (n != 0 && n <= FileCount()) return n;
-    if (table.empty() && FileCount() == 1) return 1;
-    *problem = "no data file is named " + (table.empty() ? std::string("contactos") : table);
-    return 0;
-}
 
 }  // namespace
 
@@ -76,8 +55,8 @@ int QrtFind(const QrtFindArgs& args) {
     ErrSetText(0, StrEmpty());
     ErrClear();
     std::string problem;
-    std::uint8_t file = ChooseFile(args.table, &problem);
-    if (file == 0) return Fail(kErrData, problem);
+    std::uint8_t file = QrtChooseFile(args.table, &problem);
+    if (file == 0) return PrintFailure(kErrData, problem);
     if (args.index) {
         DynScope scope;
         std::string line = Cp1252ToUtf8(StrToStd(SqlFindIndexStatement(file))) + "\n";
@@ -85,11 +64,11 @@ int QrtFind(const QrtFindArgs& args) {
         return 0;
     }
     std::string text = Utf8ToCp1252(args.text);
-    if (text.size() > 0xFFFF) return Fail(kErrStringTooLong, "the text is too long");
+    if (text.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the text is too long");
 
     TransWriteLayout layout;
     if (ErrCode e = TransWriteLayoutBuild(file, kTransExportDelimited, StrEmpty(), S(","), kLineCapacity, &layout))
-        return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
+        return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
     // Each row is written from the record buffer, as the export writes it; the record is put back.
     std::string kept = StrToStd(RecImage(file, kRecCurrent));
     std::vector<SqlListRow> rows;
@@ -115,7 +94,7 @@ int QrtFind(const QrtFindArgs& args) {
     }
     RecWrite(file, kRecCurrent, StrViewStd(kept));
     std::fflush(stdout);
-    if (e != 0) return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
+    if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
     std::fprintf(stderr, "%lu\n", count);
     return 0;
 }

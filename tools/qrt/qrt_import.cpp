@@ -24,11 +24,6 @@ namespace {
 
 constexpr StrDesc kDefaultTable = S("contactos");
 
-int Fail(ErrCode e, const std::string& what) {
-    PrintLine("error " + std::to_string(e) + ": " + what);
-    return 1;
-}
-
 }  // namespace
 
 std::uint8_t QrtChooseFile(const std::string& table, std::string* problem) {
@@ -83,10 +78,10 @@ int QrtImport(const QrtImportArgs& args) {
     ErrClear();
     std::string problem;
     std::uint8_t file = QrtChooseFile(args.table, &problem);
-    if (file == 0) return Fail(kErrData, problem);
+    if (file == 0) return PrintFailure(kErrData, problem);
     FileSelect(file);
     std::string path = Utf8ToCp1252(args.file);
-    if (path.size() > 0xFFFF) return Fail(kErrStringTooLong, "the file name is too long");
+    if (path.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the file name is too long");
 
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
@@ -96,7 +91,7 @@ int QrtImport(const QrtImportArgs& args) {
     } else {
         ImportSource source;
         e = ImportSourceOpen(StrViewStd(path), &source);
-        if (e != 0) return Fail(e, "cannot read " + args.file);
+        if (e != 0) return PrintFailure(e, "cannot read " + args.file);
         std::string header = Cp1252ToUtf8(source.header), map;
         if (args.hasMap) {
             std::string unknown;
@@ -113,7 +108,7 @@ int QrtImport(const QrtImportArgs& args) {
         }
         if (!problem.empty()) {
             ImportSourceClose(&source);
-            return Fail(kErrData, problem);
+            return PrintFailure(kErrData, problem);
         }
         e = ImportExternalWithMap(&source, map, hooks, false);
         ImportSourceClose(&source);
@@ -124,7 +119,7 @@ int QrtImport(const QrtImportArgs& args) {
         PrintLine(Cp1252ToUtf8(StrToStd(ErrDetail())));
         return 0;
     }
-    return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
+    return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
 }
 
 }  // namespace rt::qrt

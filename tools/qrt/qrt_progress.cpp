@@ -47,4 +47,9 @@ void PrintLine(const std::string& line) {
     std::fputc('\n', stderr);
 }
 
+int PrintFailure(ErrCode e, const std::string& what) {
+    PrintLine("error " + std::to_string(e) + ": " + what);
+    return 1;
+}
+
 }  // namespace rt::qrt

@@ -24,5 +24,7 @@ private:
 
 // Writes line on standard error as one line (control bytes written out, as OneLine does).
 void PrintLine(const std::string& line);
+// Writes "error E: WHAT" as PrintLine does and gives the exit status of a failed run, 1.
+int PrintFailure(ErrCode e, const std::string& what);
 
 }  // namespace rt::qrt
