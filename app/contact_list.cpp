@@ -270,10 +270,11 @@ void ContactList::openBeside(QWidget* owner) {
         }
         resize(width, owner->height());
         move(x, frame.top());
-        // The columns share the width the window starts with; the user may drag them wider.
+        // The columns share the width the window starts with, each at least as wide as its title (a
+        // narrow window scrolls sideways then); the user may drag them wider.
         const int room = width - 2 * layout()->contentsMargins().left() - view_->verticalScrollBar()->sizeHint().width();
         for (int c = 0; c < static_cast<int>(std::size(kColumnShares)); ++c)
-            view_->setColumnWidth(c, room * kColumnShares[c] / 100);
+            view_->setColumnWidth(c, std::max(room * kColumnShares[c] / 100, view_->horizontalHeader()->sectionSizeHint(c)));
     }
     // The contacts may have changed since the list was last open.
     model_->setFilter(search_->text());
