@@ -24,13 +24,13 @@ QString WithBuildVersion(const QString& text) {
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    const DialogSpec& spec = AboutDialogSpec();
+    const DialogTemplate& spec = AboutDialogTemplate();
     setWindowTitle(ContactText(spec.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont(QString::fromLatin1(spec.face), spec.points));
     base_ = MeasureBaseUnits(font());
     const QIcon icon = QuintaraIcon();
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlTemplate& c : spec.controls) {
         QWidget* widget = MakeControl(c, base_, icon, this);
         if (c.msg != nullptr && std::strcmp(c.msg, kMsgAboutVersion) == 0) {
             auto* label = static_cast<QLabel*>(widget);

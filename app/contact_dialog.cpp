@@ -58,7 +58,7 @@ QIcon QuintaraIcon() {
 }
 
 ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
-    const DialogSpec& spec = ContactDialogSpec();
+    const DialogTemplate& spec = ContactDialogTemplate();
     // Caption, system menu and close box, a fixed frame; no parent, so it has its own task-bar entry.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -83,7 +83,7 @@ ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void ContactDialog::applyTexts() {
-    setWindowTitle(ContactText(ContactDialogSpec().caption));
+    setWindowTitle(ContactText(ContactDialogTemplate().caption));
     for (const auto& [target, code] : catalogTexts_) {
         const QString text = ContactText(code);
         if (auto* menu = qobject_cast<QMenu*>(target)) menu->setTitle(text);
@@ -95,9 +95,9 @@ void ContactDialog::applyTexts() {
 }
 
 void ContactDialog::buildControls() {
-    const DialogSpec& spec = ContactDialogSpec();
+    const DialogTemplate& spec = ContactDialogTemplate();
     const QIcon icon = windowIcon();
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlTemplate& c : spec.controls) {
         QWidget* widget = MakeControl(c, base_, icon, client_);
         if (c.msg != nullptr) catalogTexts_.emplace_back(widget, c.msg);
         if (c.id == kIdStatic) continue;

@@ -133,7 +133,7 @@ QString ContactText(const char* code) {
     return DecodeBytes(SlotReady() ? MsgText(code) : MsgBuiltin(StrFromC(code)));
 }
 
-QString ContactControlText(const ControlSpec& spec) {
+QString ContactControlText(const ControlTemplate& spec) {
     return spec.msg != nullptr ? ContactText(spec.msg) : QString::fromUtf8(spec.text);
 }
 

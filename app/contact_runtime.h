@@ -79,6 +79,6 @@ void ContactShowRuntimeAbout();
 // from Windows-1252: the run's language once the runtime has started, the built-in Spanish before.
 QString ContactText(const char* code);
 // The text of a template control: its fixed text, else the catalog text of its code.
-QString ContactControlText(const ControlSpec& spec);
+QString ContactControlText(const ControlTemplate& spec);
 
 }  // namespace rt

@@ -10,7 +10,7 @@ namespace rt {
 
 namespace {
 
-constexpr ControlSpec kContactControls[] = {
+constexpr ControlTemplate kContactControls[] = {
     {kIdButtonNew, TemplateControlKind::kButton, nullptr, kMsgWinNew, {15, 5, 44, 14}},
     {kIdButtonFirst, TemplateControlKind::kButton, nullptr, kMsgWinFirst, {60, 5, 44, 14}},
     {kIdButtonPrevious, TemplateControlKind::kButton, nullptr, kMsgWinPrevious, {105, 5, 44, 14}},
@@ -66,17 +66,17 @@ constexpr ControlSpec kContactControls[] = {
     {kIdButtonDial, TemplateControlKind::kButton, nullptr, kMsgWinDial, {109, 209, 165, 11}},
 };
 
-constexpr DialogSpec kContactDialog = {kMsgWinCaption, "MS Sans Serif", 8, 342, 231, kContactControls};
+constexpr DialogTemplate kContactDialog = {kMsgWinCaption, "MS Sans Serif", 8, 342, 231, kContactControls};
 
 // The icon control takes the icon's own size; its rectangle only places it.
-constexpr ControlSpec kAboutControls[] = {
+constexpr ControlTemplate kAboutControls[] = {
     {kIdStatic, TemplateControlKind::kIcon, "", nullptr, {11, 17, 20, 20}},
     {kIdStatic, TemplateControlKind::kLabel, nullptr, kMsgAboutVersion, {40, 10, 119, 8}},
     {kIdStatic, TemplateControlKind::kLabel, nullptr, kMsgAboutDescription, {40, 25, 119, 8}},
     {kIdOk, TemplateControlKind::kButton, nullptr, kMsgAboutOk, {178, 7, 50, 14}},
 };
 
-constexpr DialogSpec kAboutDialog = {kMsgAboutCaption, "MS Sans Serif", 8, 235, 55, kAboutControls};
+constexpr DialogTemplate kAboutDialog = {kMsgAboutCaption, "MS Sans Serif", 8, 235, 55, kAboutControls};
 
 // Edits RAZON SOCIAL to OTROS, the dial button, OBSERVACIONES, the letters A to Z, then the command
 // buttons left to right.
@@ -128,8 +128,8 @@ constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVXYZ";  // the letter buttons,
 
 }  // namespace
 
-const DialogSpec& ContactDialogSpec() { return kContactDialog; }
-const DialogSpec& AboutDialogSpec() { return kAboutDialog; }
+const DialogTemplate& ContactDialogTemplate() { return kContactDialog; }
+const DialogTemplate& AboutDialogTemplate() { return kAboutDialog; }
 std::span<const std::uint16_t> ContactTabOrder() { return kTabOrder; }
 std::span<const MenuEntry> ContactMenu() { return kMenu; }
 const char* AboutItemText() { return kMsgAboutItem; }

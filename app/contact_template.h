@@ -73,7 +73,7 @@ enum class TemplateControlKind : std::uint8_t { kButton, kLabel, kEdit, kMultiLi
 
 // A control's text is either fixed (the letters) or the catalog message of its code, read when the
 // control is built, so that it speaks the run's language.
-struct ControlSpec {
+struct ControlTemplate {
     std::uint16_t id;
     TemplateControlKind kind;
     const char* text;  // fixed UTF-8 text, or null when msg names it
@@ -81,19 +81,19 @@ struct ControlSpec {
     DialogRect rect;
 };
 
-struct DialogSpec {
+struct DialogTemplate {
     const char* caption;  // catalog code
     const char* face;
     int points;
     int width;
     int height;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlTemplate> controls;
 };
 
 // Template 102, the contact dialog, in template order.
-const DialogSpec& ContactDialogSpec();
+const DialogTemplate& ContactDialogTemplate();
 // Template 100, the application's About box.
-const DialogSpec& AboutDialogSpec();
+const DialogTemplate& AboutDialogTemplate();
 // The ids of the focusable controls in tab order.
 std::span<const std::uint16_t> ContactTabOrder();
 

@@ -18,7 +18,7 @@ constexpr int kIconPixels = 32;
 
 }  // namespace
 
-QWidget* MakeControl(const ControlSpec& spec, const DialogBaseUnits& base, const QIcon& icon, QWidget* parent) {
+QWidget* MakeControl(const ControlTemplate& spec, const DialogBaseUnits& base, const QIcon& icon, QWidget* parent) {
     const QRect rect = DialogRectToPixels(spec.rect, base);
     const QString text = ContactControlText(spec);
     QWidget* widget = nullptr;
@@ -67,7 +67,7 @@ QWidget* MakeControl(const ControlSpec& spec, const DialogBaseUnits& base, const
     return widget;
 }
 
-QSize DialogClientSize(const DialogSpec& spec, const DialogBaseUnits& base) {
+QSize DialogClientSize(const DialogTemplate& spec, const DialogBaseUnits& base) {
     return QSize(DialogUnitsToPixelsX(spec.width, base), DialogUnitsToPixelsY(spec.height, base));
 }
 

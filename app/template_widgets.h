@@ -13,9 +13,9 @@ namespace rt {
 // them), labels are right-aligned plain text, edits scroll horizontally, the multi-line edit wraps,
 // keeps a vertical scroll bar and takes Enter as a new line, and the icon control shows icon at its
 // standard size.
-QWidget* MakeControl(const ControlSpec& spec, const DialogBaseUnits& base, const QIcon& icon, QWidget* parent);
+QWidget* MakeControl(const ControlTemplate& spec, const DialogBaseUnits& base, const QIcon& icon, QWidget* parent);
 
 // The pixel size of a template's client area.
-QSize DialogClientSize(const DialogSpec& spec, const DialogBaseUnits& base);
+QSize DialogClientSize(const DialogTemplate& spec, const DialogBaseUnits& base);
 
 }  // namespace rt

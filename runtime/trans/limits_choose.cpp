@@ -13,7 +13,7 @@ namespace rt {
 
 StrDesc LimitsChoose(std::uint8_t file) {
     DynScope scope;
-    AcceptResult r = Accept(MsgText(kMsgLimitFieldsChoice), LimitsChoiceSpec(file));
+    AcceptResult r = Accept(MsgText(kMsgLimitFieldsChoice), LimitsChoiceForm(file));
     if (r.status != 0 || r.values.IsError()) return scope.Keep(StrEmpty());
     // A dialog confirmed with every field blank gave nothing.
     ItemCursor items(r.values, ',');

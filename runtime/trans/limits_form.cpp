@@ -32,7 +32,7 @@ StrDesc AddEntry(StrDesc spec, std::uint8_t file, std::uint16_t field, StrDesc s
 
 }  // namespace
 
-StrDesc LimitsChoiceSpec(std::uint8_t file) {
+StrDesc LimitsChoiceForm(std::uint8_t file) {
     DynScope scope;
     std::uint16_t count = FieldCount(file);
     if (count > kLimitsChoiceFields) count = kLimitsChoiceFields;
@@ -46,7 +46,7 @@ StrDesc LimitsChoiceSpec(std::uint8_t file) {
     return scope.Keep(spec);
 }
 
-StrDesc LimitsSpec(std::uint8_t file, StrDesc answer, std::uint16_t* first) {
+StrDesc LimitsForm(std::uint8_t file, StrDesc answer, std::uint16_t* first) {
     if (first) *first = 0;
     DynScope scope;
     StrDesc labels = MsgText(kMsgOperatorWords);

@@ -16,7 +16,7 @@ constexpr unsigned char kLimitsRange = 'L';
 constexpr unsigned char kLimitsSelection = 'S';
 
 // "'NAME(L/S):':'A1'" for each listed field, joined with ','. On DynStrings.
-StrDesc LimitsChoiceSpec(std::uint8_t file);
+StrDesc LimitsChoiceForm(std::uint8_t file);
 
 // Shows the choice dialog (caption kMsgLimitFieldsChoice, the choice spec) and gives its values text: empty when the
 // user cancelled it or left every field blank. On DynStrings.
@@ -27,6 +27,6 @@ StrDesc LimitsChoose(std::uint8_t file);
 // 'NAME :':'A30':NAME{}==, nothing for any other letter; items are trimmed, unquoted and taken in
 // upper case, and empty ones skipped. first (when given) receives the number of the first field whose
 // item is not empty, 0 when none. On DynStrings.
-StrDesc LimitsSpec(std::uint8_t file, StrDesc answer, std::uint16_t* first);
+StrDesc LimitsForm(std::uint8_t file, StrDesc answer, std::uint16_t* first);
 
 }  // namespace rt

@@ -29,7 +29,7 @@ namespace {
 enum CommandItem : std::uint16_t { kCmdMode = 1, kCmdFile = 2, kCmdLimits = 3, kCmdUpdate = 6 };
 
 // The spec of the export fields' dialog: a check box per field, ticked by default.
-StrDesc FieldChoiceSpec(std::uint8_t file) {
+StrDesc FieldChoiceForm(std::uint8_t file) {
     DynScope scope;
     StrDesc spec = StrEmpty();
     for (std::uint16_t i = 1; i <= FieldCount(file) && !spec.IsError(); ++i) {
@@ -92,14 +92,14 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
     if (answer.len == 0) answer = LimitsChoose(file);
     if (answer.len == 0) return kErrCancelled;
     std::uint16_t first = 0;
-    StrDesc bounds = LimitsSpec(file, answer, &first);
+    StrDesc bounds = LimitsForm(file, answer, &first);
     if (ErrCode e = TransParmSet(kTpAcBound, bounds)) return e;
     std::uint16_t key = first != 0 ? KeyOfField(file, first) : 0;
     if (ErrCode e = TransParmSet(kTpIndex, Format(16, "%u", unsigned(key)))) return e;
 
     // The export fields.
     if (mode & kTransExternFile) {
-        TransAnswer a = TransAsk(MsgText(kMsgFieldsChoice), FieldChoiceSpec(file));
+        TransAnswer a = TransAsk(MsgText(kMsgFieldsChoice), FieldChoiceForm(file));
         if (a.values.len == 0 && SysVar(kSysLastKey) == kKeyEscape) return kErrCancelled;
         if (ErrCode e = TransParmSet(kTpStruct, a.values.len != 0 ? TickedFields(file, a.values) : StrEmpty())) return e;
     }

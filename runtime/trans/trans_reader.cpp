@@ -58,7 +58,7 @@ std::uint16_t TargetFieldWidth(const std::string& target) {
     return f.status == 0 && f.field != 0 ? f.width : 0;
 }
 
-ErrCode ParseSpec(StrDesc item, TransReadSpec* spec) {
+ErrCode ParseSpec(StrDesc item, TransReadItem* spec) {
     spec->spec = StrToStd(item);
     std::uint16_t semi = FindChar(item, 0, ';', kQuoteAware);
     if (semi != kNone && semi >= 1 && semi <= kMaxWidthChars) {
@@ -91,7 +91,7 @@ ErrCode ParseSpec(StrDesc item, TransReadSpec* spec) {
 }
 
 // The next value of a record for spec: the next delimited value, or the next width bytes.
-ErrCode NextValue(const TransReadLayout& layout, const TransReadSpec& spec, StrDesc record, DelimCursor* cursor,
+ErrCode NextValue(const TransReadLayout& layout, const TransReadItem& spec, StrDesc record, DelimCursor* cursor,
                   std::uint32_t* pos, std::string* scratch, StrDesc* value) {
     if (layout.mode & kTransDelimited) {
         if (!cursor->Next(value, scratch)) *value = StrEmpty();
@@ -114,7 +114,7 @@ ErrCode NextValue(const TransReadLayout& layout, const TransReadSpec& spec, StrD
 }
 
 // Gives value to the spec's target: stored into its field, or read by its expression as _$(30).
-ErrCode Deliver(const TransReadSpec& spec, StrDesc value) {
+ErrCode Deliver(const TransReadItem& spec, StrDesc value) {
     if (!spec.expression) return FieldSet(spec.file, spec.field, value);
     if (ErrCode e = SlotPush(kUserStackGroup, value)) return e;
     std::uint16_t depth = SlotCount(kUserStackGroup);
@@ -181,7 +181,7 @@ ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structLi
     StrDesc item;
     while (items.Next(&item)) {
         DynScope scope;
-        TransReadSpec spec;
+        TransReadItem spec;
         if (ErrCode e = ParseSpec(item, &spec)) return e;
         std::int32_t w = spec.fixedWidth >= 0 ? spec.fixedWidth : (spec.width.empty() ? spec.defaultWidth : 0);
         widths += static_cast<std::uint32_t>(w);
@@ -230,7 +230,7 @@ ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record) {
     } else {
         DelimCursor values(record, layout.delimiter);
         std::uint32_t pos = 0;
-        for (const TransReadSpec& spec : layout.specs) {
+        for (const TransReadItem& spec : layout.specs) {
             DynScope scope;
             StrDesc value;
             result = NextValue(layout, spec, record, &values, &pos, &scratch, &value);

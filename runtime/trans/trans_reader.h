@@ -11,7 +11,7 @@
 namespace rt {
 
 // One item of STRUCT$: "W;TARGET", "TARGET", or a width alone ("12", skipped bytes).
-struct TransReadSpec {
+struct TransReadItem {
     std::string spec;       // the item as written, for error reports
     std::string width;      // W: an integer expression; empty when the item has none
     std::string target;     // a field reference, or an expression holding '=' (reads _$(30))
@@ -27,7 +27,7 @@ struct TransReadLayout {
     std::uint8_t file = 0;
     TransMode mode = 0;
     unsigned char delimiter = ',';
-    std::vector<TransReadSpec> specs;  // empty: the values go to fields 1, 2, ... (delimited) or
+    std::vector<TransReadItem> specs;  // empty: the values go to fields 1, 2, ... (delimited) or
                                        // the record is the record image (fixed width)
     std::uint16_t recordLength = 0;    // bytes of one fixed-width record (without STREAM)
 };

@@ -51,7 +51,7 @@ TEST(DialogUnits, DialogFontIsTheMetricCompatibleFace) {
 
 TEST_F(ContactTest, EveryControlSitsWhereItsTemplateSays) {
     Show();
-    const DialogSpec& spec = ContactDialogSpec();
+    const DialogTemplate& spec = ContactDialogTemplate();
     const DialogBaseUnits base = dialog_->baseUnits();
     EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Quintara de Contactos"));
     EXPECT_EQ(dialog_->clientArea()->size(), DialogClientSize(spec, base));
@@ -59,7 +59,7 @@ TEST_F(ContactTest, EveryControlSitsWhereItsTemplateSays) {
     EXPECT_EQ(dialog_->clientArea()->y(), dialog_->menuBar()->height());
 
     int labels = 0;
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlTemplate& c : spec.controls) {
         if (c.id == kIdStatic) {
             ++labels;
             continue;
@@ -96,7 +96,7 @@ TEST_F(ContactTest, ASingleLineEditScrollsAHorizontalTextLongerThanItself) {
 
 TEST_F(ContactTest, TheAboutBoxFollowsItsTemplate) {
     AboutDialog about;
-    const DialogSpec& spec = AboutDialogSpec();
+    const DialogTemplate& spec = AboutDialogTemplate();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de Quintara"));
     EXPECT_EQ(about.size(), DialogClientSize(spec, about.baseUnits()));
     QStringList texts;

@@ -9,26 +9,26 @@
 namespace rt::test {
 namespace {
 
-class LimitsSpecTest : public DataTest {
+class LimitsFormTest : public DataTest {
 protected:
     std::string Spec(const std::string& answer, std::uint16_t* first) {
         DynScope scope;
-        return Str(LimitsSpec(file_, D(answer), first));
+        return Str(LimitsForm(file_, D(answer), first));
     }
     std::uint8_t file_ = 0;
 };
 
-TEST_F(LimitsSpecTest, ChoiceListsAtMostTheFirstEightFields) {
+TEST_F(LimitsFormTest, ChoiceListsAtMostTheFirstEightFields) {
     file_ = AddFile("ancho", {{"F1", 1, 'A'}, {"F2", 1, 'A'}, {"F3", 1, 'A'}, {"F4", 1, 'A'}, {"F5", 1, 'A'},
                               {"F6", 1, 'A'}, {"F7", 1, 'A'}, {"F8", 1, 'A'}, {"F9", 1, 'A'}, {"F10", 1, 'A'},
                               {"F11", 1, 'A'}, {"F12", 1, 'A'}});
     DynScope scope;
-    EXPECT_EQ(Str(LimitsChoiceSpec(file_)),
+    EXPECT_EQ(Str(LimitsChoiceForm(file_)),
               "'F1(L/S):':'A1','F2(L/S):':'A1','F3(L/S):':'A1','F4(L/S):':'A1','F5(L/S):':'A1',"
               "'F6(L/S):':'A1','F7(L/S):':'A1','F8(L/S):':'A1'");
 }
 
-TEST_F(LimitsSpecTest, AnswerGivesRangesAndSelections) {
+TEST_F(LimitsFormTest, AnswerGivesRangesAndSelections) {
     file_ = AddFile("gente", {{"NOMBRE", 30, 'A'}, {"N_LINE", 5, 'N'}, {"POBLACION", 20, 'A'}});
     std::uint16_t first = 99;
     EXPECT_EQ(Spec("'L','','S'", &first),
