@@ -330,7 +330,6 @@ TEST(ProcessClock, NowIsAPlausibleLocalTime) {
     EXPECT_EQ(now.year, expect.year);
     EXPECT_GE(now.month, 1);
     EXPECT_LE(now.month, 12);
-    EXPECT_GE(now.millisecond, 0);
     EXPECT_LT(now.millisecond, 1000);
 }
 

@@ -14,6 +14,7 @@
 
 #include "tests/support/pg_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/shell_quote.h"
 
 namespace rt::test {
 namespace {
@@ -23,12 +24,6 @@ struct QrtRun {
     std::string err;
     int status = -1;
 };
-
-std::string ShellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 enum class Errors { kDropped, kKept };
 

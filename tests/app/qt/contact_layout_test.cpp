@@ -109,7 +109,8 @@ TEST_F(ContactTest, TheAboutBoxFollowsItsTemplate) {
     EXPECT_TRUE(ok->isDefault());
 }
 
-// A contact with accents, as the user sees it; the picture is left in the build folder.
+// A contact with accents, as the user sees it: every field shows its text decoded, the notes keep their
+// line break; the picture is left in the build folder.
 TEST_F(ContactTest, ScreenshotOfAContact) {
     Load(1, Cp1252("José Ñúñez"));
     Load(2, Cp1252("José Ñúñez Córdoba"));
@@ -123,6 +124,10 @@ TEST_F(ContactTest, ScreenshotOfAContact) {
     Load(10, Cp1252("Prefiere que le llamen por la tarde.\r\nMóvil sólo en horario de oficina."));
     dialog_->recordToDialog();
     Show();
+    EXPECT_EQ(Control<QLineEdit>(kIdEditRazonSocial)->text(), QString::fromUtf8("José Ñúñez"));
+    EXPECT_EQ(Control<QLineEdit>(kIdEditDireccion)->text(), QString::fromUtf8("Calle Ñandú, 8, 3º A"));
+    EXPECT_EQ(Control<QPlainTextEdit>(kIdEditObservaciones)->toPlainText(),
+              QString::fromUtf8("Prefiere que le llamen por la tarde.\nMóvil sólo en horario de oficina."));
     const QPixmap shot = dialog_->grab();
     EXPECT_EQ(shot.size(), dialog_->size() * shot.devicePixelRatio());
     EXPECT_TRUE(shot.save(QStringLiteral(QUINTARA_BUILD_DIR "/contact_dialog.png")));

@@ -12,6 +12,7 @@
 
 #include "tests/support/pg_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/shell_quote.h"
 
 namespace rt::test {
 namespace {
@@ -21,17 +22,6 @@ struct QrtRun {
     int status = -1;
 };
 
-// The qrt of this build, beside the test programs' folder.
-std::string QrtPath() {
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    return (self.parent_path().parent_path() / "tools" / "qrt" / "qrt").string();
-}
-
-std::string ShellQuote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 class QrtTransferTest : public ::testing::Test {
 protected:
@@ -46,7 +36,7 @@ protected:
     QrtRun Transfer(const std::string& mode, const std::string& target, const std::string& block,
                     const std::string& input = "") {
         folder_.Write("stdin", input);
-        std::string command = "cd " + ShellQuote(folder_.path()) + " && " + ShellQuote(QrtPath()) + " --transfer " +
+        std::string command = "cd " + ShellQuote(folder_.path()) + " && " + ShellQuote(QRT_BINARY) + " --transfer " +
                               ShellQuote(mode) + " " + ShellQuote(target) + " " + ShellQuote(block) + " <stdin 2>stderr";
         QrtRun r;
         FILE* p = popen(command.c_str(), "r");
