@@ -100,7 +100,13 @@ constexpr char kBlock3[] =
     "\t0235 Quintara Versi\xF3n 1.0"
     "\t0236 Directorio de contactos"
     "\t0237 Aceptar"
-    "\t0238 &Acerca de Quintara...";
+    "\t0238 &Acerca de Quintara..."
+    "\t0270 %s caracteres sin equivalente sustituidos por '?' (el primero en %s)"
+    "\t0271 %s l\xED" "neas con m\xE1" "s valores que columnas: los sobrantes se han ignorado"
+    "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
+    "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
+    "\t0274 &vCard..."
+    "\t0275 Exportar a v&Card...";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -72,8 +72,9 @@ ErrCode TransferPlanExternal(std::uint8_t file, const std::string& header, const
     return 0;
 }
 
-ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line) {
+ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line, bool* extra) {
     std::uint8_t file = plan.file;
+    if (extra != nullptr) *extra = false;
     {
         DynScope scope;
         StrDesc blank = StrFill(RecordLength(file), ' ');
@@ -97,12 +98,16 @@ ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line) {
             if (ErrCode e = FieldSet(file, n, value)) return e;
             continue;
         }
+        if (plan.columns != 0 && n > plan.columns) {
+            if (extra != nullptr) *extra = true;
+            break;
+        }
         for (const TransferMove& m : plan.moves) {
             if (m.column != n) continue;
             ErrCode e = AppendToField(file, m.field, value);
             if (e >= kErrSerious) return e;
         }
-        if (n >= last) break;
+        if (n >= last && (plan.columns == 0 || extra == nullptr)) break;
     }
     return 0;
 }
