@@ -209,7 +209,7 @@ void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsU
         }
     } else if (n == "TEL") {
         std::string value = Components(v, false)[0];
-        if (value.rfind("tel:", 0) == 0) value.erase(0, 4);
+        if (value.size() >= 4 && Lower(value.substr(0, 4)) == "tel:") value.erase(0, 4);  // the URI form
         card.phones.push_back({TypeLabel(p.types), value});
         bool mobile = Has(p.types, "cell");
         for (const std::string& t : p.types) mobile |= CardLabelIsMobile(t);

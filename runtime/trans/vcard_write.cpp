@@ -39,6 +39,13 @@ bool LooksLikeWeb(const std::string& v) {
     return v.find("://") != std::string::npos || v.rfind("www.", 0) == 0;
 }
 
+// A phone number as a TEL value. A reader takes a leading "tel:" for the URI form, so a number that
+// itself starts so is written in that form, to come back whole.
+std::string Phone(const std::string& v) {
+    bool uriLike = v.size() >= 4 && (v[0] | 0x20) == 't' && (v[1] | 0x20) == 'e' && (v[2] | 0x20) == 'l' && v[3] == ':';
+    return uriLike ? "tel:" + Escape(v) : Escape(v);
+}
+
 }  // namespace
 
 std::string VcardFold(const std::string& line) {
@@ -76,8 +83,8 @@ std::string VcardWrite(const CardFields& f) {
     if (!f[kCardDireccion].empty() || !f[kCardCp].empty() || !f[kCardPoblacion].empty())
         out += VcardFold("ADR;TYPE=WORK:;;" + Escape(f[kCardDireccion]) + ";" + Escape(f[kCardPoblacion]) + ";;" +
                          Escape(f[kCardCp]) + ";");
-    if (!f[kCardTelefono].empty()) out += VcardFold("TEL;TYPE=WORK:" + Escape(f[kCardTelefono]));
-    if (!f[kCardMovil].empty()) out += VcardFold("TEL;TYPE=CELL:" + Escape(f[kCardMovil]));
+    if (!f[kCardTelefono].empty()) out += VcardFold("TEL;TYPE=WORK:" + Phone(f[kCardTelefono]));
+    if (!f[kCardMovil].empty()) out += VcardFold("TEL;TYPE=CELL:" + Phone(f[kCardMovil]));
     if (!f[kCardEmail].empty()) out += VcardFold("EMAIL;TYPE=INTERNET:" + Escape(f[kCardEmail]));
     // OTROS: a second e-mail or a web page when it reads as one (and comes back as one); any other
     // text goes in a property of ours, which no other program mistakes for an address.

@@ -173,7 +173,14 @@ int QrtImport(const QrtImportArgs& args) {
     if (progress.drawn) std::fputs("\r\x1b[K", stderr);
     DynScope scope;
     if (e == kErrDetailMessage) {
-        PrintError(Cp1252ToUtf8(StrToStd(ErrDetail())));
+        // The count, then each note (replaced characters, extra values, skipped cards) on a line.
+        std::string detail = Cp1252ToUtf8(StrToStd(ErrDetail()));
+        for (std::size_t at = 0;;) {
+            std::size_t end = detail.find("\r\n", at);
+            PrintError(detail.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
         return 0;
     }
     return Fail(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
