@@ -11,13 +11,15 @@ printf '%s\r\n' \
     'BEGIN:VCARD' 'VERSION:2.1' 'N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:N=C3=BA=C3=B1ez;Jos=C3=A9;;;' \
     'FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Jos=C3=A9 N=C3=BA=C3=B1ez' 'TEL;CELL:611 222 333' 'END:VCARD' \
     'BEGIN:VCARD' 'VERSION:3.0' 'FN:Joaquín Muñoz Gil' 'ORG:Alfarería Hermanos Muñoz' 'TEL;TYPE=WORK:925 00 00 00' \
-    'NOTE:Cerámica pintada a mano\, con un pliegue que' ' continúa aquí' 'END:VCARD' \
+    'NOTE:Cerámica pintada a mano\, con un pliegue que' '  continúa aquí' 'END:VCARD' \
     'BEGIN:VCARD' 'VERSION:4.0' 'FN:张伟' 'ORG:Tienda Pekín' 'EMAIL:zhang@tienda.cn' 'END:VCARD' >"$vcf"
 before="$(sql "SELECT count(*) FROM contactos")"
 scen_launch
 scen_dialog
 
-key alt+a i v
+key alt+a i
+shot vcard_0_menu
+key v
 w=$(expect_window "Abrir") && { type_text "$vcf"; key Return; }
 w=$(expect_window "Mensaje Informativo") && { shot vcard_1_count; key Return; }
 gone "Mensaje Informativo"
