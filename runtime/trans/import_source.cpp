@@ -41,7 +41,6 @@ bool IsCsv(StrDesc path) {
     return ext == "CSV";
 }
 
-
 // The file's text in the runtime's encoding, line by line, noting the first line that lost a
 // character, so that the closing message can name where.
 std::string ConvertLines(const std::string& bytes, TextEncoding encoding, ImportSource* source) {
@@ -59,6 +58,7 @@ std::string ConvertLines(const std::string& bytes, TextEncoding encoding, Import
     return out;
 }
 
+// The values of a ','-separated line.
 std::uint16_t CountValues(const std::string& line) {
     DynScope scope;
     DelimCursor values(StrViewStd(line), ',');

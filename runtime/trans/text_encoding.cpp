@@ -32,6 +32,24 @@ std::size_t Utf8At(const std::string& s, std::size_t i, char32_t* cp) {
 
 bool StartsWith(const std::string& s, const char* mark, std::size_t n) { return s.compare(0, n, mark, n) == 0; }
 
+// UTF-8 text in which a byte that starts no valid sequence stands for its Windows-1252 character (a
+// file with a mark may still hold a few bytes another program wrote in the code page).
+std::string RepairUtf8(const std::string& s, std::size_t from) {
+    std::string out;
+    out.reserve(s.size() - from);
+    char32_t cp = 0;
+    for (std::size_t i = from; i < s.size();) {
+        std::size_t n = Utf8At(s, i, &cp);
+        if (n == 0) {
+            AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(s[i++])));
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool IsValidUtf8(const std::string& bytes) {
@@ -59,9 +77,9 @@ std::string DecodeToUtf8(const std::string& bytes, TextEncoding encoding) {
         case TextEncoding::kCp1252:
             return Cp1252ToUtf8(bytes);
         case TextEncoding::kUtf8:
-            return bytes;
+            return RepairUtf8(bytes, 0);
         case TextEncoding::kUtf8Bom:
-            return bytes.substr(3);
+            return RepairUtf8(bytes, 3);
         case TextEncoding::kUtf16Le:
         case TextEncoding::kUtf16Be: {
             bool le = encoding == TextEncoding::kUtf16Le;

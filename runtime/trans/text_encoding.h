@@ -15,8 +15,9 @@ TextEncoding DetectEncoding(const std::string& bytes);
 // Whether bytes are valid UTF-8 (no overlong forms, surrogates or code points above 0x10FFFF).
 bool IsValidUtf8(const std::string& bytes);
 
-// The text of bytes in encoding as UTF-8, its mark dropped. UTF-16 with a lone surrogate or an odd
-// last byte gives U+FFFD there.
+// The text of bytes in encoding as UTF-8, its mark dropped; always valid UTF-8. UTF-16 with a lone
+// surrogate or an odd last byte gives U+FFFD there; in UTF-8 a byte that starts no valid sequence is
+// taken as Windows-1252.
 std::string DecodeToUtf8(const std::string& bytes, TextEncoding encoding);
 
 // UTF-8 text (a byte that starts no valid sequence taken as Windows-1252) in Windows-1252; every

@@ -210,14 +210,14 @@ void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsU
     } else if (n == "TEL") {
         std::string value = Components(v, false)[0];
         if (value.size() >= 4 && Lower(value.substr(0, 4)) == "tel:") value.erase(0, 4);  // the URI form
-        card.phones.push_back({TypeLabel(p.types), value});
+        card.phones.push_back({ToUtf8(TypeLabel(p.types), std::string(), fileIsUtf8), value});
         bool mobile = Has(p.types, "cell");
         for (const std::string& t : p.types) mobile |= CardLabelIsMobile(t);
         card.mobile.push_back(mobile);
     } else if (n == "EMAIL") {
-        card.emails.push_back({TypeLabel(p.types), Components(v, false)[0]});
+        card.emails.push_back({ToUtf8(TypeLabel(p.types), std::string(), fileIsUtf8), Components(v, false)[0]});
     } else if (n == "URL") {
-        card.webPages.push_back({TypeLabel(p.types), Components(v, false)[0]});
+        card.webPages.push_back({ToUtf8(TypeLabel(p.types), std::string(), fileIsUtf8), Components(v, false)[0]});
     } else if (n == "NOTE") {
         std::string note = Components(v, false)[0];
         card.note = card.note.empty() ? note : card.note + "\n" + note;

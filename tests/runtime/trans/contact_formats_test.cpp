@@ -40,6 +40,9 @@ TEST(ContactFormatsTest, EncodingDetectionAndConversion) {
     std::string le("\xFF\xFE" "A\0\x3D\xD8\x00\xDE\x00\xD8" "B\0" "C", 13);
     EXPECT_EQ(DecodeToUtf8(le, TextEncoding::kUtf16Le), "A\xF0\x9F\x98\x80\xEF\xBF\xBD" "B\xEF\xBF\xBD");
 
+    // A file with the UTF-8 mark may still hold a byte of the code page: it stays that character.
+    EXPECT_EQ(DecodeToUtf8("\xEF\xBB\xBF" "a\xF1\xC3\xB1", TextEncoding::kUtf8Bom), "a\xC3\xB1\xC3\xB1");
+
     std::uint32_t replaced = 0;
     EXPECT_EQ(Utf8ToCp1252Counted("\xE2\x82\xAC\xC3\xB1\xE5\xBC\xA0?\xF1\xF0\x9F\x98\x80", &replaced),
               "\x80\xF1??\xF1?");
