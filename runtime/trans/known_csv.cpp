@@ -261,7 +261,7 @@ KnownCsv KnownCsvRecognise(const std::vector<std::string>& columns) {
     if (HasAll(lowered, {"Nombre", "Apellidos"}) &&
         (HasAll(lowered, {"Direcci\xC3\xB3n de correo electr\xC3\xB3nico"}) ||
          HasAll(lowered, {"Tel\xC3\xA9" "fono del trabajo"}) || HasAll(lowered, {"Tel\xC3\xA9" "fono m\xC3\xB3vil"}) ||
-         HasAll(lowered, {"E-mail Address"})))
+         HasAll(lowered, {"E-mail Address"}) || HasAll(lowered, {"Mobile Phone"})))
         return KnownCsv::kOutlook;
     return KnownCsv::kNone;
 }
