@@ -221,6 +221,8 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kExport:
         case CommandKind::kImportStandard:
         case CommandKind::kImportExternal:
+        case CommandKind::kImportVcard:
+        case CommandKind::kExportVcard:
             // The edits stay as they are: a transfer works on the file, not on the shown contact.
             ContactRunTransfer(command.kind);
             break;

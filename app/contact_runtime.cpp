@@ -20,6 +20,7 @@
 #include "runtime/text/text_clean.h"
 #include "runtime/ui/about_box.h"
 #include "runtime/trans/export_command.h"
+#include "runtime/trans/card_import.h"
 #include "runtime/trans/import_commands.h"
 
 namespace rt {
@@ -142,6 +143,8 @@ void ContactRunTransfer(CommandKind kind) {
     if (kind == CommandKind::kExport) ExportCommand();
     if (kind == CommandKind::kImportStandard) ImportStandard();
     if (kind == CommandKind::kImportExternal) ImportExternal();
+    if (kind == CommandKind::kImportVcard) ImportVcard();
+    if (kind == CommandKind::kExportVcard) ExportVcard();
 }
 
 }  // namespace rt

@@ -99,9 +99,11 @@ constexpr auto kTabOrder = [] {
 constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kPopup, kMsgMenuFile, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExport, kIdExport, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuExportVcard, kMenuExportVcard, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuImport, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuImportStandard, kMenuImportStandard, nullptr},
     {MenuEntryKind::kItem, kMsgMenuImportExternal, kMenuImportExternal, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuImportVcard, kMenuImportVcard, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExit, kIdExit, nullptr},
@@ -153,6 +155,8 @@ Command CommandFor(std::uint16_t id) {
         case kIdExport: return {CommandKind::kExport, 0, 0};
         case kMenuImportStandard: case kIdImportStandard: return {CommandKind::kImportStandard, 0, 0};
         case kMenuImportExternal: return {CommandKind::kImportExternal, 0, 0};
+        case kMenuImportVcard: return {CommandKind::kImportVcard, 0, 0};
+        case kMenuExportVcard: return {CommandKind::kExportVcard, 0, 0};
         case kMenuAboutRuntime: return {CommandKind::kAboutRuntime, 0, 0};
         case kMenuAboutApplication: return {CommandKind::kAboutApplication, 0, 0};
         case kIdExit: return {CommandKind::kExit, 0, 0};

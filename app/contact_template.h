@@ -53,6 +53,8 @@ enum ContactMenuId : std::uint16_t {
     kMenuDelete = 32775,
     kMenuImportStandard = 32776,
     kMenuImportExternal = 32777,
+    kMenuImportVcard = 32790,
+    kMenuExportVcard = 32791,
     kMenuFirst = 59648,
     kMenuLast = 59649,
     kMenuNext = 59650,
@@ -118,6 +120,8 @@ enum class CommandKind : std::uint8_t {
     kExport,       // the delimited export (attached with the transfers)
     kImportStandard,
     kImportExternal,
+    kImportVcard,
+    kExportVcard,
     kAboutRuntime, // the runtime's About box
     kAboutApplication,
     kExit,         // ends the dialog as Cancel does

@@ -19,7 +19,9 @@
 namespace rt {
 namespace {
 
-constexpr std::uint16_t kMaxEntries = 256;
+// Entries of the end-offset table: codes from a file's first one up to this many later ones have
+// texts of their own (the catalog's codes reach past 0256, so 256 entries no longer cover them).
+constexpr std::uint16_t kMaxEntries = 1024;
 
 constexpr char kLangCodes[] = "EN,ES,FR,DE,IT";
 constexpr char kLangSuffixes[] = "_en,_es,_fr,_de,_it";
@@ -146,7 +148,7 @@ StrDesc MsgText(StrDesc code) {
     if (g_lang.state == LangState::kNotTried) LoadLanguageFile();
     if (n != 0 && g_lang.state == LangState::kLoaded && n >= g_lang.first && n <= g_lang.last) {
         std::uint16_t k = static_cast<std::uint16_t>(n - g_lang.first);
-        // Codes beyond the table's 256 entries have no recorded text: they fall through.
+        // Codes beyond the table's entries have no recorded text: they fall through.
         if (k < g_lang.count) {
             std::uint16_t start = k == 0 ? 0 : g_lang.ends[k - 1];
             StrDesc all = SlotGet(kRunTextsGroup, kSlotLangTexts);

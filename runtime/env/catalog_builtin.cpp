@@ -113,7 +113,14 @@ constexpr char kBlock3[] =
     "\t0247 TELEFONO"
     "\t0248 POBLACION"
     "\t0249 E-MAIL"
-    "\t0250 Buscar:";
+    "\t0250 Buscar:"
+    // Notes of the imports from other programs, and the vCard menu items.
+    "\t0270 %s caracteres sin equivalente sustituidos por '?' (el primero en %s)"
+    "\t0271 %s l\xED" "neas con m\xE1" "s valores que columnas: los sobrantes se han ignorado"
+    "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
+    "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
+    "\t0274 &vCard..."
+    "\t0275 Exportar a v&Card...";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -111,6 +111,14 @@ inline constexpr char kMsgListSearch[] = "0250";
 inline constexpr std::uint16_t kMsgWinCodeFirst = 200;
 inline constexpr std::uint16_t kMsgWinCodeLast = 250;
 
+// Imports and exports of contacts from and to other programs.
+inline constexpr char kMsgImportReplaced[] = "0270";      // characters made '?', the first contact
+inline constexpr char kMsgImportExtraValues[] = "0271";   // lines with more values than the header
+inline constexpr char kMsgImportSkippedCards[] = "0272";  // cards with nothing to key them by
+inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format: use its conversion?
+inline constexpr char kMsgMenuImportVcard[] = "0274";
+inline constexpr char kMsgMenuExportVcard[] = "0275";
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

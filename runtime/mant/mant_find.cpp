@@ -31,7 +31,6 @@ namespace {
 // The key the find and the list follow.
 constexpr std::uint16_t kMoveKey = 1;
 
-bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 
 bool KeyOneChanged(std::uint8_t file) {
     DynScope scope;
@@ -43,7 +42,7 @@ bool KeyOneChanged(std::uint8_t file) {
 // What every navigation does before it reads: a changed key 1 refuses the move, a changed record is
 // saved. 0 to go on; otherwise the outcome has been shown and the record stays.
 ErrCode SaveBeforeMove(std::uint8_t file) {
-    if (!Registered(file)) return FieldCheck(file, kFileOnly);
+    if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
     if (FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
         MsgShow(StrCopy(MsgText(kMsgKeyChanged)), StrEmpty(), kMsgInfo);
         MantRefreshKey(FileCtrl(file).activeKey, kRefreshFound);

@@ -119,7 +119,6 @@ std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameB
 
 std::string Where(const std::string& cond) { return cond.empty() ? std::string() : " WHERE " + cond; }
 
-bool Registered(std::uint8_t file) { return file >= 1 && file <= FileCount(); }
 
 // The first count matches among the next kNearRows records after keyCond in order.
 std::string NearWay(std::uint8_t file, const std::string& keyCond, const std::string& order, const std::string& match,
@@ -184,7 +183,7 @@ StrDesc SqlFindCondition(std::uint8_t file, StrDesc text) {
 // a walk in key order that meets no match for most of the table.
 StrDesc SqlFindNextSelect(std::uint8_t file, StrDesc text, StrDesc after) {
     file = FileResolve(file);
-    if (!Registered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
+    if (!FileRegistered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
     std::uint16_t m = DynMark();
     std::string match = Condition(file, text);
     std::string order = StrToStd(SqlOrder(file, kFindKey, false));
@@ -213,7 +212,7 @@ ErrCode SqlFindNext(std::uint8_t file, StrDesc text, StrDesc after) {
 StrDesc SqlListPageSelect(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
                           SqlPageWay way) {
     file = FileResolve(file);
-    if (!Registered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
+    if (!FileRegistered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
     std::uint16_t m = DynMark();
     std::string match = Condition(file, text);
     bool backward = place == kPageBefore || place == kPageLast;
@@ -250,7 +249,7 @@ ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc
 
 StrDesc SqlFindIndexStatement(std::uint8_t file) {
     file = FileResolve(file);
-    if (!Registered(file)) return StrError(kNone);
+    if (!FileRegistered(file)) return StrError(kNone);
     std::uint16_t m = DynMark();
     std::string bare = StrToStd(FileName(file, kFileNameBare));
     std::string statement = "CREATE INDEX IF NOT EXISTS " + SqlIdent(bare + "_buscar") + " ON " + Table(file) +

@@ -41,6 +41,7 @@ struct Pass {
     std::vector<std::string> keyTexts;   // the key as the log shows it
     std::vector<std::uint32_t> lines;    // the line each record came from
     std::uint32_t count = 0;
+    std::uint32_t extraLines = 0;
 };
 
 void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
@@ -105,7 +106,9 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         StrDesc line;
         if (input.NextLine(&line) == kStatusNoRecord) break;
         DynScope scope;
-        ErrCode r = TransferPlanRead(p.plan, line);
+        bool extra = false;
+        ErrCode r = TransferPlanRead(p.plan, line, &extra);
+        p.extraLines += extra;
         if (r == kErrNoData) continue;
         if (r >= kErrSerious) {
             if (r == kErrSintaxError) return r;
@@ -143,14 +146,15 @@ bool ImportBulkFits(const TransferPlan& plan, StrDesc source) {
 }
 
 ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
-                       std::uint32_t* count) {
+                       std::uint32_t* count, std::uint32_t* extraLines) {
     *count = 0;
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
-    Pass p{plan, update, hooks, {}, {}, {}, 0};
+    Pass p{plan, update, hooks, {}, {}, {}, 0, 0};
     ErrCode e = ReadAll(p, handle);
     StreamClose(handle);
     *count = p.count;
+    if (extraLines != nullptr) *extraLines = p.extraLines;
     return e;
 }
 

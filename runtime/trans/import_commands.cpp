@@ -11,6 +11,9 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
+#include "runtime/trans/card_import.h"
+#include "runtime/trans/trans_delim.h"
 #include "runtime/trans/import_config.h"
 #include "runtime/trans/import_run.h"
 #include "runtime/trans/import_text.h"
@@ -49,6 +52,25 @@ std::string AskSource() {
     return StrToStd(FileSelectKind(false, kSourceKind));
 }
 
+// The contact a line names: the values of the columns the plan moves into its key field.
+std::string KeyOfLine(const TransferPlan& plan, const std::string& line) {
+    std::string key;
+    DynScope scope;
+    DelimCursor values(StrViewStd(line), ',');
+    std::string scratch;
+    StrDesc value;
+    while (values.Next(&value, &scratch)) {
+        for (const TransferMove& m : plan.moves) {
+            if (m.column != values.number() || m.field != plan.keyField) continue;
+            if (!key.empty()) key += ' ';
+            key += StrToStd(value);
+        }
+    }
+    std::size_t end = key.find_last_not_of(" \r\n");
+    key.erase(end == std::string::npos ? 0 : end + 1);
+    return key;
+}
+
 }  // namespace
 
 std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::string& storedMap) {
@@ -77,6 +99,11 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
     TransferPlan plan;
     if (ErrCode e = TransferPlanExternal(file, source->header, map, &plan)) return e;
     plan.linesBefore = 1;  // the work file starts after the header line
+    plan.columns = source->columns;
+    ImportNotes notes;
+    notes.replaced = source->replaced;
+    notes.firstReplaced = KeyOfLine(plan, source->semicolon ? ImportCommaLine(source->firstReplaced)
+                                                            : source->firstReplaced);
     if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return e;
     std::string work;
     if (ErrCode e = ImportWriteWorkFile(source, &work)) return e;
@@ -84,7 +111,8 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
     ErrCode e;
     {
         DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), plan, parms) : ImportRunPlan(StrViewStd(work), plan, parms, hooks);
+        e = show ? ImportRun(StrViewStd(work), plan, parms, &notes)
+                 : ImportRunPlan(StrViewStd(work), plan, parms, hooks, &notes);
         FileDelete(StrViewStd(work));
     }
     return e;
@@ -102,8 +130,20 @@ ErrCode ImportExternal() {
     std::uint8_t file = FileResolve(kCurrentFile);
     std::string path = AskSource();
     if (path.empty()) return 0;
-    ImportSource source;
     ErrCode e;
+    {
+        // A mail program's CSV needs no matching: its conversion is offered first.
+        std::string utf8;
+        DynScope scope;
+        KnownCsv format = KnownCsvOfFile(StrViewStd(path), &utf8);
+        if (format != KnownCsv::kNone) {
+            StrDesc name = StrFromC(KnownCsvName(format));
+            StrDesc question = FormatText(static_cast<std::uint16_t>(name.len + 384), MsgText(kMsgImportKnownFormat),
+                                          StrToC(name));
+            if (MsgAsk(question)) return ImportKnownCsv(utf8, format, file, TransHooks{}, true);
+        }
+    }
+    ImportSource source;
     {
         DynScope scope;
         e = ImportSourceOpen(StrViewStd(path), &source);

@@ -10,6 +10,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/sql/sql_bulk.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
@@ -48,14 +49,33 @@ private:
     bool on_;
 };
 
-// The count message of an import: 121 with the total of both passes and the file's name as detail.
-ErrCode TotalMessage(std::uint32_t total, std::uint8_t file) {
+std::string Number(std::uint32_t n) { return std::to_string(n); }
+
+// One line of the closing message: the catalog text code with its values.
+std::string NoteLine(const char* code, const std::string& a, const std::string& b = std::string()) {
     DynScope scope;
-    StrDesc count = Format(16, "%lu", static_cast<unsigned long>(total));
-    StrDesc name = FileName(file, kFileNameBare);
-    StrDesc text = FormatText(static_cast<std::uint16_t>(count.len + name.len + 384), MsgText(kMsgCountedRecords),
-                              StrToC(count), StrToC(name));
-    return ErrSetText(kErrDetailMessage, text);
+    StrDesc text = FormatText(static_cast<std::uint16_t>(a.size() + b.size() + 384), MsgText(code),
+                              StrToC(StrViewStd(a)), StrToC(StrViewStd(b)));
+    return "\r\n" + StrToStd(text);
+}
+
+// 121 with the count message followed by what the notes tell.
+ErrCode WithNotes(std::string all, const ImportNotes* notes) {
+    DynScope scope;
+    if (notes != nullptr) {
+        if (notes->replaced != 0) all += NoteLine(kMsgImportReplaced, Number(notes->replaced), notes->firstReplaced);
+        if (notes->extraLines != 0) all += NoteLine(kMsgImportExtraValues, Number(notes->extraLines));
+        if (notes->skipped != 0) all += NoteLine(kMsgImportSkippedCards, Number(notes->skipped));
+    }
+    if (all.size() > 0xFFFF) all.resize(0xFFFF);
+    return ErrSetText(kErrDetailMessage, StrViewStd(all));
+}
+
+// The count message of an import: 121 with the total of both passes and the file's name as detail,
+// followed by what the notes tell.
+ErrCode TotalMessage(std::uint32_t total, std::uint8_t file, const ImportNotes* notes = nullptr) {
+    DynScope scope;
+    return WithNotes(StrToStd(TransCountText(total, file)), notes);
 }
 
 }  // namespace
@@ -110,8 +130,12 @@ ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHook
 }
 
 ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
-                      const TransHooks& hooks) {
-    if (!ImportBulkFits(plan, source)) return ImportRunBatch(source, fallbackParms, hooks);
+                      const TransHooks& hooks, ImportNotes* notes) {
+    if (!ImportBulkFits(plan, source)) {
+        ErrCode e = ImportRunBatch(source, fallbackParms, hooks);
+        if (e == kErrDetailMessage && notes != nullptr) e = WithNotes(StrToStd(ErrDetail()), notes);
+        return e;
+    }
     std::uint8_t file = plan.file;
     RelaxedCommits relaxed;
     // A transfer moves values as they are: an empty date read or written stays empty.
@@ -127,8 +151,9 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::strin
         if (!wasOpen) FileClose(file);
         return ImportRunBatch(source, fallbackParms, hooks);
     }
-    std::uint32_t updated = 0, added = 0;
-    e = ImportBulkPass(plan, source, true, hooks, &updated);
+    std::uint32_t updated = 0, added = 0, extraLines = 0;
+    e = ImportBulkPass(plan, source, true, hooks, &updated, &extraLines);
+    if (notes != nullptr) notes->extraLines = extraLines;
     if (e == 0) e = ImportBulkPass(plan, source, false, hooks, &added);
     SqlBulkClose();
     if (wasOpen) {
@@ -139,11 +164,11 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::strin
         FileClose(file);
     }
     SysCount32Set(updated + added);
-    return e != 0 ? e : TotalMessage(updated + added, file);
+    return e != 0 ? e : TotalMessage(updated + added, file, notes);
 }
 
-ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms) {
-    ErrCode e = ImportRunPlan(source, plan, fallbackParms, TransHooks{});
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms, ImportNotes* notes) {
+    ErrCode e = ImportRunPlan(source, plan, fallbackParms, TransHooks{}, notes);
     ErrShow(e);
     return e;
 }

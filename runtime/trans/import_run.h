@@ -27,12 +27,23 @@ std::string ImportExternalParms(std::uint8_t file, const std::string& header, co
 // (the total of both passes and the file's name) as the error detail.
 ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHooks& hooks);
 
+// What an import noticed besides its count; each one that happened is told on a line of its own
+// after the count.
+struct ImportNotes {
+    std::uint32_t replaced = 0;    // characters the conversion to Windows-1252 made '?'
+    std::string firstReplaced;     // the first contact that lost one (its key, Windows-1252)
+    std::uint32_t extraLines = 0;  // lines with more values than the header names (counted by the run)
+    std::uint32_t skipped = 0;     // contacts skipped for having nothing to key them by
+};
+
 // Both passes of plan on source, in blocks where the plan and the source allow it (else through
-// ImportRunBatch with fallbackParms, the same import as parameter texts). Outcomes as ImportRunBatch.
+// ImportRunBatch with fallbackParms, the same import as parameter texts). Outcomes as ImportRunBatch;
+// with notes, the closing message tells them too (the run adds the lines with extra values).
 ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
-                      const TransHooks& hooks);
+                      const TransHooks& hooks, ImportNotes* notes = nullptr);
 // ImportRunPlan, its outcome shown to the user (the count as information, a failure as an error).
-ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms);
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
+                  ImportNotes* notes = nullptr);
 
 // The standard import of source (a file an export wrote: every field in order) into file.
 ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks);

@@ -42,7 +42,6 @@ namespace {
 constexpr StrDesc kFileNumberChars = S(".-1234567890");
 constexpr StrDesc kTriggerDisable = S("DISABLE");
 constexpr std::uint16_t kUpRelationalBit = 1;
-constexpr std::uint16_t kMessageMax = 512;
 constexpr unsigned char kNoBound = 0xFF;  // a last key of this one byte is no bound
 
 // The data file FILE names: a number, a name, or (empty) the current file; 0 when none is registered.
@@ -63,13 +62,6 @@ std::uint8_t ResolveFile(StrDesc text) {
     return n >= 1 && n <= FileCount() ? n : 0;
 }
 
-// The text of message kMsgCountedRecords for a count and the file, as the informative code 121.
-ErrCode CountMessage(std::uint32_t count, std::uint8_t file) {
-    DynScope scope;
-    StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
-    StrDesc text = FormatText(kMessageMax, MsgText(kMsgCountedRecords), StrToC(number), StrToC(FileName(file, kFileNameBare)));
-    return ErrSetText(kErrDetailMessage, text.IsError() ? StrEmpty() : text);
-}
 
 // Steps of the preparation: counters, parameters, SET$, the data file, the IS_SQL field list.
 ErrCode Prepare(StrDesc target, TransMode mode, TransRunState* run) {
@@ -221,7 +213,7 @@ ErrCode Dispatch(TransRunState* run) {
             std::uint32_t count = CountRange(*run);
             run->count = count;
             SysCount32Set(count);
-            e = CountMessage(count, run->file);
+            e = TransCountMessage(count, run->file);
         } else {
             e = FileTransLow(*run);
         }
@@ -257,6 +249,20 @@ ErrCode AskTarget(TransMode* mode, std::string* target) {
 }
 
 }  // namespace
+
+StrDesc TransCountText(std::uint32_t count, std::uint8_t file) {
+    std::uint16_t mark = DynMark();
+    StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
+    StrDesc name = FileName(file, kFileNameBare);
+    StrDesc text = FormatText(static_cast<std::uint16_t>(number.len + name.len + 384), MsgText(kMsgCountedRecords),
+                              StrToC(number), StrToC(name));
+    return DynKeep(mark, text.IsError() ? StrEmpty() : text);
+}
+
+ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file) {
+    DynScope scope;
+    return ErrSetText(kErrDetailMessage, TransCountText(count, file));
+}
 
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     std::string name = StrToStd(target);
@@ -302,7 +308,7 @@ ErrCode TransRun(StrDesc target, TransMode mode) {
         ProgressClose();
     }
     if (e != kErrCancelled && !(mode & kTransBatch)) {
-        if (e == 0) e = CountMessage(SysCount32(), run.file);
+        if (e == 0) e = TransCountMessage(SysCount32(), run.file);
         // "No hay datos" is told to the user in place of the count, although codes up to 127 are
         // otherwise never shown.
         if (e == kErrNoData) {

@@ -25,6 +25,11 @@ struct TransHooks {
 // The run's names for standard streams: stdin, stdout, stderr and pipe (standard input again).
 inline constexpr StrDesc kTransStdNames = S("stdin,stdout,stderr,pipe");
 
+// The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
+StrDesc TransCountText(std::uint32_t count, std::uint8_t file);
+// That text as the error detail of the informative code 121, which it gives.
+ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
+
 // Interactive form: 0, 121 after a count shown (or a run that moved records), 122 when cancelled,
 // 127 when nothing was moved, or the failure (already shown unless BATCHMODE).
 ErrCode TransRun(StrDesc target, TransMode mode);

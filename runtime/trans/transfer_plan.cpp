@@ -71,8 +71,9 @@ ErrCode TransferPlanExternal(std::uint8_t file, const std::string& header, const
     return 0;
 }
 
-ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line) {
+ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line, bool* extra) {
     std::uint8_t file = plan.file;
+    if (extra != nullptr) *extra = false;
     if (ErrCode e = TransRecordStart(file, line)) return e;
     std::uint16_t last = 0;
     for (const TransferMove& m : plan.moves) last = m.column > last ? m.column : last;
@@ -90,12 +91,16 @@ ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line) {
             if (ErrCode e = FieldSet(file, n, value)) return e;
             continue;
         }
+        if (plan.columns != 0 && n > plan.columns) {
+            if (extra != nullptr) *extra = true;
+            break;
+        }
         for (const TransferMove& m : plan.moves) {
             if (m.column != n) continue;
             ErrCode e = AppendToField(file, m.field, value);
             if (e >= kErrSerious) return e;
         }
-        if (n >= last) break;
+        if (n >= last && (plan.columns == 0 || extra == nullptr)) break;
     }
     return 0;
 }

@@ -26,6 +26,9 @@ struct TransferPlan {
     // what its field holds already (after one blank when that is not empty), in column order.
     std::vector<TransferMove> moves;
     std::vector<std::uint16_t> mergeFields;   // the fields an update takes from the incoming record
+    // The values a line should hold (a header's columns); 0: not known. A line with more has its
+    // extra values ignored, as a spreadsheet's trailing separator asks.
+    std::uint16_t columns = 0;
 };
 
 // The standard import: every value to its field in order, an update taking every field.
@@ -37,7 +40,8 @@ ErrCode TransferPlanExternal(std::uint8_t file, const std::string& header, const
 
 // Reads one delimited line into the file's current record as the plan moves its values: 0; 127 for an
 // empty line or one starting with ESC (the record is then blank); 147 for a value beyond the last
-// field of a plan without moves; or the failure of storing a value.
-ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line);
+// field of a plan without moves; or the failure of storing a value. *extra (when given) tells whether
+// the line held more values than the plan's columns.
+ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line, bool* extra = nullptr);
 
 }  // namespace rt

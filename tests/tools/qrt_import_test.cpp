@@ -112,5 +112,39 @@ TEST_F(QrtImportTest, TwoImportsAtOnceInOneFolderKeepEveryContactAndBothMaps) {
     }
 }
 
+// vCard in and out, and a mail program's CSV without a map: the table here has three of the ten
+// fields, so each card brings those and nothing else; the notes of the run come on lines of their own.
+TEST_F(QrtImportTest, VcardInAndOutAndAMailProgramCsvWithoutAMap) {
+    folder_.Write("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bea Gil\r\nORG:BEA\r\nTEL;TYPE=WORK:222\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE5\xBC\xA0\r\nORG:CHEN\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nada\r\nEND:VCARD\r\n");
+    QrtRun r = Qrt("--import vcard in.vcf");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 2 registros en contactos\n"
+                     "1 caracteres sin equivalente sustituidos por '?' (el primero en CHEN)\n"
+                     "1 tarjetas sin nombre, organizaci\xC3\xB3n, correo ni tel\xC3\xA9" "fono omitidas\n");
+    EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea Gil|222;CHEN|?|");
+
+    r = Qrt("--export vcard out.vcf --table contactos");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "3 contacts written to out.vcf\n");
+    const std::string first =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ana\r\nN:;Ana;;;\r\nORG:ANA\r\nTEL;TYPE=WORK:111\r\nEND:VCARD\r\n";
+    EXPECT_EQ(folder_.Read("out.vcf").substr(0, first.size()), first);
+    db_.ExecOk("DELETE FROM contactos;");
+    EXPECT_EQ(Qrt("--import vcard out.vcf").status, 0);
+    EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea Gil|222;CHEN|?|");
+
+    folder_.Write("tb.csv", "First Name,Last Name,Display Name,Primary Email,Work Phone,Organization\r\n"
+                            "Dora,Sanz,Dora Sanz,dora@sanz.es,444,\r\n");
+    r = Qrt("--import external tb.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "recognised format: Thunderbird\nContados 1 registros en contactos\n");
+    EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea Gil|222;CHEN|?|;Dora Sanz|Dora Sanz|444");
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("config.txt")));
+    EXPECT_EQ(Qrt("--export csv out.csv").status, 2);
+    EXPECT_EQ(Qrt("--import vcard missing.vcf").status, 1);
+}
+
 }  // namespace
 }  // namespace rt::test

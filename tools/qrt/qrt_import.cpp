@@ -1,5 +1,6 @@
-// Runs the standard or external import for qrt: the data file chosen by name, the column map taken
-// from --map (and remembered as the desktop would) or from config.txt, both passes in batch form.
+// Runs the imports for qrt: the data file chosen by name; a mail program's CSV through its format's
+// conversion, any other external file with the column map taken from --map (and remembered as the
+// desktop would) or from config.txt; a vCard file; both passes in batch form. And the vCard export.
 #include "tools/qrt/qrt_import.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/trans/card_import.h"
 #include "runtime/trans/import_commands.h"
 #include "runtime/trans/import_config.h"
 #include "runtime/trans/import_run.h"
@@ -48,15 +50,19 @@ std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, Qr
     std::vector<const char*> rest;
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i] ? argv[i] : "";
-        if (i > 0 && std::strcmp(arg, "--import") == 0) {
-            if (i + 2 >= argc) {
+        bool exporting = i > 0 && std::strcmp(arg, "--export") == 0;
+        if (i > 0 && (std::strcmp(arg, "--import") == 0 || exporting)) {
+            if (i + 2 >= argc || out->given) {
                 out->misused = true;
                 break;
             }
             out->given = true;
+            out->exporting = exporting;
             out->kind = argv[++i];
             out->file = argv[++i];
-            if (out->kind != "standard" && out->kind != "external") out->misused = true;
+            if (exporting ? out->kind != "vcard"
+                          : out->kind != "standard" && out->kind != "external" && out->kind != "vcard")
+                out->misused = true;
         } else if (out->given && (std::strcmp(arg, "--table") == 0 || std::strcmp(arg, "--map") == 0)) {
             if (i + 1 >= argc) {
                 out->misused = true;
@@ -86,8 +92,24 @@ int QrtImport(const QrtImportArgs& args) {
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
     ErrCode e;
-    if (args.kind == "standard") {
+    std::string utf8;
+    KnownCsv format = args.kind == "external" && !args.hasMap ? KnownCsvOfFile(StrViewStd(path), &utf8)
+                                                              : KnownCsv::kNone;
+    if (args.exporting) {
+        std::uint32_t count = 0;
+        e = ExportVcardFile(file, StrViewStd(path), &count);
+        if (e != 0) return PrintFailure(e, "cannot write " + args.file);
+        DynScope scope;
+        PrintLine(std::to_string(count) + " contacts written to " + args.file);
+        return 0;
+    } else if (args.kind == "standard") {
         e = ImportStandardBatch(StrViewStd(path), file, hooks);
+    } else if (args.kind == "vcard") {
+        e = ImportVcardFile(StrViewStd(path), file, hooks, false);
+        if (e == kErrFileIo) return PrintFailure(e, "cannot read " + args.file);
+    } else if (format != KnownCsv::kNone) {
+        PrintLine(std::string("recognised format: ") + KnownCsvName(format));
+        e = ImportKnownCsv(utf8, format, file, hooks, false);
     } else {
         ImportSource source;
         e = ImportSourceOpen(StrViewStd(path), &source);
@@ -116,7 +138,14 @@ int QrtImport(const QrtImportArgs& args) {
     progress.Clear();
     DynScope scope;
     if (e == kErrDetailMessage) {
-        PrintLine(Cp1252ToUtf8(StrToStd(ErrDetail())));
+        // The count, then each note (replaced characters, extra values, skipped cards) on a line.
+        std::string detail = Cp1252ToUtf8(StrToStd(ErrDetail()));
+        for (std::size_t at = 0;;) {
+            std::size_t end = detail.find("\r\n", at);
+            PrintLine(detail.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
         return 0;
     }
     return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));

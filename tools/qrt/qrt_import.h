@@ -7,22 +7,24 @@
 namespace rt::qrt {
 
 struct QrtImportArgs {
-    bool given = false;    // --import was on the command line
-    bool misused = false;  // --import without KIND and FILE, a kind other than standard/external, or an
-                           // option without its value
+    bool given = false;    // --import or --export was on the command line
+    bool misused = false;  // --import without KIND and FILE, a kind other than standard/external/vcard,
+                           // --export with a kind other than vcard, or an option without its value
+    bool exporting = false;  // --export vcard FILE
     std::string kind, file, table, map;  // UTF-8 as given
     bool hasMap = false;
 };
 
-// Takes "--import KIND FILE [--table NAME] [--map MAP]" out of the arguments; gives the others.
+// Takes "--import KIND FILE [--table NAME] [--map MAP]" or "--export vcard FILE [--table NAME]" out of
+// the arguments; gives the others.
 std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, QrtImportArgs* out);
 
 // The data file NAME names, else contactos, else the only registered file; 0 (with *problem saying
 // why) when none.
 std::uint8_t QrtChooseFile(const std::string& table, std::string* problem);
 
-// Runs the import (the runtime is started and its data files open); exit status 0 when both passes
-// ran, 1 otherwise.
+// Runs the import or the export (the runtime is started and its data files open); exit status 0 when
+// both passes ran (the export wrote its file), 1 otherwise.
 int QrtImport(const QrtImportArgs& args);
 
 }  // namespace rt::qrt

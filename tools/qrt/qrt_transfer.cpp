@@ -61,9 +61,7 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
     if (e == 0 || e == kErrDetailMessage) {
         std::string text;
         if (e == 0) {
-            StrDesc count = Format(16, "%lu", static_cast<unsigned long>(SysCount32()));
-            StrDesc file = FileName(FileResolve(kCurrentFile), kFileNameBare);
-            text = StrToStd(FormatText(512, MsgText(kMsgCountedRecords), StrToC(count), StrToC(file)));
+            text = StrToStd(TransCountText(SysCount32(), FileResolve(kCurrentFile)));
         } else {
             text = StrToStd(ErrDetail());
         }

@@ -98,7 +98,8 @@ TEST_F(LanguageDialogTest, EveryLanguageTranslatesTheWholeDialogAndItFits) {
     for (const QString& t : TextsOf(&spanish_about)) spanish.insert(t);
     // Texts that stay as they are in some language: the letter buttons, and words shared with Spanish.
     const std::set<QString> shared = {QStringLiteral("E-MAIL:"), QStringLiteral("&Standard"), QStringLiteral("NOMBRE:"),
-                                      QStringLiteral("TELEFONO:"), QStringLiteral("Ultimo"), QStringLiteral("&Ultimo")};
+                                      QStringLiteral("TELEFONO:"), QStringLiteral("Ultimo"), QStringLiteral("&Ultimo"),
+                                      QStringLiteral("&vCard...")};
     ExpectEveryTextFits(&spanish_dialog, "ES");
 
     for (const char* language : {"EN", "FR", "DE", "IT"}) {

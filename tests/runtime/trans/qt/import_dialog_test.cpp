@@ -1,10 +1,12 @@
 // The external import as a user runs it on the offscreen desktop against a real table: the source
 // chosen in the open dialog, the columns matched in the "Origen" and "Destino" windows (UnAssign
 // included), the confirmation, the remembered map offered on the next import of the same header,
-// a changed map replacing the stored one, and every question's cancellation importing nothing.
+// a changed map replacing the stored one, a recognised mail-program CSV, the vCard commands, and every
+// question's cancellation importing nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/start/runtime_layers.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/trans/card_import.h"
 #include "runtime/trans/import_commands.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/ui/progress.h"
@@ -161,6 +164,59 @@ TEST_F(ImportDialogTest, AChangedMapReplacesTheStoredOne) {
     EXPECT_EQ(origen_[0], "NOMBRE -> RAZON_SOCIAL,TELEFONO -> TELEFONO") << "the stored map shown to start with";
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|222|Calle 1|111", "O'Brien|\"Bar\" 5||"}));
     EXPECT_EQ(folder_.Read("config.txt"), "A\r\nA=NOMBRE\r\nNOMBRE,TELEFONO\r\nNOMBRE=RAZON_SOCIAL,TELEFONO=NOMBRE\r\n");
+}
+
+// A mail program's CSV: the dialog names the format it recognised; Yes imports through the format's
+// conversion without any matching (and remembers nothing), No falls back to the column lists.
+TEST_F(ImportDialogTest, ARecognisedFormatImportsWithoutMatchingOrFallsBackToTheLists) {
+    const std::string header = "First Name,Last Name,Display Name,Primary Email,Work Phone,Work Address";
+    folder_.Write("tb.csv", header + "\r\nBea,Gil,Bea Gil,bea@gil.es,333,Calle 2\r\n");
+    const std::vector<std::string> before = Rows();
+    {
+        UiRobot robot(20000);
+        robot.OnFileDialog([this](UiView& v) { v.AnswerFile(folder_.path() + "/tb.csv"); });
+        Answer(robot, "No");  // choose the columns instead
+        EndMatching(robot);
+        EXPECT_EQ(ImportExternal(), 0);
+        EXPECT_EQ(robot.pending(), 0u);
+        ASSERT_EQ(origen_.size(), 1u);
+        EXPECT_EQ(origen_[0], header);
+        EXPECT_EQ(Rows(), before);
+    }
+    UiRobot robot(20000);
+    robot.OnFileDialog([this](UiView& v) { v.AnswerFile(folder_.path() + "/tb.csv"); });
+    Answer(robot, "Yes");
+    Answer(robot, "OK");
+    EXPECT_EQ(ImportExternal(), kErrDetailMessage) << Str(ErrDetail());
+    EXPECT_EQ(robot.pending(), 0u);
+    ASSERT_EQ(robot.boxes_seen().size(), 2u);
+    EXPECT_NE(robot.boxes_seen()[0].find("Formato Thunderbird reconocido"), std::string::npos) << robot.boxes_seen()[0];
+    EXPECT_NE(robot.boxes_seen()[1].find("Contados 1 registros en contactos"), std::string::npos);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|Ana Ruiz|Calle 1|111", "Bea Gil|Bea Gil|Calle 2|333"}));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/config.txt"));
+}
+
+// Archivo's vCard commands: the export asks for the file and counts the contacts written; the import
+// of that file into the emptied table asks nothing more and gives them back.
+TEST_F(ImportDialogTest, TheVcardCommandsWriteAndReadBackTheContacts) {
+    const std::vector<std::string> before = Rows();
+    {
+        UiRobot robot(20000);
+        robot.OnFileDialog([this](UiView& v) { v.AnswerFile(folder_.path() + "/todos.vcf"); });
+        Answer(robot, "OK");
+        EXPECT_EQ(ExportVcard(), kErrDetailMessage) << Str(ErrDetail());
+        EXPECT_EQ(robot.pending(), 0u);
+        ASSERT_EQ(robot.boxes_seen().size(), 1u);
+        EXPECT_NE(robot.boxes_seen()[0].find("Contados 1 registros en contactos"), std::string::npos);
+    }
+    EXPECT_NE(folder_.Read("todos.vcf").find("\r\nORG:ANA\r\n"), std::string::npos);
+    db_.ExecOk("DELETE FROM contactos;");
+    UiRobot robot(20000);
+    robot.OnFileDialog([this](UiView& v) { v.AnswerFile(folder_.path() + "/todos.vcf"); });
+    Answer(robot, "OK");
+    EXPECT_EQ(ImportVcard(), kErrDetailMessage) << Str(ErrDetail());
+    EXPECT_EQ(robot.pending(), 0u);
+    EXPECT_EQ(Rows(), before);
 }
 
 // Each question left unanswered imports nothing, shows no count and leaves config.txt alone.

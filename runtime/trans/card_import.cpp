@@ -1,0 +1,202 @@
+// Keeps the import of cards (a work file of the cards' fields run through a typed plan) and the vCard
+// export walk of a data file.
+#include "runtime/trans/card_import.h"
+
+#include "platform/cp1252.h"
+#include "platform/process.h"
+#include "runtime/access/blocks.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/file_open.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
+#include "runtime/env/streams.h"
+#include "runtime/sql/sql_read.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
+#include "runtime/text/text_clean.h"
+#include "runtime/trans/import_source.h"
+#include "runtime/trans/text_encoding.h"
+#include "runtime/trans/trans_delim.h"
+#include "runtime/trans/vcard_read.h"
+#include "runtime/trans/vcard_write.h"
+#include "runtime/ui/error_box.h"
+#include "runtime/ui/file_select.h"
+
+namespace rt {
+namespace {
+
+constexpr std::uint16_t kAnyFileKind = 0;    // FileSelectKind: any file
+constexpr std::uint16_t kExportBlockRows = 4096;
+constexpr std::uint16_t kNoField = 0xFFFF;
+
+std::uint16_t FieldOf(std::uint8_t file, CardField f) {
+    DynScope scope;
+    std::uint16_t n = FieldByName(file, StrFromC(CardFieldName(f)));
+    return n == 0 ? kNoField : n;
+}
+
+}  // namespace
+
+ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show) {
+    // The work file holds, per card, the fields the data file has, in CardField order.
+    std::vector<CardField> present;
+    std::string header, map;
+    std::size_t notesRoom = 0;
+    for (int i = 0; i < kCardFieldCount; ++i) {
+        CardField f = static_cast<CardField>(i);
+        std::uint16_t n = FieldOf(file, f);
+        if (n == kNoField) continue;
+        if (f == kCardObservaciones) notesRoom = FieldInfo(file, n).width;
+        present.push_back(f);
+        std::string name = CardFieldName(f);
+        header += (header.empty() ? "" : ",") + name;
+        map += (map.empty() ? "" : ",") + name + "=" + name;
+    }
+    ImportNotes notes;
+    std::string lines;
+    for (const ContactCard& card : cards) {
+        CardFields fields = CardToFields(card, notesRoom);
+        std::uint32_t before = notes.replaced;
+        CardFields narrow;
+        for (int i = 0; i < kCardFieldCount; ++i) narrow[i] = Utf8ToCp1252Counted(fields[i], &notes.replaced);
+        if (CardOneLine(narrow[kCardRazonSocial]).empty()) {
+            ++notes.skipped;
+            continue;
+        }
+        if (before == 0 && notes.replaced != 0) notes.firstReplaced = narrow[kCardRazonSocial];
+        bool first = true;
+        for (CardField f : present) {
+            if (!first) lines += ',';
+            first = false;
+            DelimAppendQuoted(StrViewStd(narrow[f]), kDelimQuote, &lines);
+        }
+        lines += "\r\n";
+    }
+    TransferPlan plan;
+    if (ErrCode e = TransferPlanExternal(file, header, map, &plan)) return e;
+    plan.columns = static_cast<std::uint16_t>(present.size());
+    std::string work;
+    if (ErrCode e = ImportWriteTemp(lines, &work)) return e;
+    std::string parms = ImportExternalParms(file, header, map);
+    FileSelect(file);
+    ErrCode e;
+    {
+        DynScope scope;
+        e = show ? ImportRun(StrViewStd(work), plan, parms, &notes)
+                 : ImportRunPlan(StrViewStd(work), plan, parms, hooks, &notes);
+        FileDelete(StrViewStd(work));
+    }
+    return e;
+}
+
+ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return kErrFileIo;
+    std::vector<ContactCard> cards = VcardRead(bytes);
+    bytes.clear();
+    return ImportCards(cards, file, hooks, show);
+}
+
+ErrCode ImportVcard() {
+    std::uint8_t file = FileResolve(kCurrentFile);
+    std::string path;
+    {
+        DynScope scope;
+        path = StrToStd(FileSelectKind(false, kAnyFileKind));
+    }
+    if (path.empty()) return 0;
+    DynScope scope;
+    return ImportVcardFile(StrViewStd(path), file, TransHooks{}, true);
+}
+
+KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
+    utf8->clear();
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return KnownCsv::kNone;
+    *utf8 = DecodeToUtf8(bytes, DetectEncoding(bytes));
+    std::string first = utf8->substr(0, utf8->find_first_of("\r\n"));
+    char delimiter = KnownCsvDelimiter(first);
+    std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
+    return header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
+}
+
+ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,
+                       bool show) {
+    char delimiter = KnownCsvDelimiter(utf8.substr(0, utf8.find_first_of("\r\n")));
+    std::vector<ContactCard> cards = KnownCsvCards(format, KnownCsvRecords(utf8, delimiter));
+    return ImportCards(cards, file, hooks, show);
+}
+
+ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
+    *count = 0;
+    std::uint16_t fields[kCardFieldCount];
+    for (int i = 0; i < kCardFieldCount; ++i) fields[i] = FieldOf(file, static_cast<CardField>(i));
+    std::FILE* out = PlatformOpen(StrToStd(path), "wb");
+    if (out == nullptr) return kErrFileIo;
+    // The caller's record and state come back after the walk.
+    DataFileCtrl saved = FileCtrl(file);
+    bool wasOpen = saved.openMode != 0;
+    std::string buffer;
+    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
+    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenRead);
+    bool ok = true;
+    if (e == 0) {
+        BlockIter it;
+        ErrCode r = BlockStart(it, file, 1, StrEmpty(), S("\xFF"), StrEmpty(), kExportBlockRows);
+        std::string pending;
+        while (r == 0 && ok) {
+            CardFields values;
+            for (int i = 0; i < kCardFieldCount; ++i) {
+                if (fields[i] == kNoField) continue;
+                DynScope scope;
+                values[i] = Cp1252ToUtf8(StrToStd(Trim(FieldGet(file, fields[i]), kTrimBoth)));
+            }
+            pending += VcardWrite(values);
+            ++*count;
+            if (pending.size() >= (1u << 16)) {
+                ok = PlatformWrite(out, pending.data(), pending.size()) == pending.size();
+                pending.clear();
+            }
+            r = BlockNext(it);
+        }
+        SqlBlockDrop(file);
+        if (ok && !pending.empty()) ok = PlatformWrite(out, pending.data(), pending.size()) == pending.size();
+        if (r != kStatusNoRecord && r != kStatusOtherKey && r != 0) e = r;
+    }
+    ok &= PlatformClose(out) == 0;
+    if (wasOpen) {
+        RecWrite(file, kRecWhole, StrViewStd(buffer));
+        FileCtrl(file).activeKey = saved.activeKey;
+        FileCtrl(file).status = saved.status;
+    } else {
+        FileClose(file);
+    }
+    if (e == 0 && !ok) e = kErrFileIo;
+    return e;
+}
+
+ErrCode ExportVcard() {
+    std::uint8_t file = FileResolve(kCurrentFile);
+    std::string path;
+    {
+        DynScope scope;
+        path = StrToStd(FileSelectKind(true, kAnyFileKind));
+    }
+    if (path.empty()) return 0;
+    std::uint32_t count = 0;
+    ErrCode e;
+    {
+        DynScope scope;
+        e = ExportVcardFile(file, StrViewStd(path), &count);
+    }
+    if (e == 0) e = TransCountMessage(count, file);
+    ErrShow(e);
+    return e;
+}
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+// The encodings of the files other programs hand us: Windows-1252 (the runtime's own), UTF-8 with or
+// without its byte-order mark, and UTF-16 in either byte order. A file's text is taken to UTF-8 first
+// and from there to Windows-1252, where a character the code page lacks becomes '?' and is counted.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace rt {
+
+enum class TextEncoding : std::uint8_t { kCp1252, kUtf8, kUtf8Bom, kUtf16Le, kUtf16Be };
+
+// The byte-order mark first; without one, UTF-8 when the bytes are valid UTF-8 and hold a byte above
+// 0x7F; else Windows-1252.
+TextEncoding DetectEncoding(const std::string& bytes);
+// Whether bytes are valid UTF-8 (no overlong forms, surrogates or code points above 0x10FFFF).
+bool IsValidUtf8(const std::string& bytes);
+
+// The text of bytes in encoding as UTF-8, its mark dropped; always valid UTF-8. UTF-16 with a lone
+// surrogate or an odd last byte gives U+FFFD there; in UTF-8 a byte that starts no valid sequence is
+// taken as Windows-1252.
+std::string DecodeToUtf8(const std::string& bytes, TextEncoding encoding);
+
+// UTF-8 text (a byte that starts no valid sequence taken as Windows-1252) in Windows-1252; every
+// character without a byte of its own becomes '?' and adds one to *replaced.
+std::string Utf8ToCp1252Counted(const std::string& utf8, std::uint32_t* replaced);
+
+// bytes in the runtime's encoding: as they are for Windows-1252, else converted with the count.
+std::string ToRuntimeText(const std::string& bytes, TextEncoding encoding, std::uint32_t* replaced);
+
+}  // namespace rt
