@@ -30,6 +30,9 @@
 namespace rt {
 namespace {
 
+// The most a header line of a mail program's CSV takes (Outlook's has about ninety columns).
+constexpr std::size_t kHeaderBytes = 1u << 16;
+
 constexpr std::uint16_t kAnyFileKind = 0;    // FileSelectKind: any file
 constexpr std::uint16_t kExportBlockRows = 4096;
 constexpr std::uint16_t kNoField = 0xFFFF;
@@ -116,13 +119,31 @@ ErrCode ImportVcard() {
 
 KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
     utf8->clear();
-    std::string bytes;
-    if (!ImportReadBytes(path, &bytes)) return KnownCsv::kNone;
-    *utf8 = DecodeToUtf8(bytes, DetectEncoding(bytes));
-    std::string first = utf8->substr(0, utf8->find_first_of("\r\n"));
+    // The header alone tells the format; the whole file is read only for a format it names.
+    TextEncoding encoding = TextEncoding::kCp1252;
+    if (!ImportFileEncoding(path, &encoding)) return KnownCsv::kNone;
+    std::string head;
+    {
+        std::FILE* f = PlatformOpen(StrToStd(path), "rb");
+        if (f == nullptr) return KnownCsv::kNone;
+        head.resize(kHeaderBytes);
+        head.resize(PlatformRead(f, head.data(), head.size()));
+        PlatformClose(f);
+    }
+    // Decoded before it is cut, so that a line end is found in any encoding (a tail cut inside a
+    // character lies past the first line).
+    std::string decoded = DecodeToUtf8(head, encoding);
+    std::size_t end = decoded.find_first_of("\r\n");
+    if (end == std::string::npos && head.size() == kHeaderBytes) return KnownCsv::kNone;
+    std::string first = decoded.substr(0, end);
     char delimiter = KnownCsvDelimiter(first);
     std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
-    return header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
+    KnownCsv format = header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
+    if (format == KnownCsv::kNone) return format;
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return KnownCsv::kNone;
+    *utf8 = DecodeToUtf8(bytes, encoding);
+    return format;
 }
 
 ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,

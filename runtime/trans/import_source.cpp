@@ -69,7 +69,112 @@ std::uint16_t CountValues(const std::string& line) {
     return values.number();
 }
 
+// Bytes read at a time: the source is never held whole, so memory does not grow with its size.
+constexpr std::size_t kChunk = 1u << 15;
+std::size_t g_chunk = kChunk;
+
+// The length of bytes that ends on a whole UTF-8 sequence: an unfinished sequence at the end waits
+// for the next chunk.
+std::size_t WholeSequences(const std::string& bytes) {
+    std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        unsigned char c = static_cast<unsigned char>(bytes[n - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+
+// Converts the file to the runtime's encoding into a work file of its own, a chunk at a time; lines
+// are converted whole so that the first one that lost a character can be named.
+ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
+    std::FILE* in = PlatformOpen(StrToStd(path), "rb");
+    if (in == nullptr) return kErrFileIo;
+    std::FILE* out = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), &source->converted);
+    if (out == nullptr) {
+        PlatformClose(in);
+        return kErrFileIo;
+    }
+    bool utf16 = encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
+    bool ok = true;
+    std::string pending, chunk(g_chunk, '\0');
+    if (utf16) {
+        // UTF-16 files come from spreadsheets of modest size: converted whole, as before.
+        std::string bytes;
+        ok = ImportReadBytes(path, &bytes);
+        std::string text = ConvertLines(bytes, encoding, source);
+        ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
+    } else {
+        bool first = true;
+        for (;;) {
+            std::size_t n = PlatformRead(in, chunk.data(), chunk.size());
+            pending.append(chunk.data(), n);
+            bool last = n < chunk.size();
+            std::size_t cut = last ? pending.size() : pending.rfind('\n');
+            if (cut == std::string::npos) cut = WholeSequences(pending);
+            else if (!last) ++cut;
+            std::string piece = pending.substr(0, cut);
+            pending.erase(0, cut);
+            // The byte-order mark stands at the start of the first piece only (a line end never cuts it).
+            TextEncoding step = first ? encoding : TextEncoding::kUtf8;
+            first = first && piece.empty();
+            std::string text = ConvertLines(piece, step, source);
+            ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
+            if (last) break;
+        }
+    }
+    PlatformClose(in);
+    ok &= PlatformClose(out) == 0;
+    if (!ok) {
+        DynScope scope;
+        FileDelete(StrViewStd(source->converted));
+        source->converted.clear();
+        return kErrFileIo;
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::size_t ImportChunkSet(std::size_t bytes) {
+    std::size_t previous = g_chunk;
+    g_chunk = bytes >= 4 ? bytes : kChunk;
+    return previous;
+}
+
+bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
+    *encoding = TextEncoding::kCp1252;
+    // A runtime stream, so that the path is read as every other runtime path is.
+    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    if (!IsOpen(h)) return false;
+    std::string pending, chunk(g_chunk, '\0');
+    bool first = true, high = false, valid = true;
+    for (;;) {
+        std::uint16_t got = StreamRead(h, kStreamHere, static_cast<std::uint16_t>(chunk.size()), chunk.data(),
+                                       static_cast<std::uint16_t>(chunk.size()));
+        std::size_t n = got == kStreamBad ? 0 : got;
+        pending.append(chunk.data(), n);
+        bool last = n < chunk.size();
+        if (first) {
+            first = false;
+            TextEncoding marked = DetectEncoding(pending.substr(0, 3));
+            if (marked != TextEncoding::kCp1252 && marked != TextEncoding::kUtf8) {
+                *encoding = marked;
+                break;
+            }
+        }
+        std::size_t whole = last ? pending.size() : WholeSequences(pending);
+        std::string piece = pending.substr(0, whole);
+        pending.erase(0, whole);
+        for (char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
+        valid = IsValidUtf8(piece);
+        if (!valid || last) break;
+    }
+    StreamClose(h);
+    if (*encoding == TextEncoding::kCp1252 && high && valid) *encoding = TextEncoding::kUtf8;
+    return true;
+}
 
 bool ImportReadBytes(StrDesc path, std::string* bytes) {
     bytes->clear();
@@ -102,17 +207,13 @@ ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath) {
 
 ErrCode ImportSourceOpen(StrDesc path, ImportSource* source) {
     *source = ImportSource{};
-    std::string bytes;
-    if (!ImportReadBytes(path, &bytes)) return kErrFileIo;
-    TextEncoding encoding = DetectEncoding(bytes);
+    TextEncoding encoding = TextEncoding::kCp1252;
+    if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
     if (encoding == TextEncoding::kCp1252) {
-        bytes.clear();
         source->handle = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
     } else {
         // A copy in the runtime's encoding is what the header and the work file are read from.
-        std::string text = ConvertLines(bytes, encoding, source);
-        bytes.clear();
-        if (ImportWriteTemp(text, &source->converted) != 0) return kErrFileIo;
+        if (ErrCode e = ConvertFile(path, encoding, source)) return e;
         DynScope scope;
         source->handle = StreamOpen(StrViewStd(source->converted), kStreamReadOnly | kStreamQuiet);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include "runtime/text/str_desc.h"
+#include "runtime/trans/text_encoding.h"
 
 namespace rt {
 
@@ -30,6 +31,12 @@ ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath);
 
 // The whole content of the file at path (runtime form): false when it cannot be read.
 bool ImportReadBytes(StrDesc path, std::string* bytes);
+// The encoding of the file at path, told as DetectEncoding tells it, read a chunk at a time; false when
+// the file cannot be read.
+bool ImportFileEncoding(StrDesc path, TextEncoding* encoding);
+// The bytes a source is read in at a time (64 KiB; fewer than 4 sets that back), so that tests can put
+// chunk ends anywhere; gives the previous size.
+std::size_t ImportChunkSet(std::size_t bytes);
 // Writes bytes into a fresh file of this run's own (0600, unique name) in the temporary folder;
 // *workPath is its runtime path. 131 when that fails (nothing is left behind).
 ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath);

@@ -210,5 +210,28 @@ TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
               "n29");
 }
 
+// A UTF-8 source larger than the chunks it is read in: characters cut by a chunk's end arrive whole, and
+// the characters Windows-1252 lacks are counted wherever they stand.
+TEST_F(ImportRunTest, AUtf8SourceIsConvertedInChunksWithoutCuttingACharacter) {
+    setenv("TEMP", temp_.path().c_str(), 1);
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    std::string text = "EMPRESA,NOMBRE\r\n";
+    const int n = 6000;
+    for (int i = 0; i < n; ++i) text += "Empresa \xC3\xB1" + std::to_string(100000 + i) + ",Mu\xC3\xB1oz \xE2\x82\xAC\r\n";
+    text += "Tienda \xE5\x8C\x97\xE4\xBA\xAC,x\r\n";
+    ASSERT_GT(text.size(), 2u * 65536u);
+    folder_.Write("big.csv", text);
+    ASSERT_EQ(External("big.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE"), kErrDetailMessage) << Detail();
+    EXPECT_NE(Detail().find("Contados " + std::to_string(n + 1) + " registros"), std::string::npos) << Detail();
+    EXPECT_NE(Detail().find("2 caracteres sin equivalente"), std::string::npos) << Detail();
+    // The fixture's connection reads Windows-1252: every name came through whole.
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"NOMBRE\" = 'Mu\xF1oz \x80';"), std::to_string(n));
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'Empresa \xF1%';"), std::to_string(n));
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Tienda ??';"), "1");
+    EXPECT_EQ(TempFiles(), 0u) << "the converted copy and the work file are removed";
+    unsetenv("TEMP");
+}
+
 }  // namespace
 }  // namespace rt::test
