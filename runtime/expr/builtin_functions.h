@@ -45,6 +45,10 @@ struct FnRecordLayer {
 // Installs layer (null: none) and gives the previous one. The layer must outlive its use.
 const FnRecordLayer* FnRecordLayerSet(const FnRecordLayer* layer);
 
+// The maintenance action key of a navigation command ("NXT", "next", "TOP", ...) as SORT$ and
+// FILELOCATE read it; 255 for others.
+std::uint16_t FnNavigationKey(StrDesc command);
+
 // Flags of TextMacro.
 enum MacroFlags : std::uint16_t {
     kMacroSeeQuotes = 1,  // sections are found inside quoted parts too

@@ -44,8 +44,6 @@ StrDesc FnReadFile(StrDesc path, std::uint32_t offset, std::uint32_t count);
 
 // fn_sort.cpp
 ErrCode FnSort(FnArgs& a);
-// The maintenance action key of a navigation command ("NXT", "next", "TOP", ...); 255 for others.
-std::uint16_t FnNavigationKey(StrDesc command);
 
 // fn_macro.cpp
 ErrCode FnMacro(FnArgs& a);

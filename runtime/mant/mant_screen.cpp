@@ -6,8 +6,6 @@
 #include "runtime/data/keys.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/ui/screen.h"
-// The numbers of the screen parameters, shared with the screens module that reads the others.
-#include "runtime/ui/screen_internal.h"
 
 namespace rt {
 

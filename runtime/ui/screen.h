@@ -19,6 +19,36 @@
 namespace rt {
 
 constexpr std::uint16_t kScreenCurrent = 0xFFFF;  // "the current window" for ScreenDestroy and others
+
+// Parameter numbers (their names come from the parameter lists of the variables layer).
+enum ScreenParmNumber : std::uint16_t {
+    kParmMaxIdsAttr = 8,
+    kParmScreenSize = 11,
+    kParmSet = 12,
+    kParmEdit = 14,
+    kParmNoEdit = 15,
+    kParmHelp = 19,
+    kParmSaved = 20,
+    kParmHidden = 21,
+    kParmRelOpt = 22,
+    kParmKeyMap = 25,
+    kParmBounds = 42,
+    kParmBeginFld = 47,
+    kParmFd = 51,
+    kParmAlarm = 52,
+    kParmAssign = 53,
+    kParmFileDef = 55,
+    kParmPerform = 56,
+    kParmUpdFields = 57,
+    kParmWidths = 58,
+    kParmTypes = 59,
+    kParmWindows = 60,
+    kParmClear = 61,
+    kParmOnConfirm = 62,
+    kParmOnCancel = 63,
+    kParmIk1 = 65,
+    kParmIndex = 94,
+};
 constexpr std::uint16_t kEditHidden = 81;          // the edit order of a field without a control
 
 // A text kept in the screen's block: offset and length into its strings.

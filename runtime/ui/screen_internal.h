@@ -1,40 +1,9 @@
-// Inside the screens module: the screens and windows by index, the parameter numbers screens read,
-// and the option bits they obey.
+// Inside the screens module: the screens and windows by index and the option bits they obey.
 #pragma once
 #include <cstdint>
 #include "runtime/ui/screen.h"
 
 namespace rt {
-
-// Parameter numbers (their names come from the parameter lists of the variables layer).
-enum ScreenParmNumber : std::uint16_t {
-    kParmMaxIdsAttr = 8,
-    kParmScreenSize = 11,
-    kParmSet = 12,
-    kParmEdit = 14,
-    kParmNoEdit = 15,
-    kParmHelp = 19,
-    kParmSaved = 20,
-    kParmHidden = 21,
-    kParmRelOpt = 22,
-    kParmKeyMap = 25,
-    kParmBounds = 42,
-    kParmBeginFld = 47,
-    kParmFd = 51,
-    kParmAlarm = 52,
-    kParmAssign = 53,
-    kParmFileDef = 55,
-    kParmPerform = 56,
-    kParmUpdFields = 57,
-    kParmWidths = 58,
-    kParmTypes = 59,
-    kParmWindows = 60,
-    kParmClear = 61,
-    kParmOnConfirm = 62,
-    kParmOnCancel = 63,
-    kParmIk1 = 65,
-    kParmIndex = 94,
-};
 
 // _AUXSTAT bit 16: logical fields are check boxes.
 constexpr std::uint16_t kAuxCheckBoxes = 16;
