@@ -29,13 +29,23 @@ esac
 say() { echo "package: $*" >&2; }
 die() { say "$*"; exit 1; }
 
+# The check installs the package and starts quintara as another user: say so before building anything.
+(( ! check )) || [[ $(id -u) -eq 0 ]] || die "--check runs as root (it installs the package and runs quintara as another user)"
+
+# Run through sudo, the build folder goes back to the user who asked for it, so that a later run
+# without sudo can replace it.
+hand_back() {
+    [[ -n "${SUDO_UID:-}" && -d "$repo/build/package" ]] && chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$repo/build/package"
+    return 0
+}
+trap hand_back EXIT
+
 if [[ $(id -u) -eq 0 ]]; then
     as_root=()
 elif command -v sudo >/dev/null 2>&1; then
     as_root=(sudo)
 else
     as_root=()
-    (( ! check )) || die "--check installs the package: run it as root or with sudo"
 fi
 
 # The packaging tools, and for --check the X server and the window tools.
@@ -87,7 +97,6 @@ say "lintian: no error"
 
 # ---- Check: the package installed on this machine ----
 # Everything the check starts or changes is undone by cleanup, whatever step failed.
-[[ $(id -u) -eq 0 ]] || die "--check runs as root (it installs the package and runs quintara as another user)"
 if [[ "$(dpkg-query -W -f='${db:Status-Status}' quintara 2>/dev/null || true)" == installed ]]; then
     die "a quintara package is installed already; the check would remove it, so it does not run"
 fi
@@ -130,6 +139,7 @@ cleanup() {
     fi
     (( created_user )) && userdel -r "$check_user" >/dev/null 2>&1
     rm -rf "$check_tmp"
+    hand_back
     exit "$status"
 }
 trap cleanup EXIT

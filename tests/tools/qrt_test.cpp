@@ -151,6 +151,24 @@ TEST(QrtTest, VersionPrintsTheProjectsVersionAndEvaluatesNothing) {
     EXPECT_EQ(Qrt({"--version", "-e"}).status, 2);
 }
 
+// The manual page names every option the usage names, so the two cannot drift apart unnoticed
+// (roff writes a dash as \-).
+TEST(QrtTest, TheManualPageNamesEveryOptionOfTheUsage) {
+    std::ifstream page(QUINTARA_SOURCE_DIR "/doc/man/qrt.1.in");
+    std::stringstream text;
+    text << page.rdbuf();
+    const std::string manual = std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+    const std::string usage = Qrt({"--help"}).out;
+    const std::regex option(R"((^|[ \[|])(--?[a-z][a-z-]*))");
+    int named = 0;
+    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[2].str();
+        EXPECT_NE(manual.find(name), std::string::npos) << "qrt(1) does not name " << name;
+        ++named;
+    }
+    EXPECT_GE(named, 10);  // the usage was read at all
+}
+
 // --lang gives the run the program's language file of that language: its texts, its dates and
 // numbers, the words of its error lines; es is the built-in Spanish; an unknown language is misuse.
 TEST(QrtTest, LangChoosesTheRunsLanguage) {
