@@ -99,11 +99,13 @@ void ContactListModel::setFilter(const QString& filter) {
 
 namespace {
 
-// A page of kPageRows rows, read with one row more that only tells whether more lie beyond it (at the
-// far end from the key: the front of a page before it, the back of any other). Whether more do.
-bool ReadPage(const QString& filter, ContactPage place, const std::string& key, std::vector<ContactListRow>* rows) {
-    ContactListPage(filter, place, key, ContactListModel::kPageRows + 1, rows);
-    if (rows->size() <= static_cast<std::size_t>(ContactListModel::kPageRows)) return false;
+// A page of count rows (kPageRows unless told), read with one row more that only tells whether more lie
+// beyond it (at the far end from the key: the front of a page before it, the back of any other).
+// Whether more do.
+bool ReadPage(const QString& filter, ContactPage place, const std::string& key, std::vector<ContactListRow>* rows,
+              int count = ContactListModel::kPageRows) {
+    ContactListPage(filter, place, key, count + 1, rows);
+    if (rows->size() <= static_cast<std::size_t>(count)) return false;
     if (place == ContactPage::kBefore || place == ContactPage::kLast) rows->erase(rows->begin());
     else rows->pop_back();
     return true;
@@ -128,8 +130,10 @@ void ContactListModel::reload() {
         loadFirst();
         return;
     }
+    // As many rows as are held, so that a contact chosen far down the list is still among them.
     std::vector<ContactListRow> rows;
-    const bool more = ReadPage(filter_, ContactPage::kAtOrAfter, rows_.front().key, &rows);
+    const int held = std::max(rowCount(), static_cast<int>(kPageRows));
+    const bool more = ReadPage(filter_, ContactPage::kAtOrAfter, rows_.front().key, &rows, held);
     replaceRows(std::move(rows), atStart_, !more);
 }
 

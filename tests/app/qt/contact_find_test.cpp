@@ -188,6 +188,10 @@ TEST_F(ContactFindTest, TheListReadsPagesPastWhatItHoldsInKeyOrder) {
         EXPECT_LE(list->model()->rowCount(), ContactListModel::kMostRows);
     }
     EXPECT_FALSE(list->model()->atStart());  // the first rows were let go
+    // A choice far down what the list holds: the dialog shows it and the list, read again, stays on it.
+    KeyToWindow(field, Qt::Key_Return);
+    EXPECT_EQ(Shown(), keyAt(at));
+    EXPECT_EQ(Current(list), keyAt(at));
     for (int i = 0; i < at; ++i) KeyToWindow(field, Qt::Key_Up);
     EXPECT_EQ(Current(list), keyAt(0));
     EXPECT_TRUE(list->model()->atStart());
