@@ -41,23 +41,6 @@ StrDesc Ends(std::uint8_t file, StrDesc order) {
     return StrFromStd("SELECT * FROM " + Table(file) + " ORDER BY " + StrToStd(order) + " LIMIT 1;");
 }
 
-// The server guarantees that no other row has this key value: the key is unique and the value gives
-// every key field a value (NULLs never collide in a unique index, so a blank field may be shared).
-bool UniqueValue(std::uint8_t file, std::uint16_t key, StrDesc value) {
-    if (!KeyInfo(file, key).unique) return false;
-    KeyFieldList list = KeyFields(file, key);
-    if (list.count == 0) return false;
-    std::uint32_t p = 0;
-    for (std::uint16_t i = 0; i < list.count; ++i) {
-        FieldDesc desc = FieldInfo(file, list.fields[i]);
-        if (p + desc.width > value.len) return false;
-        DynScope scope;
-        if (StrEq(SqlLiteral(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
-        p += desc.width;
-    }
-    return true;
-}
-
 }  // namespace
 
 StrDesc SqlTableName(std::uint8_t file) { return FileName(file, kFileNameBare); }
@@ -144,10 +127,25 @@ std::uint32_t SqlCount(StrDesc statement) {
     return count;
 }
 
+bool SqlKeyValueUnique(std::uint8_t file, std::uint16_t key, StrDesc value) {
+    if (!KeyInfo(file, key).unique) return false;
+    KeyFieldList list = KeyFields(file, key);
+    if (list.count == 0) return false;
+    std::uint32_t p = 0;
+    for (std::uint16_t i = 0; i < list.count; ++i) {
+        FieldDesc desc = FieldInfo(file, list.fields[i]);
+        if (p + desc.width > value.len) return false;
+        DynScope scope;
+        if (StrEq(SqlLiteral(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
+        p += desc.width;
+    }
+    return true;
+}
+
 bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
     file = FileResolve(file);
     if (!FileRegistered(file) || FileCtrl(file).multiSlot != kSqlNoSlot || value.IsError() || value.len == 0) return false;
-    if (UniqueValue(file, key, value)) return false;  // no statement: nothing could be counted but 1
+    if (SqlKeyValueUnique(file, key, value)) return false;  // no statement: nothing could be counted but 1
     DynScope scope;
     return SqlCount(SqlCountSelect(file, key, value, value, StrEmpty())) > 1;
 }

@@ -44,6 +44,10 @@ ErrCode SqlFindSelect(std::uint8_t file, std::uint16_t key, StrDesc value, std::
 StrDesc SqlCountSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra);
 // Runs a count statement in a result slot of its own; a failure counts 0.
 std::uint32_t SqlCount(StrDesc statement);
+// The server guarantees that no other row has this key value: the key is unique (primary key or
+// unique index, from schema discovery) and the value gives every key field a value (NULLs never
+// collide in a unique index, so a blank field may be shared).
+bool SqlKeyValueUnique(std::uint8_t file, std::uint16_t key, StrDesc value);
 // More than one row has value in key (false during a multi-read and for an empty value).
 bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value);
 // Loads a row of the slot's result into the current and/or reference record (RowLoad); dates lose

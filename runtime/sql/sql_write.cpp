@@ -72,7 +72,9 @@ ErrCode UpdateOrDelete(std::uint8_t file, std::uint8_t flags, bool update) {
     DataFileCtrl& ctrl = FileCtrl(file);
     StrDesc activeBefore = KeyValue(file, ctrl.activeKey, RecImage(file, kRecReference));
     ErrCode r;
-    if (SqlCount(SqlCountSelect(file, kRowKey, value, value, StrEmpty())) > 1) {
+    // Rows sharing the key are written through a cursor; on a key the server keeps unique no count is needed.
+    if (!SqlKeyValueUnique(file, kRowKey, value) &&
+        SqlCount(SqlCountSelect(file, kRowKey, value, value, StrEmpty())) > 1) {
         r = CursorWrite(file, kRowKey, value, update ? CursorWriteKind::kUpdate : CursorWriteKind::kDelete);
         // The row the record was read from is no longer among them: another user changed it.
         if (update && r == kStatusNoRecord) r = kStatusDataChanged;

@@ -114,8 +114,8 @@ TEST_F(SqlWriteTest, AnUpdateSetsOnlyTheChangedColumnsAndNeverAnotherUsersChange
     EXPECT_TRUE(Statements().empty());
     Set(c, 2, "ANA MARIA");
     ASSERT_EQ(FileUpdate(c, 0), 0) << Detail();
+    // One statement: no count on a primary key, and the check that nobody changed the field is part of it.
     EXPECT_EQ(Statements(), (std::vector<std::string>{
-        "SELECT COUNT (*) FROM \"contactos\" WHERE \"RAZON_SOCIAL\" = 'ACME';",
         "UPDATE ONLY \"contactos\" SET \"NOMBRE\" = 'ANA MARIA' WHERE \"RAZON_SOCIAL\" = 'ACME' AND "
         "rtrim(\"NOMBRE\"::text) IS NOT DISTINCT FROM 'ANA';"}));
     EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'ACME';"), "ANA MARIA");
@@ -130,7 +130,7 @@ TEST_F(SqlWriteTest, AnUpdateSetsOnlyTheChangedColumnsAndNeverAnotherUsersChange
     Set(c, 3, "333");
     ClearTrace();
     EXPECT_EQ(FileUpdate(c, 0), kStatusDataChanged);
-    EXPECT_EQ(Statements().size(), 2u);  // the count and the UPDATE, which touches no row
+    EXPECT_EQ(Statements().size(), 1u);  // the UPDATE alone, which touches no row
     EXPECT_EQ(db().Value("SELECT \"TELEFONO\" || ' ' || \"EMAIL\" || ' ' || \"NOMBRE\" FROM contactos "
                          "WHERE \"RAZON_SOCIAL\" = 'ACME';"),
               "999 ana@x.es ANA MARIA");
