@@ -1,12 +1,14 @@
 // Export benchmark: a delimited export of the default contacts table (mode 52 in batch form to a
 // file, through qrt --transfer) beside psql's \copy of the same rows in key order, at each table
-// size. Prints both times, their ratio and the peak memory of our run. Runs in a cluster that the
-// PG* environment names (scripts/bench.sh export starts a throwaway one with pg_virtualenv).
+// size. Prints both times (medians of three runs each), their ratio and the peak memory of our run.
+// Runs in a cluster that the PG* environment names (scripts/bench.sh export starts a throwaway one
+// with pg_virtualenv).
 //   bench_export QRT [ROWS...]      (default 100000 1000000)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@ struct Measure {
 // Runs argv in folder with standard output to out, and measures its wall time and peak memory.
 Measure Run(const std::vector<std::string>& argv, const std::string& folder, const std::string& out) {
     Measure m;
+    std::fflush(stdout);  // the child's freopen would write out a copy of what is still buffered
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -56,6 +59,16 @@ std::size_t Lines(const std::string& path) {
     std::size_t n = 0;
     for (std::string line; std::getline(in, line);) ++n;
     return n;
+}
+
+constexpr int kRounds = 3;
+
+// The run of median time; a failed run wins, so that no failure hides behind a median.
+Measure Median(std::vector<Measure> runs) {
+    for (const Measure& m : runs)
+        if (m.status != 0) return m;
+    std::sort(runs.begin(), runs.end(), [](const Measure& a, const Measure& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
 }
 
 std::string Env(const char* name) {
@@ -103,10 +116,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::string ours = folder + "/qrt.csv", theirs = folder + "/psql.csv";
-        Measure q = Run({qrt, "--transfer", "52", ours, "FILE=contactos"}, folder, "/dev/null");
-        Measure p = Run({"psql", "-q", "-c",
-                         "\\copy (SELECT * FROM contactos ORDER BY \"RAZON_SOCIAL\") TO '" + theirs + "' CSV"},
-                        folder, "/dev/null");
+        // Each side runs kRounds times, taking turns, and its median counts: one run of either can be
+        // slowed by the other side's files still being written back.
+        std::vector<Measure> qs, ps;
+        for (int round = 0; round < kRounds; ++round) {
+            qs.push_back(Run({qrt, "--transfer", "52", ours, "FILE=contactos"}, folder, "/dev/null"));
+            ps.push_back(Run({"psql", "-q", "-c",
+                              "\\copy (SELECT * FROM contactos ORDER BY \"RAZON_SOCIAL\") TO '" + theirs + "' CSV"},
+                             folder, "/dev/null"));
+        }
+        Measure q = Median(qs), p = Median(ps);
         std::size_t ql = Lines(ours), pl = Lines(theirs);
         std::printf("%10ld %10.2f %10.2f %7.2f %7.1f MB%s\n", n, q.seconds, p.seconds, q.seconds / p.seconds,
                     q.peakKb / 1024.0, (q.status == 0 && ql == static_cast<std::size_t>(n) && pl == ql) ? "" : "  (FAILED)");
