@@ -78,6 +78,14 @@ ErrCode TotalMessage(std::uint32_t total, std::uint8_t file, const ImportNotes* 
     return WithNotes(StrToStd(TransCountText(total, file)), notes);
 }
 
+// The import record by record through the engine, its closing message telling the notes as the
+// block path's does.
+ErrCode ImportByRecord(StrDesc source, const std::string& parms, const TransHooks& hooks, const ImportNotes* notes) {
+    ErrCode e = ImportRunBatch(source, parms, hooks);
+    if (e == kErrDetailMessage && notes != nullptr) e = WithNotes(StrToStd(ErrDetail()), notes);
+    return e;
+}
+
 }  // namespace
 
 std::string ImportMergeList(std::uint8_t file, const std::string* columnMap) {
@@ -131,11 +139,7 @@ ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHook
 
 ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
                       const TransHooks& hooks, ImportNotes* notes) {
-    if (!ImportBulkFits(plan, source)) {
-        ErrCode e = ImportRunBatch(source, fallbackParms, hooks);
-        if (e == kErrDetailMessage && notes != nullptr) e = WithNotes(StrToStd(ErrDetail()), notes);
-        return e;
-    }
+    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, fallbackParms, hooks, notes);
     std::uint8_t file = plan.file;
     RelaxedCommits relaxed;
     // A transfer moves values as they are: an empty date read or written stays empty.
@@ -149,7 +153,7 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::strin
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
         if (!wasOpen) FileClose(file);
-        return ImportRunBatch(source, fallbackParms, hooks);
+        return ImportByRecord(source, fallbackParms, hooks, notes);
     }
     std::uint32_t updated = 0, added = 0, extraLines = 0;
     e = ImportBulkPass(plan, source, true, hooks, &updated, &extraLines);

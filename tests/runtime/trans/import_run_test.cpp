@@ -211,6 +211,39 @@ TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
               "n29");
 }
 
+// An import that cannot go in blocks goes record by record to the same end: the existing key takes
+// the mapped field only, the new key is added, both passes are counted, and the closing message still
+// tells the characters the conversion replaced.
+class ImportByRecordTest : public ImportRunTest {
+protected:
+    void ExpectTheBlockOutcome() {
+        db().ExecOk("INSERT INTO contactos VALUES ('ANA', 'vieja', 'Calle 1', '111');");
+        file_ = OpenTable("contactos");
+        FileSelect(file_);
+        folder_.Write("u8.csv", "EMPRESA,TEL,NOTA\r\nANA,222,x\r\nBEA,3\xE5\x8C\x97,y\r\n");
+        ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+        EXPECT_EQ(Detail(), "Contados 2 registros en contactos\r\n"
+                            "1 caracteres sin equivalente sustituidos por '?' (el primero en BEA)");
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|vieja|Calle 1|222", "BEA|||3?"}));
+    }
+};
+
+TEST_F(ImportByRecordTest, AKeyOfTwoColumns) {
+    db().ExecOk("ALTER TABLE contactos DROP CONSTRAINT contactos_pkey;");
+    db().ExecOk("CREATE INDEX ON contactos (\"RAZON_SOCIAL\", \"DIRECCION\");");
+    ExpectTheBlockOutcome();
+}
+
+TEST_F(ImportByRecordTest, AServerThatRefusesTheTemporaryTable) {
+    db().ExecOk("CREATE FUNCTION refuse() RETURNS event_trigger LANGUAGE plpgsql AS "
+                "$$BEGIN RAISE EXCEPTION 'refused'; END$$;");
+    db().ExecOk("CREATE EVENT TRIGGER refuse ON ddl_command_start WHEN TAG IN ('CREATE TABLE AS') "
+                "EXECUTE FUNCTION refuse();");
+    PgResultPtr refused(PQexec(db().conn(), "CREATE TEMP TABLE t AS SELECT 1;"));
+    ASSERT_EQ(PQresultStatus(refused.get()), PGRES_FATAL_ERROR) << "the blocks' table cannot be made";
+    ExpectTheBlockOutcome();
+}
+
 // A run stopped past the first block, by the progress callback or by a line with a value beyond the
 // last field, keeps what its pass read before the stop: the records already reported land, the one it
 // stopped at does not, and a stop in the first pass adds nothing.
