@@ -7,11 +7,10 @@
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
-#include "runtime/env/catalog_builtin.h"
-#include "runtime/sql/sql_bulk.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
@@ -28,7 +27,6 @@
 
 namespace rt {
 namespace {
-
 
 // For the run, the session's commits do not wait for the server's disk. Each record's statement
 // still commits on its own and nothing is ever half-written; a server crash during the run may only

@@ -315,7 +315,7 @@ TEST_F(ImportRunTest, AUtf8SourceIsConvertedInChunksWithoutCuttingACharacter) {
     // The fixture's connection reads Windows-1252: every name came through whole.
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"NOMBRE\" = 'Mu\xF1oz \x80';"), std::to_string(n));
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'Empresa \xF1%';"), std::to_string(n));
-    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Tienda ??';"), "1");
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Tienda ?" "?';"), "1");
     EXPECT_EQ(TempFiles(), 0u) << "the converted copy and the work file are removed";
     unsetenv("TEMP");
 }
