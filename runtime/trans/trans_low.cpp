@@ -427,7 +427,14 @@ std::string TransRangeHigh(const TransRunState& run) {
     // sorts after the bound filled with it.
     constexpr char kHighestCodePoint = '\x99';
     std::string high = run.high;
-    std::uint16_t length = KeyLength(run.file, run.key, 0);
+    // Filled to the end of the key field the text ends in: the fields after it are left unbounded
+    // rather than compared with a filler a number or a date column would refuse.
+    std::uint16_t length = 0;
+    for (std::uint16_t n = 1; n <= kMaxKeySegments && length < high.size(); ++n) {
+        std::uint16_t upto = KeyLength(run.file, run.key, n);
+        if (upto == length) break;
+        length = upto;
+    }
     if (high.size() < length) high.append(length - high.size(), kHighestCodePoint);
     return high;
 }

@@ -244,6 +244,19 @@ TEST_F(TransRunTest, ARangeOfTextsExportsWhatTheCountCounts) {
     }
 }
 
+// On a key of a text and a number, a last key of text bounds the text alone: every number after it is
+// in the range, and the number column is never compared with a text.
+TEST_F(TransRunTest, ARangeOnAKeyOfTwoFieldsBoundsTheFieldItsLastKeyEndsIn) {
+    db().ExecOk("CREATE TABLE pares (\"NOMBRE\" varchar(10), \"N\" integer, PRIMARY KEY (\"NOMBRE\", \"N\"));");
+    db().ExecOk("INSERT INTO pares VALUES ('Ax', 1), ('B', 2), ('B\x80', 3), ('B\x80', 30), ('C', 4);");
+    file_ = OpenTable("pares");
+    const std::string block = "FILE=pares STRUCT$=\"N{}\" LIMITS$=\"'A','B'\"";
+    ASSERT_EQ(Run("", kTransIndexChk | kTransBatch, block), kErrDetailMessage);
+    EXPECT_EQ(Detail(), "Contados 4 registros en pares");
+    ASSERT_EQ(Run(OutPath(), kExport, block), 0) << Detail();
+    EXPECT_EQ(Out(), "1\r\n2\r\n3\r\n30\r\n");
+}
+
 TEST_F(TransRunTest, RelationalUpdatesAreOffDuringAFileRunUnlessTheTriggerAsksForThem) {
     db().ExecOk("INSERT INTO contactos VALUES ('ANA', '', '', 1);");
     file_ = OpenTable("contactos");
