@@ -98,6 +98,16 @@ ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
     return 0;
 }
 
+// The record gathered last taken out of the block again.
+void DropLast(Pass& p) {
+    if (p.block.rows.empty()) return;
+    p.block.bytes -= p.block.rows.back().size();
+    p.block.rows.pop_back();
+    p.block.keys.pop_back();
+    p.keyTexts.pop_back();
+    p.lines.pop_back();
+}
+
 ErrCode ReadAll(Pass& p, std::uint16_t handle) {
     TransInput input(handle);
     input.QuotedValues(p.plan.delimiter);
@@ -111,7 +121,11 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         p.extraLines += extra;
         if (r == kErrNoData) continue;
         if (r >= kErrSerious) {
-            if (r == kErrSintaxError) return r;
+            if (r == kErrSintaxError) {
+                // The records read before the line that stops the run land, as the earlier blocks did.
+                Flush(p);
+                return r;
+            }
             DynScope log;
             LogLine(StrFromStd("Transfer: error " + std::to_string(r) + " reading line " +
                                std::to_string(input.lineNumber() + p.plan.linesBefore)),
@@ -127,8 +141,13 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         if (p.hooks.progress != nullptr && !key.empty()) {
             std::uint64_t step = input.consumed() - before;
             if (ErrCode stop = p.hooks.progress(p.hooks.context, StrViewStd(key),
-                                                static_cast<std::uint32_t>(step == 0 ? 1 : step)))
+                                                static_cast<std::uint32_t>(step == 0 ? 1 : step))) {
+                // The record the run stops at is left out; the ones before it, already reported, land
+                // with the earlier blocks.
+                DropLast(p);
+                Flush(p);
                 return stop;
+            }
         }
         if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) Flush(p);
     }

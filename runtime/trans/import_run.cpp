@@ -7,11 +7,10 @@
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
-#include "runtime/env/catalog_builtin.h"
-#include "runtime/sql/sql_bulk.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
@@ -28,7 +27,6 @@
 
 namespace rt {
 namespace {
-
 
 // For the run, the session's commits do not wait for the server's disk. Each record's statement
 // still commits on its own and nothing is ever half-written; a server crash during the run may only
@@ -76,6 +74,14 @@ ErrCode WithNotes(std::string all, const ImportNotes* notes) {
 ErrCode TotalMessage(std::uint32_t total, std::uint8_t file, const ImportNotes* notes = nullptr) {
     DynScope scope;
     return WithNotes(StrToStd(TransCountText(total, file)), notes);
+}
+
+// The import record by record through the engine, its closing message telling the notes as the
+// block path's does.
+ErrCode ImportByRecord(StrDesc source, const std::string& parms, const TransHooks& hooks, const ImportNotes* notes) {
+    ErrCode e = ImportRunBatch(source, parms, hooks);
+    if (e == kErrDetailMessage && notes != nullptr) e = WithNotes(StrToStd(ErrDetail()), notes);
+    return e;
 }
 
 }  // namespace
@@ -131,11 +137,7 @@ ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHook
 
 ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
                       const TransHooks& hooks, ImportNotes* notes) {
-    if (!ImportBulkFits(plan, source)) {
-        ErrCode e = ImportRunBatch(source, fallbackParms, hooks);
-        if (e == kErrDetailMessage && notes != nullptr) e = WithNotes(StrToStd(ErrDetail()), notes);
-        return e;
-    }
+    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, fallbackParms, hooks, notes);
     std::uint8_t file = plan.file;
     RelaxedCommits relaxed;
     // A transfer moves values as they are: an empty date read or written stays empty.
@@ -149,7 +151,7 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::strin
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
         if (!wasOpen) FileClose(file);
-        return ImportRunBatch(source, fallbackParms, hooks);
+        return ImportByRecord(source, fallbackParms, hooks, notes);
     }
     std::uint32_t updated = 0, added = 0, extraLines = 0;
     e = ImportBulkPass(plan, source, true, hooks, &updated, &extraLines);

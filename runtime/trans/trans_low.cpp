@@ -420,10 +420,22 @@ ErrCode Run(Loop& l) {
 }  // namespace
 
 std::string TransRangeHigh(const TransRunState& run) {
-    if (run.high.empty()) return std::string(1, '\xFF');
+    if (run.high.empty()) return std::string(1, static_cast<char>(kNoLimit));
+    // The server compares texts by code point, not by Windows-1252 byte: 0xFF is U+00FF there, below
+    // the euro sign, the dashes, the curly quotes and the other characters of 0x80-0x9F. 0x99 (U+2122)
+    // is the highest code point Windows-1252 holds, so no stored key that starts with the bound's text
+    // sorts after the bound filled with it.
+    constexpr char kHighestCodePoint = '\x99';
     std::string high = run.high;
-    std::uint16_t length = KeyLength(run.file, run.key, 0);
-    if (high.size() < length) high.append(length - high.size(), '\xFF');
+    // Filled to the end of the key field the text ends in: the fields after it are left unbounded
+    // rather than compared with a filler a number or a date column would refuse.
+    std::uint16_t length = 0;
+    for (std::uint16_t n = 1; n <= kMaxKeySegments && length < high.size(); ++n) {
+        std::uint16_t upto = KeyLength(run.file, run.key, n);
+        if (upto == length) break;
+        length = upto;
+    }
+    if (high.size() < length) high.append(length - high.size(), kHighestCodePoint);
     return high;
 }
 

@@ -25,8 +25,9 @@ struct TransRunState {
 // stopped it, or the failure. The count is left in _COUNT/_HCOUNT and run.count.
 ErrCode FileTransLow(TransRunState& run);
 
-// The range's last key as a bound of the server's statements: filled up to the key's length with the
-// highest byte, so that it takes every key that starts with it; an open last key is no bound.
+// The range's last key as a bound of the server's statements: filled to the end of the key field it
+// ends in with the character of Windows-1252 that the server orders last, so that it takes every key
+// that starts with it; an open last key is no bound.
 std::string TransRangeHigh(const TransRunState& run);
 
 // The handle of a standard-stream target name, 0xFFFF for any other name.

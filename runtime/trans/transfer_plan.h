@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 #include "runtime/text/str_desc.h"
-#include "runtime/trans/trans_mode.h"
 
 namespace rt {
 
@@ -17,7 +16,6 @@ struct TransferMove {
 };
 
 struct TransferPlan {
-    TransMode mode = 0;
     std::uint8_t file = 0;
     std::uint16_t keyField = 1;               // an incoming record exists when a row holds its value here
     unsigned char delimiter = ',';

@@ -14,6 +14,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/vars/parm_blocks.h"
+#include "runtime/vars/var_system.h"
 #include "tests/runtime/access/access_fixture.h"
 
 namespace rt::test {
@@ -210,6 +211,92 @@ TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
               "n29");
 }
 
+// An import that cannot go in blocks goes record by record to the same end: the existing key takes
+// the mapped field only, the new key is added, both passes are counted, and the closing message still
+// tells the characters the conversion replaced.
+class ImportByRecordTest : public ImportRunTest {
+protected:
+    void ExpectTheBlockOutcome() {
+        db().ExecOk("INSERT INTO contactos VALUES ('ANA', 'vieja', 'Calle 1', '111');");
+        file_ = OpenTable("contactos");
+        FileSelect(file_);
+        folder_.Write("u8.csv", "EMPRESA,TEL,NOTA\r\nANA,222,x\r\nBEA,3\xE5\x8C\x97,y\r\n");
+        ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+        EXPECT_EQ(Detail(), "Contados 2 registros en contactos\r\n"
+                            "1 caracteres sin equivalente sustituidos por '?' (el primero en BEA)");
+        EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|vieja|Calle 1|222", "BEA|||3?"}));
+    }
+};
+
+TEST_F(ImportByRecordTest, AKeyOfTwoColumns) {
+    db().ExecOk("ALTER TABLE contactos DROP CONSTRAINT contactos_pkey;");
+    db().ExecOk("CREATE INDEX ON contactos (\"RAZON_SOCIAL\", \"DIRECCION\");");
+    ExpectTheBlockOutcome();
+}
+
+TEST_F(ImportByRecordTest, AServerThatRefusesTheTemporaryTable) {
+    db().ExecOk("CREATE FUNCTION refuse() RETURNS event_trigger LANGUAGE plpgsql AS "
+                "$$BEGIN RAISE EXCEPTION 'refused'; END$$;");
+    db().ExecOk("CREATE EVENT TRIGGER refuse ON ddl_command_start WHEN TAG IN ('CREATE TABLE AS') "
+                "EXECUTE FUNCTION refuse();");
+    PgResultPtr refused(PQexec(db().conn(), "CREATE TEMP TABLE t AS SELECT 1;"));
+    ASSERT_EQ(PQresultStatus(refused.get()), PGRES_FATAL_ERROR) << "the blocks' table cannot be made";
+    ExpectTheBlockOutcome();
+}
+
+// A run stopped past the first block, by the progress callback or by a line with a value beyond the
+// last field, keeps what its pass read before the stop: the records already reported land, the one it
+// stopped at does not, and a stop in the first pass adds nothing.
+TEST_F(ImportRunTest, AStopPastTheFirstBlockKeepsTheRecordsReadBeforeIt) {
+    const int n = 2500;  // more than one block; the odd keys exist
+    struct Stop {
+        int at = 0;  // the callback's call that answers 122 (0: never)
+        int calls = 0;
+    };
+    auto progress = [](void* context, StrDesc, std::uint32_t) -> ErrCode {
+        Stop* stop = static_cast<Stop*>(context);
+        return ++stop->calls == stop->at ? kErrCancelled : 0;
+    };
+    struct Case {
+        int stopAt;   // progress call answering 122 (each pass reads all n records)
+        int badLine;  // line holding a fifth value (0: none)
+        ErrCode code;
+        const char* landed;  // odd keys updated, the highest of them, even keys added, the highest of them
+        std::uint32_t count;
+    };
+    const Case cases[] = {
+        {2101, 0, kErrCancelled, "1050,2099,0,0", 1050},         // in the update pass, at an existing key
+        {n + 2100, 0, kErrCancelled, "1250,2499,1049,2098", 2299},  // in the add pass, at a new key
+        {0, 2101, kErrSintaxError, "1050,2099,0,0", 1050},
+    };
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAt + c.badLine);
+        db().ExecOk("DELETE FROM contactos;");
+        db().ExecOk("INSERT INTO contactos SELECT 'K' || lpad(i::text, 5, '0'), 'vieja', NULL, NULL "
+                    "FROM generate_series(1, " + std::to_string(n) + ", 2) i;");
+        std::string lines;
+        for (int i = 1; i <= n; ++i) {
+            char key[8];
+            std::snprintf(key, sizeof key, "K%05d", i);
+            lines += std::string(key) + ",nueva,,9" + (i == c.badLine ? ",de mas" : "") + "\r\n";
+        }
+        folder_.Write("in.csv", lines);
+        Stop stop{c.stopAt};
+        TransHooks hooks;
+        hooks.progress = progress;
+        hooks.context = &stop;
+        EXPECT_EQ(ImportStandardBatch(D(folder_.RuntimePath() + "\\in.csv"), file_, hooks), c.code) << Detail();
+        EXPECT_EQ(db().Value("SELECT count(*) FILTER (WHERE n % 2 = 1 AND \"NOMBRE\" = 'nueva') || ',' || "
+                             "coalesce(max(n) FILTER (WHERE n % 2 = 1 AND \"NOMBRE\" = 'nueva'), 0) || ',' || "
+                             "count(*) FILTER (WHERE n % 2 = 0) || ',' || coalesce(max(n) FILTER (WHERE n % 2 = 0), 0) "
+                             "FROM (SELECT substr(\"RAZON_SOCIAL\", 2)::int AS n, \"NOMBRE\" FROM contactos) t;"),
+                  c.landed);
+        EXPECT_EQ(SysCount32(), c.count);
+    }
+}
+
 // A UTF-8 source larger than the chunks it is read in: characters cut by a chunk's end arrive whole, and
 // the characters Windows-1252 lacks are counted wherever they stand.
 TEST_F(ImportRunTest, AUtf8SourceIsConvertedInChunksWithoutCuttingACharacter) {
@@ -228,7 +315,7 @@ TEST_F(ImportRunTest, AUtf8SourceIsConvertedInChunksWithoutCuttingACharacter) {
     // The fixture's connection reads Windows-1252: every name came through whole.
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"NOMBRE\" = 'Mu\xF1oz \x80';"), std::to_string(n));
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'Empresa \xF1%';"), std::to_string(n));
-    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Tienda ??';"), "1");
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Tienda ?" "?';"), "1");
     EXPECT_EQ(TempFiles(), 0u) << "the converted copy and the work file are removed";
     unsetenv("TEMP");
 }

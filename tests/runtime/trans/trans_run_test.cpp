@@ -205,18 +205,56 @@ TEST_F(TransRunTest, ARangeOfNumericKeysIsCountedAndSelectedAsNumbers) {
     }
 }
 
-// A range of texts is the server's: the count and the export select the same rows in the same order,
-// where Windows-1252 bytes would put the euro sign (0x80) before every accented capital.
+// A range of texts is the server's: the count, the export and the mass update select the same rows,
+// the first two in the same order, where Windows-1252 bytes would put the euro sign (0x80) before
+// every accented capital. A last key takes every key that starts with it, also one that goes on with a
+// character the server orders after 0xFF (U+00FF): the en dash (U+2013), the euro (U+20AC), the trade
+// mark (U+2122).
 TEST_F(TransRunTest, ARangeOfTextsExportsWhatTheCountCounts) {
     // The fixture's connection speaks Windows-1252, as the runtime does.
     db().ExecOk("INSERT INTO contactos VALUES ('Zapater\xED" "a', '', '', 1), ('\xC9" "bano', '', '', 2), "
-                "('\xD1" "u', '', '', 3), ('\x80" "uro', '', '', 4), ('\x99" "x', '', '', 5);");
+                "('\xD1" "u', '', '', 3), ('\x80" "uro', '', '', 4), ('\x99" "x', '', '', 5), ('Ax', '', '', 6), "
+                "('B\x80" "x', '', '', 7), ('B\x96" "x', '', '', 8), ('B\xFF', '', '', 9), ('B\x99\x99', '', '', 10), "
+                "('C', '', '', 11), ('B', '', '', 12);");
     file_ = OpenTable("contactos");
-    const std::string block = "FILE=contactos STRUCT$=\"N{}\" LIMITS$=\"'\xC9','\x80'\"";
+    struct Case {
+        const char* limits;
+        const char* count;
+        const char* out;
+        const char* updated;  // the rows the mass update reaches, by N
+    };
+    const Case cases[] = {
+        {"'\xC9','\x80'", "Contados 3 registros en contactos", "2\r\n3\r\n4\r\n", "2,3,4"},
+        {"'A','B'", "Contados 6 registros en contactos", "6\r\n12\r\n9\r\n8\r\n7\r\n10\r\n", "6,7,8,9,10,12"},
+        {"'B\x96','B\x80'", "Contados 2 registros en contactos", "8\r\n7\r\n", "7,8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        const std::string block = std::string("FILE=contactos STRUCT$=\"N{}\" LIMITS$=\"") + c.limits + "\"";
+        ASSERT_EQ(Run("", kTransIndexChk | kTransBatch, block), kErrDetailMessage);
+        EXPECT_EQ(Detail(), c.count);
+        ASSERT_EQ(Run(OutPath(), kExport, block), 0) << Detail();
+        EXPECT_EQ(Out(), c.out);
+        // The mass update marks the rows it reaches; the marks are taken off again.
+        ASSERT_EQ(Run("", kTransMassSqlUpdate | kTransBatch, block + " WREXP$=\"DIRECCION{}=='R'\""), 0) << Detail();
+        EXPECT_EQ(db().Value("SELECT string_agg(\"N\"::text, ',' ORDER BY \"N\") FROM contactos "
+                             "WHERE \"DIRECCION\" = 'R';"),
+                  c.updated);
+        db().ExecOk("UPDATE contactos SET \"DIRECCION\" = '';");
+    }
+}
+
+// On a key of a text and a number, a last key of text bounds the text alone: every number after it is
+// in the range, and the number column is never compared with a text.
+TEST_F(TransRunTest, ARangeOnAKeyOfTwoFieldsBoundsTheFieldItsLastKeyEndsIn) {
+    db().ExecOk("CREATE TABLE pares (\"NOMBRE\" varchar(10), \"N\" integer, PRIMARY KEY (\"NOMBRE\", \"N\"));");
+    db().ExecOk("INSERT INTO pares VALUES ('Ax', 1), ('B', 2), ('B\x80', 3), ('B\x80', 30), ('C', 4);");
+    file_ = OpenTable("pares");
+    const std::string block = "FILE=pares STRUCT$=\"N{}\" LIMITS$=\"'A','B'\"";
     ASSERT_EQ(Run("", kTransIndexChk | kTransBatch, block), kErrDetailMessage);
-    EXPECT_EQ(Detail(), "Contados 3 registros en contactos");
+    EXPECT_EQ(Detail(), "Contados 4 registros en pares");
     ASSERT_EQ(Run(OutPath(), kExport, block), 0) << Detail();
-    EXPECT_EQ(Out(), "2\r\n3\r\n4\r\n");
+    EXPECT_EQ(Out(), "1\r\n2\r\n3\r\n30\r\n");
 }
 
 TEST_F(TransRunTest, RelationalUpdatesAreOffDuringAFileRunUnlessTheTriggerAsksForThem) {
