@@ -32,8 +32,10 @@ std::string Label(const CardValue& v, const char* fallback) {
 const char* CardFieldName(CardField f) { return f < kCardFieldCount ? kFieldNames[f] : ""; }
 
 bool CardLabelIsMobile(const std::string& label) {
+    // Lower only turns ASCII letters to lower case: "MÓVIL" reads "mÓvil", hence its own word.
     std::string l = Lower(label);
-    for (const char* word : {"cell", "mobile", "m\xC3\xB3vil", "movil", "m\xC3\x93VIL", "handy", "portable", "cellulare"})
+    for (const char* word :
+         {"cell", "mobile", "m\xC3\xB3vil", "movil", "m\xC3\x93vil", "celular", "handy", "portable", "cellulare"})
         if (l.find(word) != std::string::npos) return true;
     return false;
 }

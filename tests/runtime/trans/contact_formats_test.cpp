@@ -106,6 +106,18 @@ TEST(ContactFormatsTest, CardFieldRules) {
     EXPECT_EQ(f[kCardMovil], "600");
     EXPECT_EQ(CardToFields(ContactCard{}, 250)[kCardRazonSocial], "");
 
+    // A phone's label tells a mobile in any case, with or without its accent.
+    struct Label {
+        const char* label;
+        bool mobile;
+    };
+    const Label labels[] = {
+        {"M\xC3\x93VIL", true}, {"m\xC3\xB3vil", true}, {"MOVIL", true},   {"Celular", true},
+        {"Mobile", true},         {"CELL", true},           {"Handy", true},   {"work", false},
+        {"", false},              {"Tel\xC3\xA9" "fono", false},
+    };
+    for (const Label& l : labels) EXPECT_EQ(CardLabelIsMobile(l.label), l.mobile) << l.label;
+
     // Leftover values go to the notes only while they fit.
     ContactCard many;
     many.fullName = "Ana";
