@@ -48,6 +48,7 @@ std::uint16_t FieldOf(std::uint8_t file, CardField f) {
 ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show) {
     // The work file holds, per card, the fields the data file has, in CardField order.
     std::vector<CardField> present;
+    bool written[kCardFieldCount] = {};
     std::string header, map;
     std::size_t notesRoom = 0;
     for (int i = 0; i < kCardFieldCount; ++i) {
@@ -56,6 +57,7 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
         if (n == kNoField) continue;
         if (f == kCardObservaciones) notesRoom = FieldInfo(file, n).width;
         present.push_back(f);
+        written[f] = true;
         std::string name = CardFieldName(f);
         header += (header.empty() ? "" : ",") + name;
         map += (map.empty() ? "" : ",") + name + "=" + name;
@@ -64,13 +66,16 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
     std::string lines;
     for (const ContactCard& card : cards) {
         CardFields fields = CardToFields(card, notesRoom);
-        std::uint32_t before = notes.replaced;
-        CardFields narrow;
-        for (int i = 0; i < kCardFieldCount; ++i) narrow[i] = Utf8ToCp1252Counted(fields[i], &notes.replaced);
-        if (CardOneLine(narrow[kCardRazonSocial]).empty()) {
+        // A card with nothing to key it by is not imported: what it lost is neither counted nor named.
+        if (CardOneLine(fields[kCardRazonSocial]).empty()) {
             ++notes.skipped;
             continue;
         }
+        // Only the fields the file has are written, so only theirs count.
+        std::uint32_t before = notes.replaced, unwritten = 0;
+        CardFields narrow;
+        for (int i = 0; i < kCardFieldCount; ++i)
+            narrow[i] = Utf8ToCp1252Counted(fields[i], written[i] ? &notes.replaced : &unwritten);
         if (before == 0 && notes.replaced != 0) notes.firstReplaced = narrow[kCardRazonSocial];
         bool first = true;
         for (CardField f : present) {

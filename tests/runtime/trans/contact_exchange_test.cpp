@@ -77,11 +77,12 @@ constexpr const char* kOurs = "\"RAZON_SOCIAL\" LIKE 'T%'";
 TEST_F(ContactExchangeTest, Utf8SourcesConvertCountReplacedCharactersAndIgnoreTrailingValues) {
     db().ExecOk("DELETE FROM contactos;");
     Open();
-    folder_.Write("u8.csv", "\xEF\xBB\xBF" "EMPRESA,NOMBRE,TEL\r\n"
+    // The header loses a character too: a column title is neither counted nor named as a contact.
+    folder_.Write("u8.csv", "\xEF\xBB\xBF" "EMPRESA,NOMBRE,TEL№\r\n"
                             "Talleres Muñoz,José 张伟,911\r\n"
                             "Taller Мир,Ana,912,\r\n"
                             "Tintes €,Eva,913\r\n");
-    ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+    ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL?=TELEFONO"), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n"
                         "5 caracteres sin equivalente sustituidos por '?' (el primero en Talleres Mu\xF1oz)\r\n"
                         "1 l\xEDneas con m\xE1s valores que columnas: los sobrantes se han ignorado");
@@ -89,7 +90,7 @@ TEST_F(ContactExchangeTest, Utf8SourcesConvertCountReplacedCharactersAndIgnoreTr
                                                      "Talleres Muñoz|José ??||||911||||",
                                                      "Tintes €|Eva||||913||||"}));
     std::string stored;
-    EXPECT_TRUE(ImportConfigFind(kImportConfigFile, "EMPRESA,NOMBRE,TEL", &stored));
+    EXPECT_TRUE(ImportConfigFind(kImportConfigFile, "EMPRESA,NOMBRE,TEL?", &stored));
 
     // The same file without its mark is told by its valid UTF-8; UTF-16 in both byte orders likewise.
     db().ExecOk("DELETE FROM contactos;");
@@ -119,7 +120,9 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
     db().ExecOk("DELETE FROM contactos;"
                 "INSERT INTO contactos VALUES ('Transportes Sol', 'viejo', '', '', '', '', '', '', '', '');");
     Open();
+    // The card without a key comes first and loses a character: it is neither counted nor named.
     std::string file =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:sin nombre 张\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:2.1\r\n"
         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:N=C3=BA=C3=B1ez;Jos=C3=A9;;;\r\n"
         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Jos=C3=A9 N=C3=BA=C3=B1ez\r\n"
@@ -139,8 +142,7 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
         "URL:https://sol.es\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:张伟\r\nORG:Tienda 北京;Ventas\r\n"
         "TEL;TYPE=\"work,voice\";VALUE=uri:tel:+34-911-000-000\r\nTEL;TYPE=cell:tel:+34-622-000-000\r\n"
-        "URL:https://tienda.cn\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:sin nombre\r\nEND:VCARD\r\n";
+        "URL:https://tienda.cn\r\nEND:VCARD\r\n";
     folder_.Write("tres.vcf", file);
     ASSERT_EQ(ImportVcardFile(D(Path("tres.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n"
