@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "runtime/env/errors.h"
 #include "runtime/trans/card_import.h"
 #include "runtime/trans/import_commands.h"
@@ -159,13 +160,14 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
 }
 
 // The mail programs' CSV files as they write them (their real headers, here cut to a part and, for
-// one, in another order, with a column of another version): imported without any map, and nothing
-// written to config.txt.
+// one, in another order, with a column of another version), in UTF-8 with and without its mark and in
+// Windows-1252: imported without any map, nothing written to config.txt, and the characters the code
+// page lacks (a non-Latin name in each UTF-8 file) counted with the first contact that lost one.
 TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
     db().ExecOk("DELETE FROM contactos;");
     Open();
     folder_.Write("google.csv",
-                  "First Name,Middle Name,Last Name,Phonetic First Name,Nickname,Organization Name,"
+                  "\xEF\xBB\xBF" "First Name,Middle Name,Last Name,Phonetic First Name,Nickname,Organization Name,"
                   "Organization Title,Birthday,Notes,Labels,E-mail 1 - Label,E-mail 1 - Value,E-mail 2 - Label,"
                   "E-mail 2 - Value,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,Phone 2 - Value,"
                   "Address 1 - Label,Address 1 - Formatted,Address 1 - Street,Address 1 - City,"
@@ -173,28 +175,31 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
                   "Website 1 - Label,Website 1 - Value\r\n"
                   "Lucía,,Fernández,,,,,,\"Dos\r\nlíneas\",* myContacts,Work,lucia@uno.es,"
                   "Home,lucia@dos.es,Mobile,666 000 111 ::: 666 000 222,Work,910 000 000,Work,\"Gran Ví"
-                  "a 1\nMadrid\",Gran Ví" "a 1,Madrid,,,28013,Españ" "a,,\r\n");
+                  "a 1\nMadrid\",Gran Ví" "a 1,Madrid,,,28013,Españ" "a,,\r\n"
+                  "Иван,,Петров\r\n");
     folder_.Write("google_old.csv",
                   "Name,Given Name,Additional Name,Family Name,Yomi Name,Notes,Group Membership,"
                   "E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Address 1 - Type,"
                   "Address 1 - Street,Address 1 - City,Address 1 - Postal Code,Organization 1 - Type,"
                   "Organization 1 - Name,Website 1 - Type,Website 1 - Value\r\n"
                   "Pere Puig,Pere,,Puig,,,* My Contacts,* Work,pere@puig.cat,Work,933 000 000,Work,Carrer Gran 2,"
-                  "Girona,17001,,Puig i Fills,Profile,https://puig.cat\r\n");
+                  "Girona,17001,,Puig i Fills,Profile,https://puig.cat\r\n"
+                  "张伟,伟,,张,,,,,,Mobile,622 000 000,,,,,,Tienda Pekín\r\n");
     folder_.Write("outlook.csv",
                   "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,Business Street,"
                   "Business City,Business State,Business Postal Code,Business Country/Region,Home Street,Home City,"
                   "Business Phone,Home Phone,Mobile Phone,E-mail Address,E-mail Type,E-mail Display Name,"
                   "E-mail 2 Address,Notes,Web Page\r\n"
                   ",Hans,,Müller,,,,,,,,,,Hauptstraß" "e 5,Berlin,,030 123,0170 456,hans@mueller.de,SMTP,"
-                  "Hans,,,\r\n");
-    // The Spanish version, in another order and with a column no version above has.
-    folder_.Write("outlook_es.csv",
+                  "Hans,,,\r\n"
+                  ",Ελένη,,Παππά,,Olympia Café\r\n");
+    // The Spanish version, in another order and with a column no version above has, in Windows-1252.
+    folder_.Write("outlook_es.csv", Utf8ToCp1252(
                   "Apellidos;Nombre;Organización;Telé" "fono móvil;Telé" "fono del trabajo;"
                   "Dirección de correo electrónico;Calle del trabajo;Ciudad de trabajo;"
                   "Có" "digo postal del trabajo;Notas;Columna nueva\r\n"
                   "Ibáñ" "ez;Marí" "a;Asesorí" "a Ibáñ" "ez;678 334 120;976 23 45 61;"
-                  "mj@ibanez.es;Plaza de Españ" "a, 3;Zaragoza;50001;Trimestral;x\r\n");
+                  "mj@ibanez.es;Plaza de Españ" "a, 3;Zaragoza;50001;Trimestral;x\r\n"));
     folder_.Write("thunderbird.csv",
                   "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,Work Phone,"
                   "Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,Home City,"
@@ -202,21 +207,38 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
                   "Work ZipCode,Work Country,Job Title,Department,Organization,Web Page 1,Web Page 2,Birth Year,"
                   "Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,Custom 4,Notes,\r\n"
                   "Óscar,Álvarez,Óscar Álvarez,,oscar@mail.es,,,,985 111 222,,,,"
-                  "Calle Corrida 18,,Gijón,,33206,,,,,,,,,,,https://oscar.es,,,,,,,,,,\r\n");
-    ASSERT_EQ(Known("google.csv", KnownCsv::kGoogle), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("google_old.csv", KnownCsv::kGoogleOld), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("outlook.csv", KnownCsv::kOutlook), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("outlook_es.csv", KnownCsv::kOutlook), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("thunderbird.csv", KnownCsv::kThunderbird), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Detail(), "Contados 1 registros en contactos");
+                  "Calle Corrida 18,,Gijón,,33206,,,,,,,,,,,https://oscar.es,,,,,,,,,,\r\n"
+                  "美咲,佐藤,佐藤 美咲,,misaki@kyoto.jp,,,,,985 000 000,,,,,,,,,,,,,,,,,Kyoto Shop\r\n");
+    const std::string two = "Contados 2 registros en contactos\r\n",
+                      replaced = " caracteres sin equivalente sustituidos por '?' (el primero en ";
+    struct Import {
+        const char* name;
+        KnownCsv format;
+        std::string detail;  // the closing message (Windows-1252)
+    };
+    const Import imports[] = {
+        {"google.csv", KnownCsv::kGoogle, two + "20" + replaced + "???? ??????" ")"},
+        {"google_old.csv", KnownCsv::kGoogleOld, two + "2" + replaced + "Tienda Pek\xEDn)"},
+        {"outlook.csv", KnownCsv::kOutlook, two + "10" + replaced + "Olympia Caf\xE9)"},
+        {"outlook_es.csv", KnownCsv::kOutlook, "Contados 1 registros en contactos"},
+        {"thunderbird.csv", KnownCsv::kThunderbird, two + "4" + replaced + "Kyoto Shop)"},
+    };
+    for (const Import& i : imports) {
+        ASSERT_EQ(Known(i.name, i.format), kErrDetailMessage) << Detail();
+        EXPECT_EQ(Detail(), i.detail) << i.name;
+    }
     EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "???? ??????|???? ??????||||||||",
                           "Asesoría Ibáñez|María Ibáñez|Plaza de España, 3|50001|Zaragoza|976 23 45 61|678 334 120|"
                           "mj@ibanez.es||Trimestral",
                           "Hans Müller|Hans Müller|Hauptstraße 5||Berlin|030 123|0170 456|hans@mueller.de||",
+                          "Kyoto Shop|?? ??||||||misaki@kyoto.jp||fax: 985 000 000",
                           "Lucía Fernández|Lucía Fernández|Gran Vía 1|28013|Madrid|910 000 000|666 000 111|"
                           "lucia@uno.es|lucia@dos.es|Dos\r\nlíneas\r\nMobile: 666 000 222",
+                          "Olympia Café|????? ?????||||||||",
                           "Puig i Fills|Pere Puig|Carrer Gran 2|17001|Girona|933 000 000||pere@puig.cat|"
                           "https://puig.cat|",
+                          "Tienda Pekín|??|||||622 000 000|||",
                           "Óscar Álvarez|Óscar Álvarez|Calle Corrida 18|33206|Gijón|985 111 222||oscar@mail.es|"
                           "https://oscar.es|"}));
     std::string stored;
