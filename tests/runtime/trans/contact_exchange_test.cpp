@@ -38,15 +38,21 @@ protected:
         file_ = OpenTable("contactos");
         FileSelect(file_);
     }
-    // Every field of every contact, '|'-separated, in key order (UTF-8).
-    std::vector<std::string> Rows(const char* where = "TRUE") {
+    // How Rows shows a field without a value.
+    enum class Nulls { kEmpty, kMarked, kEmptyMarked };
+    // Every field of every contact, '|'-separated, in key order (UTF-8). A NULL shows as nothing, or
+    // as <NULL> (kMarked), or so does an empty text too (kEmptyMarked).
+    std::vector<std::string> Rows(const char* where = "TRUE", Nulls nulls = Nulls::kEmpty) {
+        std::string columns = "\"RAZON_SOCIAL\"";
+        for (const char* field :
+             {"NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES"}) {
+            std::string value = std::string("\"") + field + "\"";
+            if (nulls == Nulls::kEmptyMarked) value = "nullif(" + value + ", '')";
+            columns += ", coalesce(" + value + (nulls == Nulls::kEmpty ? ", '')" : ", '<NULL>')");
+        }
         std::vector<std::string> rows;
-        PgResultPtr r = db().ExecOk(
-            std::string("SELECT concat_ws('|', \"RAZON_SOCIAL\", coalesce(\"NOMBRE\", ''), coalesce(\"DIRECCION\", ''), "
-                        "coalesce(\"CP\", ''), coalesce(\"POBLACION\", ''), coalesce(\"TELEFONO\", ''), "
-                        "coalesce(\"MOVIL\", ''), coalesce(\"EMAIL\", ''), coalesce(\"OTROS\", ''), "
-                        "coalesce(\"OBSERVACIONES\", '')) FROM contactos WHERE ") +
-            where + " ORDER BY \"RAZON_SOCIAL\" COLLATE \"C\";");
+        PgResultPtr r = db().ExecOk("SELECT concat_ws('|', " + columns + ") FROM contactos WHERE " + where +
+                                    " ORDER BY \"RAZON_SOCIAL\" COLLATE \"C\";");
         for (int i = 0; i < PQntuples(r.get()); ++i) rows.push_back(PQgetvalue(r.get(), i, 0));
         return rows;
     }
@@ -250,12 +256,16 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
 }
 
 // The sample contacts written as vCard and read back into an emptied table come back byte for byte,
-// multi-line notes, commas, semicolons and backslashes included.
+// multi-line notes, commas, semicolons and backslashes included, and an empty field as NULL.
 TEST_F(ContactExchangeTest, AVcardExportReadBackGivesEveryContactBack) {
     db().ExecOk("INSERT INTO contactos VALUES ('Zeta; \\ Coma, S.L.', '', 'C/ Uno; 2', '', '', '', '', '', "
                 "'otra@zeta.es', 'Una\r\nDos'), ('Zorro', 'Zorro', '', '', '', '', '', 'z@z.es', 'www.zorro.es', '');");
     Open();
-    std::vector<std::string> before = Rows();
+    // The sample script stores empty fields as '', while every write of the runtime (a record saved
+    // in the dialog, every import) stores an empty field as NULL and reads both as blank; the import
+    // keeps to that, so the sample's '' is expected back as NULL. Any other difference, '' or NULL
+    // where the sample has a value, or a value where it has none, still shows.
+    std::vector<std::string> before = Rows("TRUE", Nulls::kEmptyMarked);
     ASSERT_GT(before.size(), 30u);
     std::uint32_t count = 0;
     ASSERT_EQ(ExportVcardFile(file_, D(Path("todos.vcf")), &count), 0) << Detail();
@@ -277,7 +287,9 @@ TEST_F(ContactExchangeTest, AVcardExportReadBackGivesEveryContactBack) {
 
     db().ExecOk("DELETE FROM contactos;");
     ASSERT_EQ(ImportVcardFile(D(Path("todos.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Rows(), before);
+    std::vector<std::string> after = Rows("TRUE", Nulls::kMarked);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
 }
 
 }  // namespace
