@@ -255,6 +255,32 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
     EXPECT_EQ(static_cast<int>(KnownCsvOfFile(D(Path("other.csv")), &utf8)), static_cast<int>(KnownCsv::kNone));
 }
 
+// Two people at one organisation share its name as key: the later card is kept apart as
+// "ORG (NOMBRE)" (cut to the key's width, the organisation's part first) instead of being merged into
+// the first, also when two long names meet only once cut; the same file read again gives the same
+// keys, so it updates and adds nothing.
+TEST_F(ContactExchangeTest, TwoPeopleAtOneOrganisationStayTwoContacts) {
+    db().ExecOk("DELETE FROM contactos;");
+    Open();
+    auto card = [](const std::string& org, const std::string& name, const std::string& tel) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nORG:" + org + "\r\nFN:" + name + "\r\nTEL:" + tel + "\r\nEND:VCARD\r\n";
+    };
+    const std::string coop = "Sociedad Cooperativa Andaluza de Olivareros de la Sierra Sur, ";
+    folder_.Write("acme.vcf", card("Acme", "Ana Gil", "1") + card("Acme", "Bob Ruiz", "2") +
+                                  card(coop + "Norte", "Eva Sanz", "3") + card(coop + "Oeste", "Luis Ortega", "4"));
+    const std::vector<std::string> expected = {
+        "Acme|Ana Gil||||1||||",
+        "Acme (Bob Ruiz)|Bob Ruiz||||2||||",
+        "Sociedad Cooperativa Andaluza de Olivareros de (Luis Ortega)|Luis Ortega||||4||||",
+        "Sociedad Cooperativa Andaluza de Olivareros de la Sierra Sur|Eva Sanz||||3||||",
+    };
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(ImportVcardFile(D(Path("acme.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
+        EXPECT_EQ(Detail(), "Contados 4 registros en contactos") << run;
+        EXPECT_EQ(Rows(), expected) << run;
+    }
+}
+
 // The sample contacts written as vCard and read back into an emptied table come back byte for byte,
 // multi-line notes, commas, semicolons and backslashes included, and an empty field as NULL.
 TEST_F(ContactExchangeTest, AVcardExportReadBackGivesEveryContactBack) {
