@@ -2,6 +2,8 @@
 // export walk of a data file.
 #include "runtime/trans/card_import.h"
 
+#include <map>
+
 #include "platform/cp1252.h"
 #include "platform/process.h"
 #include "runtime/access/blocks.h"
@@ -43,11 +45,44 @@ std::uint16_t FieldOf(std::uint8_t file, CardField f) {
     return n == 0 ? kNoField : n;
 }
 
+// The first chars characters of a UTF-8 text, blanks at its end dropped.
+std::string CutChars(const std::string& utf8, std::size_t chars) {
+    std::size_t at = 0, n = 0;
+    for (; at < utf8.size(); ++at) {
+        bool starts = (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80;
+        if (starts && n++ == chars) break;
+    }
+    std::string out = utf8.substr(0, at);
+    out.erase(out.find_last_not_of(' ') + 1);  // npos + 1: all blanks, nothing left
+    return out;
+}
+
+std::size_t Chars(const std::string& utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A value as the data file holds it: in the runtime's encoding, cut to the field's width.
+std::string Stored(const std::string& utf8, std::size_t width) {
+    std::uint32_t ignored = 0;
+    return Utf8ToCp1252Counted(CutChars(utf8, width), &ignored);
+}
+
+// The organisation's name with the person's after it, "ORG (NOMBRE)", in width characters: the
+// organisation's part is shortened first, so that what tells the two people apart stays.
+std::string WithPerson(const std::string& org, const std::string& person, std::size_t width) {
+    std::string suffix = " (" + person + ")";
+    if (Chars(suffix) >= width) return CutChars(org + suffix, width);
+    return CutChars(org, width - Chars(suffix)) + suffix;
+}
+
 }  // namespace
 
 ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show) {
     // The work file holds, per card, the fields the data file has, in CardField order.
     std::vector<CardField> present;
+    bool written[kCardFieldCount] = {};
     std::string header, map;
     std::size_t notesRoom = 0;
     for (int i = 0; i < kCardFieldCount; ++i) {
@@ -56,21 +91,46 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
         if (n == kNoField) continue;
         if (f == kCardObservaciones) notesRoom = FieldInfo(file, n).width;
         present.push_back(f);
+        written[f] = true;
         std::string name = CardFieldName(f);
         header += (header.empty() ? "" : ",") + name;
         map += (map.empty() ? "" : ",") + name + "=" + name;
     }
+    TransferPlan plan;
+    if (ErrCode e = TransferPlanExternal(file, header, map, &plan)) return e;
+    plan.columns = static_cast<std::uint16_t>(present.size());
+    // The organisation is the key, so two people at one organisation would share it and the later
+    // card would be merged into the earlier one. Within a run, a card whose key an earlier card used
+    // with another person's name is keyed "ORG (NOMBRE)" instead: added beside it, and the same file
+    // gives the same keys again, so that importing it twice updates rather than duplicates.
+    std::uint16_t keyField = FieldOf(file, kCardRazonSocial);
+    bool apart = keyField != kNoField && plan.keyField == keyField;
+    std::size_t keyWidth = apart ? FieldInfo(file, keyField).width : 0;
+    std::map<std::string, std::string> personOfKey;  // key (stored form) -> NOMBRE of its first card
     ImportNotes notes;
     std::string lines;
     for (const ContactCard& card : cards) {
         CardFields fields = CardToFields(card, notesRoom);
-        std::uint32_t before = notes.replaced;
-        CardFields narrow;
-        for (int i = 0; i < kCardFieldCount; ++i) narrow[i] = Utf8ToCp1252Counted(fields[i], &notes.replaced);
-        if (CardOneLine(narrow[kCardRazonSocial]).empty()) {
+        // A card with nothing to key it by is not imported: what it lost is neither counted nor named.
+        if (CardOneLine(fields[kCardRazonSocial]).empty()) {
             ++notes.skipped;
             continue;
         }
+        if (apart) {
+            std::string key = Stored(fields[kCardRazonSocial], keyWidth);
+            std::string person = Stored(fields[kCardNombre], Chars(fields[kCardNombre]));
+            auto earlier = personOfKey.find(key);
+            if (earlier != personOfKey.end() && earlier->second != person && !person.empty()) {
+                fields[kCardRazonSocial] = WithPerson(fields[kCardRazonSocial], fields[kCardNombre], keyWidth);
+                key = Stored(fields[kCardRazonSocial], keyWidth);
+            }
+            personOfKey.emplace(key, person);
+        }
+        // Only the fields the file has are written, so only theirs count.
+        std::uint32_t before = notes.replaced, unwritten = 0;
+        CardFields narrow;
+        for (int i = 0; i < kCardFieldCount; ++i)
+            narrow[i] = Utf8ToCp1252Counted(fields[i], written[i] ? &notes.replaced : &unwritten);
         if (before == 0 && notes.replaced != 0) notes.firstReplaced = narrow[kCardRazonSocial];
         bool first = true;
         for (CardField f : present) {
@@ -80,9 +140,6 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
         }
         lines += "\r\n";
     }
-    TransferPlan plan;
-    if (ErrCode e = TransferPlanExternal(file, header, map, &plan)) return e;
-    plan.columns = static_cast<std::uint16_t>(present.size());
     std::string work;
     if (ErrCode e = ImportWriteTemp(lines, &work)) return e;
     std::string parms = ImportExternalParms(file, header, map);

@@ -31,11 +31,16 @@ std::string Label(const CardValue& v, const char* fallback) {
 
 const char* CardFieldName(CardField f) { return f < kCardFieldCount ? kFieldNames[f] : ""; }
 
-bool CardLabelIsMobile(const std::string& label) {
+CardPhone CardLabelPhone(const std::string& label) {
+    // Lower only turns ASCII letters to lower case: "MÓVIL" reads "mÓvil", hence its own word.
     std::string l = Lower(label);
-    for (const char* word : {"cell", "mobile", "m\xC3\xB3vil", "movil", "m\xC3\x93VIL", "handy", "portable", "cellulare"})
-        if (l.find(word) != std::string::npos) return true;
-    return false;
+    // A fax first: "mobile fax" is still no number to call.
+    for (const char* word : {"fax", "pager", "beeper", "localizador"})
+        if (l.find(word) != std::string::npos) return CardPhone::kFaxOrPager;
+    for (const char* word :
+         {"cell", "mobile", "m\xC3\xB3vil", "movil", "m\xC3\x93vil", "celular", "handy", "portable", "cellulare"})
+        if (l.find(word) != std::string::npos) return CardPhone::kMobile;
+    return CardPhone::kVoice;
 }
 
 std::string CardOneLine(const std::string& text) {
@@ -64,7 +69,12 @@ CardFields CardToFields(const ContactCard& card, std::size_t notesRoom) {
     for (std::size_t i = 0; i < card.phones.size(); ++i) {
         std::string v = CardOneLine(card.phones[i].value);
         if (v.empty()) continue;
-        bool mobile = i < card.mobile.size() && card.mobile[i];
+        CardPhone kind = i < card.phoneKinds.size() ? card.phoneKinds[i] : CardPhone::kVoice;
+        if (kind == CardPhone::kFaxOrPager) {
+            leftovers.push_back(Label(card.phones[i], "fax") + ": " + v);
+            continue;
+        }
+        bool mobile = kind == CardPhone::kMobile;
         std::string& slot = f[mobile ? kCardMovil : kCardTelefono];
         if (slot.empty()) slot = v;
         else leftovers.push_back(Label(card.phones[i], mobile ? "mobile" : "tel") + ": " + v);

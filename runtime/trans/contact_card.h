@@ -13,13 +13,17 @@ struct CardValue {
     std::string value;
 };
 
+// What a phone number is for: TELEFONO, MOVIL, or neither (a fax or a pager, which nobody calls: it
+// goes to the notes with the further phones).
+enum class CardPhone : std::uint8_t { kVoice, kMobile, kFaxOrPager };
+
 struct ContactCard {
     std::string organization;
     std::string fullName;       // the name as shown (FN, "Display Name")
     std::string composedName;   // the name put together from its parts (N, first and last name)
     std::string street, postalCode, locality;  // the first address
     std::vector<CardValue> phones;    // in the source's order
-    std::vector<bool> mobile;         // per phone: a mobile one
+    std::vector<CardPhone> phoneKinds;  // per phone: what it is for
     std::vector<CardValue> emails;
     std::vector<CardValue> webPages;
     std::string note;
@@ -37,13 +41,15 @@ using CardFields = std::array<std::string, kCardFieldCount>;
 // The field names of the default table, by CardField.
 const char* CardFieldName(CardField f);
 
-// Whether a phone's label says it is a mobile one (cell, mobile, móvil, ...).
-bool CardLabelIsMobile(const std::string& label);
+// What a phone's label says it is for: a fax or a pager (fax, pager, ...), a mobile (cell, mobile,
+// móvil, ...), else a phone.
+CardPhone CardLabelPhone(const std::string& label);
 
 // The fields of card (UTF-8). RAZON SOCIAL is the organisation, else the person's name, else the
 // first e-mail or phone; NOMBRE the person's name; the first address; the first phone that is not a
-// mobile and the first mobile; the first e-mail; OTROS a second e-mail or the first web page; the note,
-// followed by the values no field took as "label: value" lines while they fit in notesRoom characters.
+// mobile (nor a fax or pager) and the first mobile; the first e-mail; OTROS a second e-mail or the first
+// web page; the note, followed by the values no field took as "label: value" lines while they fit in
+// notesRoom characters.
 CardFields CardToFields(const ContactCard& card, std::size_t notesRoom);
 
 // A field value as one line of text: line breaks and tabs become blanks, blanks at the ends dropped.

@@ -42,11 +42,22 @@ bool IsCsv(StrDesc path) {
 }
 
 // The file's text in the runtime's encoding, line by line, noting the first line that lost a
-// character, so that the closing message can name where.
-std::string ConvertLines(const std::string& bytes, TextEncoding encoding, ImportSource* source) {
+// character, so that the closing message can name where. *inHeader: the text still belongs to the
+// header line, which names columns rather than a contact: what it loses shows in the column lists
+// and is neither counted nor named.
+std::string ConvertLines(const std::string& bytes, TextEncoding encoding, ImportSource* source, bool* inHeader) {
     std::string utf8 = DecodeToUtf8(bytes, encoding), out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
+        if (*inHeader) {
+            std::size_t stop = utf8.find_first_of("\r\n", at);
+            *inHeader = stop == std::string::npos;
+            if (stop == std::string::npos) stop = utf8.size();
+            std::uint32_t header = 0;
+            out += Utf8ToCp1252Counted(utf8.substr(at, stop - at), &header);
+            at = stop;
+            continue;
+        }
         std::size_t end = utf8.find('\n', at);
         end = end == std::string::npos ? utf8.size() : end + 1;
         std::uint32_t before = source->replaced;
@@ -97,13 +108,13 @@ ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
         return kErrFileIo;
     }
     bool utf16 = encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
-    bool ok = true;
+    bool ok = true, inHeader = true;
     std::string pending, chunk(g_chunk, '\0');
     if (utf16) {
         // UTF-16 files come from spreadsheets of modest size: converted whole, as before.
         std::string bytes;
         ok = ImportReadBytes(path, &bytes);
-        std::string text = ConvertLines(bytes, encoding, source);
+        std::string text = ConvertLines(bytes, encoding, source, &inHeader);
         ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
     } else {
         bool first = true;
@@ -119,7 +130,7 @@ ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
             // The byte-order mark stands at the start of the first piece only (a line end never cuts it).
             TextEncoding step = first ? encoding : TextEncoding::kUtf8;
             first = first && piece.empty();
-            std::string text = ConvertLines(piece, step, source);
+            std::string text = ConvertLines(piece, step, source, &inHeader);
             ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
             if (last) break;
         }

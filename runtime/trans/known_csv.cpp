@@ -8,8 +8,8 @@ namespace {
 
 // What a column holds. Numbered Google columns ("Phone 2 - Value") are read by their pattern.
 enum class Role : std::uint8_t {
-    kGiven, kMiddle, kFamily, kFullName, kOrganization, kStreet, kStreet2, kCity, kPostal,
-    kPhone, kMobile, kEmail, kWeb, kNotes
+    kGiven, kMiddle, kFamily, kFullName, kOrganization, kStreet, kStreet2, kStreet3, kCity, kPostal,
+    kPhone, kMobile, kFaxOrPager, kEmail, kWeb, kNotes
 };
 
 struct Column {
@@ -27,15 +27,19 @@ constexpr Column kOutlook[] = {
     {"Company", Role::kOrganization, 0, nullptr}, {"Organizaci\xC3\xB3n", Role::kOrganization, 0, nullptr},
     {"Business Street", Role::kStreet, 1, nullptr}, {"Calle del trabajo", Role::kStreet, 1, nullptr},
     {"Business Street 2", Role::kStreet2, 1, nullptr}, {"Calle del trabajo 2", Role::kStreet2, 1, nullptr},
+    {"Business Street 3", Role::kStreet3, 1, nullptr}, {"Calle del trabajo 3", Role::kStreet3, 1, nullptr},
     {"Business City", Role::kCity, 1, nullptr}, {"Ciudad de trabajo", Role::kCity, 1, nullptr},
     {"Business Postal Code", Role::kPostal, 1, nullptr},
     {"C\xC3\xB3" "digo postal del trabajo", Role::kPostal, 1, nullptr},
     {"Home Street", Role::kStreet, 2, nullptr}, {"Calle del domicilio", Role::kStreet, 2, nullptr},
     {"Home Street 2", Role::kStreet2, 2, nullptr}, {"Calle del domicilio 2", Role::kStreet2, 2, nullptr},
+    {"Home Street 3", Role::kStreet3, 2, nullptr}, {"Calle del domicilio 3", Role::kStreet3, 2, nullptr},
     {"Home City", Role::kCity, 2, nullptr}, {"Ciudad de residencia", Role::kCity, 2, nullptr},
     {"Home Postal Code", Role::kPostal, 2, nullptr},
     {"C\xC3\xB3" "digo postal de residencia", Role::kPostal, 2, nullptr},
     {"Other Street", Role::kStreet, 3, nullptr}, {"Otra calle", Role::kStreet, 3, nullptr},
+    {"Other Street 2", Role::kStreet2, 3, nullptr}, {"Otra calle 2", Role::kStreet2, 3, nullptr},
+    {"Other Street 3", Role::kStreet3, 3, nullptr}, {"Otra calle 3", Role::kStreet3, 3, nullptr},
     {"Other City", Role::kCity, 3, nullptr}, {"Otra ciudad", Role::kCity, 3, nullptr},
     {"Other Postal Code", Role::kPostal, 3, nullptr}, {"Otro c\xC3\xB3" "digo postal", Role::kPostal, 3, nullptr},
     {"Business Phone", Role::kPhone, 0, "work"}, {"Tel\xC3\xA9" "fono del trabajo", Role::kPhone, 0, "work"},
@@ -47,7 +51,12 @@ constexpr Column kOutlook[] = {
     {"Home Phone 2", Role::kPhone, 0, "home"}, {"Particular 2", Role::kPhone, 0, "home"},
     {"Other Phone", Role::kPhone, 0, "other"}, {"Otro tel\xC3\xA9" "fono", Role::kPhone, 0, "other"},
     {"Mobile Phone", Role::kMobile, 0, "mobile"}, {"Tel\xC3\xA9" "fono m\xC3\xB3vil", Role::kMobile, 0, "mobile"},
-    {"Car Phone", Role::kMobile, 0, "car"},
+    {"Tel\xC3\xA9" "fono movil", Role::kMobile, 0, "mobile"}, {"M\xC3\xB3vil", Role::kMobile, 0, "mobile"},
+    {"Car Phone", Role::kMobile, 0, "car"}, {"Tel\xC3\xA9" "fono del autom\xC3\xB3vil", Role::kMobile, 0, "car"},
+    {"Business Fax", Role::kFaxOrPager, 0, "work fax"}, {"Fax del trabajo", Role::kFaxOrPager, 0, "work fax"},
+    {"Home Fax", Role::kFaxOrPager, 0, "home fax"}, {"Fax particular", Role::kFaxOrPager, 0, "home fax"},
+    {"Other Fax", Role::kFaxOrPager, 0, "other fax"}, {"Otro fax", Role::kFaxOrPager, 0, "other fax"},
+    {"Pager", Role::kFaxOrPager, 0, "pager"}, {"Localizador", Role::kFaxOrPager, 0, "pager"},
     {"E-mail Address", Role::kEmail, 0, "email"},
     {"Direcci\xC3\xB3n de correo electr\xC3\xB3nico", Role::kEmail, 0, "email"},
     {"E-mail 2 Address", Role::kEmail, 0, "email"},
@@ -68,6 +77,7 @@ constexpr Column kThunderbird[] = {
     {"Home City", Role::kCity, 2, nullptr}, {"Home ZipCode", Role::kPostal, 2, nullptr},
     {"Work Phone", Role::kPhone, 0, "work"}, {"Home Phone", Role::kPhone, 0, "home"},
     {"Mobile Number", Role::kMobile, 0, "mobile"},
+    {"Fax Number", Role::kFaxOrPager, 0, "fax"}, {"Pager Number", Role::kFaxOrPager, 0, "pager"},
     {"Primary Email", Role::kEmail, 0, "email"}, {"Secondary Email", Role::kEmail, 0, "email"},
     {"Web Page 1", Role::kWeb, 0, nullptr}, {"Web Page 2", Role::kWeb, 0, nullptr},
     {"Notes", Role::kNotes, 0, nullptr},
@@ -145,20 +155,23 @@ std::vector<std::string> GoogleValues(const std::string& cell) {
 }
 
 struct Address {
-    std::string street, street2, city, postal;
-    bool Empty() const { return street.empty() && street2.empty() && city.empty() && postal.empty(); }
+    std::string street, street2, street3, city, postal;
+    bool Empty() const {
+        return street.empty() && street2.empty() && street3.empty() && city.empty() && postal.empty();
+    }
 };
 
-void AddPhone(ContactCard& card, const std::string& label, const std::string& value, bool mobile) {
+void AddPhone(ContactCard& card, const std::string& label, const std::string& value, CardPhone kind) {
     card.phones.push_back({label, value});
-    card.mobile.push_back(mobile);
+    card.phoneKinds.push_back(kind);
 }
 
-std::string JoinName(const std::string& a, const std::string& b, const std::string& c) {
+// The parts that are not empty, with between them.
+std::string JoinParts(const std::string& a, const std::string& b, const std::string& c, const char* between) {
     std::string out;
     for (const std::string* p : {&a, &b, &c}) {
         if (p->empty()) continue;
-        if (!out.empty()) out += ' ';
+        if (!out.empty()) out += between;
         out += *p;
     }
     return out;
@@ -196,10 +209,12 @@ ContactCard RowCard(const Column (&table)[N], bool google, const std::vector<std
                 case Role::kOrganization: if (card.organization.empty()) card.organization = value; break;
                 case Role::kStreet: addresses[c->group].street = value; break;
                 case Role::kStreet2: addresses[c->group].street2 = value; break;
+                case Role::kStreet3: addresses[c->group].street3 = value; break;
                 case Role::kCity: addresses[c->group].city = value; break;
                 case Role::kPostal: addresses[c->group].postal = value; break;
-                case Role::kPhone: AddPhone(card, c->label, value, false); break;
-                case Role::kMobile: AddPhone(card, c->label, value, true); break;
+                case Role::kPhone: AddPhone(card, c->label, value, CardPhone::kVoice); break;
+                case Role::kMobile: AddPhone(card, c->label, value, CardPhone::kMobile); break;
+                case Role::kFaxOrPager: AddPhone(card, c->label, value, CardPhone::kFaxOrPager); break;
                 case Role::kEmail: card.emails.push_back({c->label, value}); break;
                 case Role::kWeb: card.webPages.push_back({std::string(), value}); break;
                 case Role::kNotes: card.note = row[i]; break;
@@ -222,18 +237,18 @@ ContactCard RowCard(const Column (&table)[N], bool google, const std::vector<std
             // Google marks the primary item's label with "* " and may list several values in a cell.
             std::string label = it.label.rfind("* ", 0) == 0 ? it.label.substr(2) : it.label;
             for (const std::string& v : GoogleValues(it.value)) {
-                if (kind == "phone") AddPhone(card, label, v, CardLabelIsMobile(label));
+                if (kind == "phone") AddPhone(card, label, v, CardLabelPhone(label));
                 else if (kind == "e-mail" || kind == "email") card.emails.push_back({label, v});
                 else if (kind == "website") card.webPages.push_back({label, v});
             }
             if (kind == "address" && addresses[0].Empty()) addresses[0] = it.address;
         }
     }
-    card.composedName = JoinName(given, middle, family);
+    card.composedName = JoinParts(given, middle, family, " ");
     if (card.fullName.empty()) card.fullName = card.composedName;
     for (const Address& a : addresses) {
         if (a.Empty()) continue;
-        card.street = a.street2.empty() ? a.street : (a.street.empty() ? a.street2 : a.street + ", " + a.street2);
+        card.street = JoinParts(a.street, a.street2, a.street3, ", ");
         card.locality = a.city;
         card.postalCode = a.postal;
         break;
@@ -261,6 +276,7 @@ KnownCsv KnownCsvRecognise(const std::vector<std::string>& columns) {
     if (HasAll(lowered, {"Nombre", "Apellidos"}) &&
         (HasAll(lowered, {"Direcci\xC3\xB3n de correo electr\xC3\xB3nico"}) ||
          HasAll(lowered, {"Tel\xC3\xA9" "fono del trabajo"}) || HasAll(lowered, {"Tel\xC3\xA9" "fono m\xC3\xB3vil"}) ||
+         HasAll(lowered, {"Tel\xC3\xA9" "fono movil"}) ||
          HasAll(lowered, {"E-mail Address"}) || HasAll(lowered, {"Mobile Phone"})))
         return KnownCsv::kOutlook;
     return KnownCsv::kNone;

@@ -168,16 +168,25 @@ std::string JoinNonEmpty(const std::vector<std::string>& parts, const char* betw
     return out;
 }
 
+bool Meaningful(const std::string& type) {
+    return type != "pref" && type != "internet" && type != "voice" && !type.empty();
+}
+
 std::string TypeLabel(const std::vector<std::string>& types) {
     for (const std::string& t : types)
-        if (t != "pref" && t != "internet" && t != "voice" && !t.empty()) return t;
+        if (Meaningful(t)) return t;
     return std::string();
 }
 
-bool Has(const std::vector<std::string>& types, const char* t) {
-    for (const std::string& s : types)
-        if (s == t) return true;
-    return false;
+// Every type that says something, "work fax" for TYPE=WORK,FAX: a fax's label keeps the word.
+std::string TypesLabel(const std::vector<std::string>& types) {
+    std::string out;
+    for (const std::string& t : types) {
+        if (!Meaningful(t)) continue;
+        if (!out.empty()) out += ' ';
+        out += t;
+    }
+    return out;
 }
 
 void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsUtf8) {
@@ -210,10 +219,14 @@ void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsU
     } else if (n == "TEL") {
         std::string value = Components(v, false)[0];
         if (value.size() >= 4 && Lower(value.substr(0, 4)) == "tel:") value.erase(0, 4);  // the URI form
-        card.phones.push_back({ToUtf8(TypeLabel(p.types), std::string(), fileIsUtf8), value});
-        bool mobile = Has(p.types, "cell");
-        for (const std::string& t : p.types) mobile |= CardLabelIsMobile(t);
-        card.mobile.push_back(mobile);
+        CardPhone kind = CardPhone::kVoice;
+        for (const std::string& t : p.types) {
+            CardPhone k = CardLabelPhone(t);
+            if (k == CardPhone::kFaxOrPager || (k == CardPhone::kMobile && kind == CardPhone::kVoice)) kind = k;
+        }
+        std::string label = kind == CardPhone::kFaxOrPager ? TypesLabel(p.types) : TypeLabel(p.types);
+        card.phones.push_back({ToUtf8(label, std::string(), fileIsUtf8), value});
+        card.phoneKinds.push_back(kind);
     } else if (n == "EMAIL") {
         card.emails.push_back({ToUtf8(TypeLabel(p.types), std::string(), fileIsUtf8), Components(v, false)[0]});
     } else if (n == "URL") {

@@ -113,10 +113,11 @@ TEST_F(QrtImportTest, TwoImportsAtOnceInOneFolderKeepEveryContactAndBothMaps) {
 }
 
 // vCard in and out, and a mail program's CSV without a map: the table here has three of the ten
-// fields, so each card brings those and nothing else; the notes of the run come on lines of their own.
+// fields, so each card brings those and nothing else (a character lost in a field the table lacks is not
+// counted); the notes of the run come on lines of their own.
 TEST_F(QrtImportTest, VcardInAndOutAndAMailProgramCsvWithoutAMap) {
     folder_.Write("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bea Gil\r\nORG:BEA\r\nTEL;TYPE=WORK:222\r\nEND:VCARD\r\n"
-                            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE5\xBC\xA0\r\nORG:CHEN\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:\xE5\xBC\xA0\r\nORG:CHEN\r\nNOTE:\xE5\xBC\xA0\r\nEND:VCARD\r\n"
                             "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nada\r\nEND:VCARD\r\n");
     QrtRun r = Qrt("--import vcard in.vcf");
     EXPECT_EQ(r.status, 0) << r.err;

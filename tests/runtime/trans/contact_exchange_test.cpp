@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "runtime/env/errors.h"
 #include "runtime/trans/card_import.h"
 #include "runtime/trans/import_commands.h"
@@ -37,15 +38,21 @@ protected:
         file_ = OpenTable("contactos");
         FileSelect(file_);
     }
-    // Every field of every contact, '|'-separated, in key order (UTF-8).
-    std::vector<std::string> Rows(const char* where = "TRUE") {
+    // How Rows shows a field without a value.
+    enum class Nulls { kEmpty, kMarked, kEmptyMarked };
+    // Every field of every contact, '|'-separated, in key order (UTF-8). A NULL shows as nothing, or
+    // as <NULL> (kMarked), or so does an empty text too (kEmptyMarked).
+    std::vector<std::string> Rows(const char* where = "TRUE", Nulls nulls = Nulls::kEmpty) {
+        std::string columns = "\"RAZON_SOCIAL\"";
+        for (const char* field :
+             {"NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES"}) {
+            std::string value = std::string("\"") + field + "\"";
+            if (nulls == Nulls::kEmptyMarked) value = "nullif(" + value + ", '')";
+            columns += ", coalesce(" + value + (nulls == Nulls::kEmpty ? ", '')" : ", '<NULL>')");
+        }
         std::vector<std::string> rows;
-        PgResultPtr r = db().ExecOk(
-            std::string("SELECT concat_ws('|', \"RAZON_SOCIAL\", coalesce(\"NOMBRE\", ''), coalesce(\"DIRECCION\", ''), "
-                        "coalesce(\"CP\", ''), coalesce(\"POBLACION\", ''), coalesce(\"TELEFONO\", ''), "
-                        "coalesce(\"MOVIL\", ''), coalesce(\"EMAIL\", ''), coalesce(\"OTROS\", ''), "
-                        "coalesce(\"OBSERVACIONES\", '')) FROM contactos WHERE ") +
-            where + " ORDER BY \"RAZON_SOCIAL\" COLLATE \"C\";");
+        PgResultPtr r = db().ExecOk("SELECT concat_ws('|', " + columns + ") FROM contactos WHERE " + where +
+                                    " ORDER BY \"RAZON_SOCIAL\" COLLATE \"C\";");
         for (int i = 0; i < PQntuples(r.get()); ++i) rows.push_back(PQgetvalue(r.get(), i, 0));
         return rows;
     }
@@ -77,11 +84,12 @@ constexpr const char* kOurs = "\"RAZON_SOCIAL\" LIKE 'T%'";
 TEST_F(ContactExchangeTest, Utf8SourcesConvertCountReplacedCharactersAndIgnoreTrailingValues) {
     db().ExecOk("DELETE FROM contactos;");
     Open();
-    folder_.Write("u8.csv", "\xEF\xBB\xBF" "EMPRESA,NOMBRE,TEL\r\n"
+    // The header loses a character too: a column title is neither counted nor named as a contact.
+    folder_.Write("u8.csv", "\xEF\xBB\xBF" "EMPRESA,NOMBRE,TEL№\r\n"
                             "Talleres Muñoz,José 张伟,911\r\n"
                             "Taller Мир,Ana,912,\r\n"
                             "Tintes €,Eva,913\r\n");
-    ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+    ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL?=TELEFONO"), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n"
                         "5 caracteres sin equivalente sustituidos por '?' (el primero en Talleres Mu\xF1oz)\r\n"
                         "1 l\xEDneas con m\xE1s valores que columnas: los sobrantes se han ignorado");
@@ -89,7 +97,7 @@ TEST_F(ContactExchangeTest, Utf8SourcesConvertCountReplacedCharactersAndIgnoreTr
                                                      "Talleres Muñoz|José ??||||911||||",
                                                      "Tintes €|Eva||||913||||"}));
     std::string stored;
-    EXPECT_TRUE(ImportConfigFind(kImportConfigFile, "EMPRESA,NOMBRE,TEL", &stored));
+    EXPECT_TRUE(ImportConfigFind(kImportConfigFile, "EMPRESA,NOMBRE,TEL?", &stored));
 
     // The same file without its mark is told by its valid UTF-8; UTF-16 in both byte orders likewise.
     db().ExecOk("DELETE FROM contactos;");
@@ -119,7 +127,9 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
     db().ExecOk("DELETE FROM contactos;"
                 "INSERT INTO contactos VALUES ('Transportes Sol', 'viejo', '', '', '', '', '', '', '', '');");
     Open();
+    // The card without a key comes first and loses a character: it is neither counted nor named.
     std::string file =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:sin nombre 张\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:2.1\r\n"
         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:N=C3=BA=C3=B1ez;Jos=C3=A9;;;\r\n"
         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Jos=C3=A9 N=C3=BA=C3=B1ez\r\n"
@@ -139,8 +149,7 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
         "URL:https://sol.es\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:张伟\r\nORG:Tienda 北京;Ventas\r\n"
         "TEL;TYPE=\"work,voice\";VALUE=uri:tel:+34-911-000-000\r\nTEL;TYPE=cell:tel:+34-622-000-000\r\n"
-        "URL:https://tienda.cn\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:sin nombre\r\nEND:VCARD\r\n";
+        "URL:https://tienda.cn\r\nEND:VCARD\r\n";
     folder_.Write("tres.vcf", file);
     ASSERT_EQ(ImportVcardFile(D(Path("tres.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n"
@@ -157,13 +166,14 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
 }
 
 // The mail programs' CSV files as they write them (their real headers, here cut to a part and, for
-// one, in another order, with a column of another version): imported without any map, and nothing
-// written to config.txt.
+// one, in another order, with a column of another version), in UTF-8 with and without its mark and in
+// Windows-1252: imported without any map, nothing written to config.txt, and the characters the code
+// page lacks (a non-Latin name in each UTF-8 file) counted with the first contact that lost one.
 TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
     db().ExecOk("DELETE FROM contactos;");
     Open();
     folder_.Write("google.csv",
-                  "First Name,Middle Name,Last Name,Phonetic First Name,Nickname,Organization Name,"
+                  "\xEF\xBB\xBF" "First Name,Middle Name,Last Name,Phonetic First Name,Nickname,Organization Name,"
                   "Organization Title,Birthday,Notes,Labels,E-mail 1 - Label,E-mail 1 - Value,E-mail 2 - Label,"
                   "E-mail 2 - Value,Phone 1 - Label,Phone 1 - Value,Phone 2 - Label,Phone 2 - Value,"
                   "Address 1 - Label,Address 1 - Formatted,Address 1 - Street,Address 1 - City,"
@@ -171,28 +181,31 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
                   "Website 1 - Label,Website 1 - Value\r\n"
                   "Lucía,,Fernández,,,,,,\"Dos\r\nlíneas\",* myContacts,Work,lucia@uno.es,"
                   "Home,lucia@dos.es,Mobile,666 000 111 ::: 666 000 222,Work,910 000 000,Work,\"Gran Ví"
-                  "a 1\nMadrid\",Gran Ví" "a 1,Madrid,,,28013,Españ" "a,,\r\n");
+                  "a 1\nMadrid\",Gran Ví" "a 1,Madrid,,,28013,Españ" "a,,\r\n"
+                  "Иван,,Петров\r\n");
     folder_.Write("google_old.csv",
                   "Name,Given Name,Additional Name,Family Name,Yomi Name,Notes,Group Membership,"
                   "E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,Address 1 - Type,"
                   "Address 1 - Street,Address 1 - City,Address 1 - Postal Code,Organization 1 - Type,"
                   "Organization 1 - Name,Website 1 - Type,Website 1 - Value\r\n"
                   "Pere Puig,Pere,,Puig,,,* My Contacts,* Work,pere@puig.cat,Work,933 000 000,Work,Carrer Gran 2,"
-                  "Girona,17001,,Puig i Fills,Profile,https://puig.cat\r\n");
+                  "Girona,17001,,Puig i Fills,Profile,https://puig.cat\r\n"
+                  "张伟,伟,,张,,,,,,Mobile,622 000 000,,,,,,Tienda Pekín\r\n");
     folder_.Write("outlook.csv",
                   "Title,First Name,Middle Name,Last Name,Suffix,Company,Department,Job Title,Business Street,"
                   "Business City,Business State,Business Postal Code,Business Country/Region,Home Street,Home City,"
                   "Business Phone,Home Phone,Mobile Phone,E-mail Address,E-mail Type,E-mail Display Name,"
                   "E-mail 2 Address,Notes,Web Page\r\n"
                   ",Hans,,Müller,,,,,,,,,,Hauptstraß" "e 5,Berlin,,030 123,0170 456,hans@mueller.de,SMTP,"
-                  "Hans,,,\r\n");
-    // The Spanish version, in another order and with a column no version above has.
-    folder_.Write("outlook_es.csv",
+                  "Hans,,,\r\n"
+                  ",Ελένη,,Παππά,,Olympia Café\r\n");
+    // The Spanish version, in another order and with a column no version above has, in Windows-1252.
+    folder_.Write("outlook_es.csv", Utf8ToCp1252(
                   "Apellidos;Nombre;Organización;Telé" "fono móvil;Telé" "fono del trabajo;"
                   "Dirección de correo electrónico;Calle del trabajo;Ciudad de trabajo;"
                   "Có" "digo postal del trabajo;Notas;Columna nueva\r\n"
                   "Ibáñ" "ez;Marí" "a;Asesorí" "a Ibáñ" "ez;678 334 120;976 23 45 61;"
-                  "mj@ibanez.es;Plaza de Españ" "a, 3;Zaragoza;50001;Trimestral;x\r\n");
+                  "mj@ibanez.es;Plaza de Españ" "a, 3;Zaragoza;50001;Trimestral;x\r\n"));
     folder_.Write("thunderbird.csv",
                   "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,Work Phone,"
                   "Home Phone,Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,Home City,"
@@ -200,21 +213,38 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
                   "Work ZipCode,Work Country,Job Title,Department,Organization,Web Page 1,Web Page 2,Birth Year,"
                   "Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,Custom 4,Notes,\r\n"
                   "Óscar,Álvarez,Óscar Álvarez,,oscar@mail.es,,,,985 111 222,,,,"
-                  "Calle Corrida 18,,Gijón,,33206,,,,,,,,,,,https://oscar.es,,,,,,,,,,\r\n");
-    ASSERT_EQ(Known("google.csv", KnownCsv::kGoogle), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("google_old.csv", KnownCsv::kGoogleOld), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("outlook.csv", KnownCsv::kOutlook), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("outlook_es.csv", KnownCsv::kOutlook), kErrDetailMessage) << Detail();
-    ASSERT_EQ(Known("thunderbird.csv", KnownCsv::kThunderbird), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Detail(), "Contados 1 registros en contactos");
+                  "Calle Corrida 18,,Gijón,,33206,,,,,,,,,,,https://oscar.es,,,,,,,,,,\r\n"
+                  "美咲,佐藤,佐藤 美咲,,misaki@kyoto.jp,,,,,985 000 000,,,,,,,,,,,,,,,,,Kyoto Shop\r\n");
+    const std::string two = "Contados 2 registros en contactos\r\n",
+                      replaced = " caracteres sin equivalente sustituidos por '?' (el primero en ";
+    struct Import {
+        const char* name;
+        KnownCsv format;
+        std::string detail;  // the closing message (Windows-1252)
+    };
+    const Import imports[] = {
+        {"google.csv", KnownCsv::kGoogle, two + "20" + replaced + "???? ??????" ")"},
+        {"google_old.csv", KnownCsv::kGoogleOld, two + "2" + replaced + "Tienda Pek\xEDn)"},
+        {"outlook.csv", KnownCsv::kOutlook, two + "10" + replaced + "Olympia Caf\xE9)"},
+        {"outlook_es.csv", KnownCsv::kOutlook, "Contados 1 registros en contactos"},
+        {"thunderbird.csv", KnownCsv::kThunderbird, two + "4" + replaced + "Kyoto Shop)"},
+    };
+    for (const Import& i : imports) {
+        ASSERT_EQ(Known(i.name, i.format), kErrDetailMessage) << Detail();
+        EXPECT_EQ(Detail(), i.detail) << i.name;
+    }
     EXPECT_EQ(Rows(), (std::vector<std::string>{
+                          "???? ??????|???? ??????||||||||",
                           "Asesoría Ibáñez|María Ibáñez|Plaza de España, 3|50001|Zaragoza|976 23 45 61|678 334 120|"
                           "mj@ibanez.es||Trimestral",
                           "Hans Müller|Hans Müller|Hauptstraße 5||Berlin|030 123|0170 456|hans@mueller.de||",
+                          "Kyoto Shop|?? ??||||||misaki@kyoto.jp||fax: 985 000 000",
                           "Lucía Fernández|Lucía Fernández|Gran Vía 1|28013|Madrid|910 000 000|666 000 111|"
                           "lucia@uno.es|lucia@dos.es|Dos\r\nlíneas\r\nMobile: 666 000 222",
+                          "Olympia Café|????? ?????||||||||",
                           "Puig i Fills|Pere Puig|Carrer Gran 2|17001|Girona|933 000 000||pere@puig.cat|"
                           "https://puig.cat|",
+                          "Tienda Pekín|??|||||622 000 000|||",
                           "Óscar Álvarez|Óscar Álvarez|Calle Corrida 18|33206|Gijón|985 111 222||oscar@mail.es|"
                           "https://oscar.es|"}));
     std::string stored;
@@ -225,13 +255,43 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
     EXPECT_EQ(static_cast<int>(KnownCsvOfFile(D(Path("other.csv")), &utf8)), static_cast<int>(KnownCsv::kNone));
 }
 
+// Two people at one organisation share its name as key: the later card is kept apart as
+// "ORG (NOMBRE)" (cut to the key's width, the organisation's part first) instead of being merged into
+// the first, also when two long names meet only once cut; the same file read again gives the same
+// keys, so it updates and adds nothing.
+TEST_F(ContactExchangeTest, TwoPeopleAtOneOrganisationStayTwoContacts) {
+    db().ExecOk("DELETE FROM contactos;");
+    Open();
+    auto card = [](const std::string& org, const std::string& name, const std::string& tel) {
+        return "BEGIN:VCARD\r\nVERSION:3.0\r\nORG:" + org + "\r\nFN:" + name + "\r\nTEL:" + tel + "\r\nEND:VCARD\r\n";
+    };
+    const std::string coop = "Sociedad Cooperativa Andaluza de Olivareros de la Sierra Sur, ";
+    folder_.Write("acme.vcf", card("Acme", "Ana Gil", "1") + card("Acme", "Bob Ruiz", "2") +
+                                  card(coop + "Norte", "Eva Sanz", "3") + card(coop + "Oeste", "Luis Ortega", "4"));
+    const std::vector<std::string> expected = {
+        "Acme|Ana Gil||||1||||",
+        "Acme (Bob Ruiz)|Bob Ruiz||||2||||",
+        "Sociedad Cooperativa Andaluza de Olivareros de (Luis Ortega)|Luis Ortega||||4||||",
+        "Sociedad Cooperativa Andaluza de Olivareros de la Sierra Sur|Eva Sanz||||3||||",
+    };
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(ImportVcardFile(D(Path("acme.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
+        EXPECT_EQ(Detail(), "Contados 4 registros en contactos") << run;
+        EXPECT_EQ(Rows(), expected) << run;
+    }
+}
+
 // The sample contacts written as vCard and read back into an emptied table come back byte for byte,
-// multi-line notes, commas, semicolons and backslashes included.
+// multi-line notes, commas, semicolons and backslashes included, and an empty field as NULL.
 TEST_F(ContactExchangeTest, AVcardExportReadBackGivesEveryContactBack) {
     db().ExecOk("INSERT INTO contactos VALUES ('Zeta; \\ Coma, S.L.', '', 'C/ Uno; 2', '', '', '', '', '', "
                 "'otra@zeta.es', 'Una\r\nDos'), ('Zorro', 'Zorro', '', '', '', '', '', 'z@z.es', 'www.zorro.es', '');");
     Open();
-    std::vector<std::string> before = Rows();
+    // The sample script stores empty fields as '', while every write of the runtime (a record saved
+    // in the dialog, every import) stores an empty field as NULL and reads both as blank; the import
+    // keeps to that, so the sample's '' is expected back as NULL. Any other difference, '' or NULL
+    // where the sample has a value, or a value where it has none, still shows.
+    std::vector<std::string> before = Rows("TRUE", Nulls::kEmptyMarked);
     ASSERT_GT(before.size(), 30u);
     std::uint32_t count = 0;
     ASSERT_EQ(ExportVcardFile(file_, D(Path("todos.vcf")), &count), 0) << Detail();
@@ -253,7 +313,9 @@ TEST_F(ContactExchangeTest, AVcardExportReadBackGivesEveryContactBack) {
 
     db().ExecOk("DELETE FROM contactos;");
     ASSERT_EQ(ImportVcardFile(D(Path("todos.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Rows(), before);
+    std::vector<std::string> after = Rows("TRUE", Nulls::kMarked);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]);
 }
 
 }  // namespace
