@@ -78,7 +78,9 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
     ErrCode r;
     std::string plain, nulls;
     std::uint8_t resolved = FileResolve(file);
-    if ((mode & kReadPositioning) == kReadPrevious && FileRegistered(resolved) &&
+    // Without NULLS clauses the server puts NULLs first going back, so the one statement stays.
+    const bool plainOrder = (SysBits(kSysSysCompat) & kSysCompatPlainOrder) != 0;
+    if ((mode & kReadPositioning) == kReadPrevious && !plainOrder && FileRegistered(resolved) &&
         SqlBackwardNullSplit(resolved, FileCtrl(resolved).activeKey, value, high, extra, plain, nulls)) {
         // "F" < v OR "F" IS NULL makes the server walk the index past every row of F before v; the two
         // halves each follow it from one end. The NULL group sorts after every other row going back,

@@ -35,7 +35,9 @@ enum RowLoad : std::uint8_t {
 // when the file has no active key or the mode positions nowhere. On DynStrings.
 StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra);
 // Runs it: 0 with the row held in the home slot, 2 when none (1 for a previous read), 0xFFFF when
-// nothing could be built, or the statement's failure.
+// nothing could be built, or the statement's failure. A previous read on a nullable key sends the
+// plain comparison first and reads the NULL group only when that finds nothing (the NULL group comes
+// last going back), so that the server follows the index from one end instead of walking it.
 ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra);
 // The first row equal to value in key (at or after it with flags 0x02); 2 without a statement when
 // neither that flag nor a condition is given.

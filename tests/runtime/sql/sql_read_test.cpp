@@ -11,6 +11,7 @@
 #include "runtime/sql/sql_multi_read.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_where.h"
+#include "runtime/vars/var_system.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/sql/sql_fixture.h"
 
@@ -141,7 +142,11 @@ TEST_F(SqlReadTest, PreviousFindsTheRowOfTheWholeConditionWithThePlainComparison
     };
     const char* starts[][2] = {{"ANA", "VIGO"}, {"ANA", "LUGO"}, {"ANA", ""}, {"", "LUGO"}, {"", ""}, {"BEA", "AVILA"},
                                {"B", "Z"}, {"CIRO", "ORENSE"}, {"ZOE", ""}, {"A", ""}};
+    // Also where the server refused NULLS clauses: its plain order puts NULLs first going back.
+    const std::uint16_t compat = SysBits(kSysSysCompat);
+    for (bool plainOrder : {false, true})
     for (std::uint8_t f : {agenda_, agenda2_}) {
+        SysBitsSet(kSysSysCompat, plainOrder ? compat | kSysCompatPlainOrder : compat);
         for (auto& start : starts) {
             RecBlank(f, 1);
             Set(f, 1, start[0]);
@@ -153,9 +158,9 @@ TEST_F(SqlReadTest, PreviousFindsTheRowOfTheWholeConditionWithThePlainComparison
             ClearTrace();
             std::string split = found(SqlRead(f, value, kReadPrevious, S(""), S("")));
             if (split == "status 1") split = "status 2";  // SqlRead's "another key" for no row
-            EXPECT_EQ(split, whole) << int(f) << " from " << start[0] << "/" << start[1];
+            EXPECT_EQ(split, whole) << int(f) << " from " << start[0] << "/" << start[1] << " plain " << plainOrder;
             // One field nullable and compared: the plain comparison first, then at most the NULL group.
-            if (f == agenda_ && start[0][0] != '\0') {
+            if (f == agenda_ && start[0][0] != '\0' && !plainOrder) {
                 std::vector<std::string> sent = Statements();
                 ASSERT_FALSE(sent.empty());
                 EXPECT_EQ(sent[0].find("IS NULL"), std::string::npos) << sent[0];
@@ -166,6 +171,7 @@ TEST_F(SqlReadTest, PreviousFindsTheRowOfTheWholeConditionWithThePlainComparison
             }
         }
     }
+    SysBitsSet(kSysSysCompat, compat);
     // The NULL group of a value before which nothing else is.
     db().ExecOk("DELETE FROM agenda WHERE \"NOMBRE\" = '';");
     RecBlank(agenda_, 1);
