@@ -18,6 +18,7 @@
 #include "runtime/expr/evaluator.h"
 #include "runtime/vars/variables.h"
 #include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
 
 namespace {
 
@@ -64,13 +65,19 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+double Wall() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double OurRate(const Case& c, long n) {
     double best = 0;
     for (int round = 0; round < kRounds; ++round) {
         double t0 = CpuSeconds();
         for (long i = 0; i < n; ++i) {
             rt::DynScope scope;
-            if (rt::ExpEval(c.expression) >= 122) {
+            if (rt::ExpEval(c.expression) >= rt::kErrFirstFailure) {
                 std::fprintf(stderr, "%s failed\n", c.name);
                 std::exit(1);
             }
@@ -115,6 +122,14 @@ int main(int argc, char** argv) {
         pclose(lua);
     }
 
+    bool luaRan = false;
+    for (double rate : luaRates) luaRan |= rate > 0;
+    if (!luaRan) {
+        std::remove(path);
+        std::fprintf(stderr, "bench_expr: lua5.4 gave no figures (scripts/install-deps.sh installs it)\n");
+        return 2;
+    }
+
     std::printf("%-28s %14s %14s %8s\n", "expression", "ours/s", "lua/s", "ratio");
     // The target: at least twice Lua's rate on every expression.
     constexpr double kTarget = 2.0;
@@ -128,7 +143,17 @@ int main(int argc, char** argv) {
         std::printf("%-28s %14.0f %14.0f %8.2f\n", c.name, ours, theirs, ratio);
     }
     std::remove(path);
-    rt::RuntimeEnd(nullptr, 0);
     std::printf("target (ratio >= %.1f on each): %s\n", kTarget, allFaster ? "met" : "not met");
+
+    // The work budget's worst case: a loop nested in a loop's bound, stopped with 129 at the full budget.
+    {
+        const rt::StrDesc nested = rt::S("FN#ACUM(FN#ACUM(1;J;1;100);1)");
+        double t0 = Wall();
+        rt::DynScope nestedScope;
+        rt::ErrCode r = rt::ExpEval(nested);
+        std::printf("%s ends with %u after %.2f s (target < 1 s)\n", "FN#ACUM(FN#ACUM(1;J;1;100);1)",
+                    static_cast<unsigned>(r), Wall() - t0);
+    }
+    rt::RuntimeEnd(nullptr, 0);
     return 0;
 }

@@ -2,7 +2,8 @@
 // tables of 10,000, 100,000 and 1,000,000 rows, beside the time of exactly the statements that step
 // sent (read from the trace) sent bare through libpq on the same connection. Two schemas: (a) the
 // contact table's default, ten character varying columns with a PRIMARY KEY on "RAZON_SOCIAL"; (b) the
-// same columns with a nullable "RAZON_SOCIAL" and a unique index on it created NULLS FIRST.
+// same columns with a nullable "RAZON_SOCIAL", a plain (not unique) index on it created NULLS FIRST,
+// and a few rows without a key, as a user's own table may be.
 // Usage: bench_navigation [ROWS...]   (PG* variables name the server; scripts/bench.sh provides one)
 #include <algorithm>
 #include <chrono>

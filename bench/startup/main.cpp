@@ -32,7 +32,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-constexpr const char* kTitle = "Quintara";  // the dialog's caption starts with it in every language
+// The contact dialog's caption: the program runs in a folder without a language file, so in the
+// built-in Spanish. Matched whole, so that a box shown at start (Qt names an untitled window after
+// the application) is never taken for the dialog.
+constexpr const char* kTitle = "Quintara de Contactos";
 constexpr int kTimeoutMs = 20000;
 constexpr int kSettleMs = 300;  // after the map: the first paint, before the memory is taken
 
@@ -125,7 +128,7 @@ double WaitForDialog(Xlib& x, Display* d, pid_t child, Clock::time_point started
             x.nextEvent(d, &e);
             if (e.type != MapNotify) continue;
             Clock::time_point mapped = Clock::now();
-            if (WindowName(x, d, e.xmap.window).rfind(kTitle, 0) == 0)
+            if (WindowName(x, d, e.xmap.window) == kTitle)
                 return std::chrono::duration<double, std::milli>(mapped - started).count();
         }
         if (waitpid(child, nullptr, WNOHANG) == child) return -1;
@@ -149,7 +152,9 @@ Sample StartOnce(Xlib& x, Display* d, const std::string& program, const fs::path
     pid_t child = fork();
     if (child == 0) {
         if (chdir(work.c_str()) != 0) _exit(127);
-        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        std::string name = ":";
+        name += std::to_string(display);  // (":" + text) draws a false -Wrestrict from g++ 12 here
+        setenv("DISPLAY", name.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("HOME", work.c_str(), 1);
         setenv("QUINTARA_HOME", work.c_str(), 1);
