@@ -231,5 +231,24 @@ TEST_F(FrenchRunTest, BorrarAsksInFrench) {
     EXPECT_EQ(Count(), "4");
 }
 
+// The About box's version line ends in the build's version, whatever number the language file's
+// text carries, and a text without a number gets it appended.
+TEST(AboutVersionTest, TheVersionLineEndsInTheBuildsVersion) {
+    std::ifstream cmake(QUINTARA_SOURCE_DIR "/CMakeLists.txt");
+    const std::string text(std::istreambuf_iterator<char>(cmake), {});
+    const std::string marker = "project(Quintara VERSION ";
+    const std::size_t at = text.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = at + marker.size();
+    const QString version = QString::fromStdString(text.substr(from, text.find_first_of(" )", from) - from));
+    const std::pair<QString, QString> cases[] = {
+        {QString::fromUtf8("Quintara Versión 0.9"), QString::fromUtf8("Quintara Versión ") + version},
+        {QStringLiteral("Quintara Version 2"), QStringLiteral("Quintara Version ") + version},
+        {QStringLiteral("Quintara"), QStringLiteral("Quintara ") + version},
+        {QString(), version},
+    };
+    for (const auto& [given, shown] : cases) EXPECT_EQ(WithBuildVersion(given), shown) << given.toStdString();
+}
+
 }  // namespace
 }  // namespace rt::test
