@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_connect.h"
 #include "runtime/sql/sql_control.h"
@@ -86,7 +87,7 @@ TEST_F(CredentialsLoginTest, ARefusedConnectionAsksAgainAndRememberedValuesComeB
         v.Key(Qt::Key_Escape);
     });
 
-    EXPECT_EQ(SqlLogin(S("sqlparams.dat"), 2, MsgText("0090")), 0) << Str(ErrDetail());
+    EXPECT_EQ(SqlLogin(S("sqlparams.dat"), 2, MsgText(kMsgCredentialsCaption)), 0) << Str(ErrDetail());
     EXPECT_TRUE(SqlSlotConnected(0));
     const std::string remembered = "'" + host + "','" + db.name() + "','" + user + "','" + password + "','SI'";
     EXPECT_EQ(cwd.Read("sqlusrprm.dat"), remembered);
@@ -95,7 +96,7 @@ TEST_F(CredentialsLoginTest, ARefusedConnectionAsksAgainAndRememberedValuesComeB
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     SqlStartHook(kSqlHookEnd);
-    EXPECT_EQ(SqlLogin(S(""), 2, MsgText("0090")), kErrCancelled);
+    EXPECT_EQ(SqlLogin(S(""), 2, MsgText(kMsgCredentialsCaption)), kErrCancelled);
     EXPECT_FALSE(SqlSlotConnected(0));
     EXPECT_EQ(robot.pending(), 0u);
 }
