@@ -80,13 +80,13 @@ StrDesc RememberedAnswer(StrDesc file) {
 
 // The one-line form of the credentials dialog: catalog kMsgCredentialsForm filled with the first four
 // items of the remembered answer, as they stand.
-StrDesc CredentialsSpec(std::uint8_t flags) {
+StrDesc CredentialsForm(std::uint8_t flags) {
     std::uint16_t m = DynMark();
     StrDesc remembered = RememberedAnswer(SqlUserParmFile(flags));
     const char* item[kAnswerItems];
     for (std::uint16_t i = 0; i < kAnswerItems; ++i) item[i] = StrToC(Item(remembered, ',', i + 1));
-    StrDesc spec = FormatText(0xFFFF, MsgText(kMsgCredentialsForm), item[0], item[1], item[2], item[3]);
-    return DynKeep(m, spec);
+    StrDesc form = FormatText(0xFFFF, MsgText(kMsgCredentialsForm), item[0], item[1], item[2], item[3]);
+    return DynKeep(m, form);
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title) {
             r = SqlConnectFrom(source, flags);
             if (r != kErrSqlError) break;
         }
-        StrDesc spec = CredentialsSpec(flags);
-        SqlCredentialsAnswer answer = g_ask(title, spec);
+        StrDesc form = CredentialsForm(flags);
+        SqlCredentialsAnswer answer = g_ask(title, form);
         source = DynKeep(mark, answer.values.IsError() ? StrEmpty() : answer.values);
         r = answer.status;
         if (r == 0 && answer.accepted) r = kErrSqlError;
