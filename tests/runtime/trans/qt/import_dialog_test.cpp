@@ -56,9 +56,7 @@ protected:
         TransParmsClear();
         FileClose(file_);
         SqlStartHook(kSqlHookEnd);
-        FnRecordLayerSet(nullptr);
-        SqlFileFindSet(nullptr);
-        FileReadLayerSet(nullptr);
+        RuntimeLayersUninstall();
         FileTableReset();
         unsetenv("TEMP");
         UiTest::TearDown();

@@ -52,9 +52,7 @@ protected:
         TransParmsClear();
         FileClose(file_);
         SqlStartHook(kSqlHookEnd);
-        FnRecordLayerSet(nullptr);
-        SqlFileFindSet(nullptr);
-        FileReadLayerSet(nullptr);
+        RuntimeLayersUninstall();
         FileTableReset();
         UiTest::TearDown();
     }

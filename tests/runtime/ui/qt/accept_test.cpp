@@ -241,8 +241,8 @@ TEST_F(AcceptTest, TargetsAndConfirmStatements) {
     EXPECT_EQ(Str(VarGetText(S("HECHO#"))), "2");
 }
 
-// The credentials dialog as the SQL login shows it (catalog 0091 captioned by 0090), in the
-// application's screen font, with the defaults of a first start.
+// The credentials dialog as the SQL login shows it (kMsgCredentialsForm captioned by
+// kMsgCredentialsCaption), in the application's screen font, with the defaults of a first start.
 TEST_F(AcceptTest, CredentialsDialogScreenshot) {
     ASSERT_EQ(FontSet(21, 9, 400, S("Courier New")), 0);
     StrDesc form = FormatText(1000, MsgText(kMsgCredentialsForm), "'localhost'", "", "", "");
