@@ -1,0 +1,74 @@
+// What the benchmarks that time whole programs share: a child run measured for wall time and peak
+// memory, psql run the same way, the environment's PG* settings as a parameter file for qrt, and the
+// contact table of the default schema.
+#pragma once
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Measure {
+    double seconds = 0;
+    long peakKb = 0;
+    int status = -1;
+};
+
+// Runs argv in folder with standard output and standard error to out (so that a run's outcome lines
+// do not mix with the table printed), and measures its wall time and peak memory.
+inline Measure Run(const std::vector<std::string>& argv, const std::string& folder, const std::string& out) {
+    Measure m;
+    std::fflush(nullptr);  // the child would print what is still buffered again
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        if (!out.empty() && (!freopen(out.c_str(), "w", stdout) || !freopen(out.c_str(), "w", stderr))) _exit(127);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.peakKb = usage.ru_maxrss;
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m;
+}
+
+// Runs sql through psql, stopping at its first error; whether it all went through.
+inline bool Psql(const std::string& sql) {
+    return Run({"psql", "-q", "-v", "ON_ERROR_STOP=1", "-c", sql}, ".", "/dev/null").status == 0;
+}
+
+// The environment variable name, or fallback when it is not set.
+inline std::string Env(const char* name, const char* fallback = "") {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : fallback;
+}
+
+// Writes folder/sqlparams.dat, which connects qrt to the server the PG* variables name.
+inline void WriteSqlParams(const std::string& folder) {
+    std::ofstream params(folder + "/sqlparams.dat", std::ios::binary);
+    params << "sqlhost='" << Env("PGHOST") << "' database='" << Env("PGDATABASE") << "' user='" << Env("PGUSER")
+           << "' passw='" << Env("PGPASSWORD") << "'\r\n";
+}
+
+// The contact table of the default schema, made anew (the statements before its rows are filled).
+inline const char* const kCreateContacts =
+    "DROP TABLE IF EXISTS contactos; "
+    "CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
+    "\"DIRECCION\" varchar(60), \"CP\" varchar(5), \"POBLACION\" varchar(40), \"TELEFONO\" varchar(20), "
+    "\"MOVIL\" varchar(20), \"EMAIL\" varchar(60), \"OTROS\" varchar(60), \"OBSERVACIONES\" varchar(250)); ";
+
+}  // namespace bench
