@@ -19,8 +19,9 @@ const FnRecordLayer kRecordFunctions{FnFileFind, FnFileRel, FnFileLocate, FnFile
 }  // namespace
 
 // Every seam has one shape: XxxSet(function or table) gives the one it replaces, and null means none.
-// Two setters look alike but are no seams: ScreenActionSet gives one screen window its handler, and
-// DesktopSet chooses the desktop backend; neither lets a lower layer call up.
+// Three setters look alike but are no seams: ScreenActionSet gives one screen window its handler,
+// DesktopSet chooses the desktop backend and TransRunWatchSet lets a test watch a run's records; none
+// lets a lower layer call up.
 void RuntimeLayersInstall() {
     // Record access serves the data files' first read and close, and the SQL layer's re-read after a delete.
     FileReadLayerSet(AccessReadLayer());
