@@ -43,18 +43,9 @@ bool Fill(long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_export QRT [ROWS...]\n");
-        return 2;
-    }
-    std::string qrt = std::filesystem::absolute(argv[1]).string();
-    std::vector<long> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty()) sizes = {100000, 1000000};
-
-    std::string folder = std::filesystem::temp_directory_path() / ("bench_export_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    bench::WriteSqlParams(folder);
+    bench::QrtBench setup;
+    if (!bench::QrtBenchSetUp(argc, argv, "export", &setup)) return 2;
+    const auto& [qrt, sizes, folder] = setup;
     std::printf("%10s %10s %10s %7s %10s\n", "rows", "qrt s", "psql s", "ratio", "qrt peak");
     int failed = 0;
     for (long n : sizes) {

@@ -70,18 +70,9 @@ std::string Outcome(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_import QRT [ROWS...]\n");
-        return 2;
-    }
-    std::string qrt = std::filesystem::absolute(argv[1]).string();
-    std::vector<long> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty()) sizes = {100000, 1000000};
-
-    std::string folder = std::filesystem::temp_directory_path() / ("bench_import_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    bench::WriteSqlParams(folder);
+    bench::QrtBench setup;
+    if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
+    const auto& [qrt, sizes, folder] = setup;
     std::printf("server: fsync=%s synchronous_commit=%s\n", Query("SHOW fsync;", folder).c_str(),
                 Query("SHOW synchronous_commit;", folder).c_str());
     std::printf("%10s %10s %10s %7s %10s\n", "rows", "qrt s", "psql s", "ratio", "qrt peak");

@@ -1,6 +1,6 @@
 // What the benchmarks that time whole programs share: a child run measured for wall time and peak
-// memory, psql run the same way, the environment's PG* settings as a parameter file for qrt, and the
-// contact table of the default schema.
+// memory, psql run the same way, the environment's PG* settings as a parameter file for qrt, the
+// arguments and work folder of a run, and the contact table of the default schema.
 #pragma once
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,28 @@ inline void WriteSqlParams(const std::string& folder) {
     std::ofstream params(folder + "/sqlparams.dat", std::ios::binary);
     params << "sqlhost='" << Env("PGHOST") << "' database='" << Env("PGDATABASE") << "' user='" << Env("PGUSER")
            << "' passw='" << Env("PGPASSWORD") << "'\r\n";
+}
+
+// The set-up of a benchmark run as `bench_NAME QRT [ROWS...]`: qrt's absolute path, the table sizes
+// (100,000 and 1,000,000 when none are given) and a work folder of the run's own holding sqlparams.dat.
+struct QrtBench {
+    std::string qrt;
+    std::vector<long> sizes;
+    std::string folder;
+};
+// False, with the usage printed, when QRT is not named.
+inline bool QrtBenchSetUp(int argc, char** argv, const std::string& name, QrtBench* b) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_%s QRT [ROWS...]\n", name.c_str());
+        return false;
+    }
+    b->qrt = std::filesystem::absolute(argv[1]).string();
+    for (int i = 2; i < argc; ++i) b->sizes.push_back(std::atol(argv[i]));
+    if (b->sizes.empty()) b->sizes = {100000, 1000000};
+    b->folder = std::filesystem::temp_directory_path() / ("bench_" + name + "_" + std::to_string(getpid()));
+    std::filesystem::create_directories(b->folder);
+    WriteSqlParams(b->folder);
+    return true;
 }
 
 // The contact table of the default schema, made anew (the statements before its rows are filled).
