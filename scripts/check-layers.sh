@@ -5,7 +5,8 @@
 #   <  app/, tools/ (and bench/)
 # platform/qt/ (the desktop backend) is reached only from app/ and platform/qt/ itself, and
 # platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/ and app/,
-# libpq only under runtime/sql/. Every violation is named with its file, line and include.
+# libpq only under runtime/sql/; a folder's *_internal.h only from that folder. Every violation is named
+# with its file, line and include.
 # Usage: check-layers.sh [ROOT]  (ROOT: the tree to check, the repository by default)
 set -euo pipefail
 root="${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
@@ -73,6 +74,10 @@ while IFS= read -r hit; do
                 [[ "$file" == platform/console/* || "$file" == tools/* || "$file" == bench/* || "$file" == app/* ]] \
                     || fail "$where: includes \"$inc\"; only tools/, bench/ and app/ choose the terminal backend" ;;
         esac
+        # A folder's *_internal.h is shared by that folder's files only.
+        if [[ "$inc" == *_internal.h && "${inc%/*}" != "${file%/*}" ]]; then
+            fail "$where: includes \"$inc\", an internal header of another folder"
+        fi
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((Q[A-Za-z]*|Qt[A-Za-z]*/[^\>\"]*))[\>\"] ]]; then
         [[ "$file" == platform/qt/* || "$file" == app/* ]] \
             || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/ and app/"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_session.h"
 #include "platform/console/console_desktop.h"
 #include "platform/desktop.h"
 #include "runtime/data/fields.h"
@@ -42,28 +43,9 @@ constexpr int kRounds = 31;
 constexpr std::uint16_t kPage = 101;  // the list's page and the row that tells whether more follow
 constexpr std::int16_t kTraceOff = 1;
 
-rt::StrDesc V(const std::string& s) { return rt::StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
-
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : fallback;
-}
-
-bool Exec(const std::string& sql) {
-    rt::DynScope scope;
-    rt::ErrCode r = rt::SqlExec(V(sql));
-    if (r >= rt::kErrFirstFailure) {
-        std::fprintf(stderr, "failed (%u): %.300s\n%s\n", unsigned(r), sql.c_str(), rt::StrToStd(rt::ErrDetail()).c_str());
-        return false;
-    }
-    return true;
-}
-
-rt::ErrCode Connect(std::uint8_t flags) {
-    std::string host = Env("PGHOST", "localhost"), db = Env("PGDATABASE", "postgres");
-    std::string user = Env("PGUSER", ""), password = Env("PGPASSWORD", "");
-    return rt::SqlConnect(V(host), V(db), V(user), V(password), flags);
-}
+using bench::Connect;
+using bench::Env;
+using bench::Exec;
 
 // The default schema's statements of the sample file: the table and the find's lines, no contacts.
 std::string Schema() {

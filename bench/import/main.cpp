@@ -16,42 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_process.h"
+
 namespace {
 
-struct Measure {
-    double seconds = 0;
-    long peakKb = 0;
-    int status = -1;
-};
-
-// Runs argv in folder with standard output to out, and measures its wall time and peak memory.
-Measure Run(const std::vector<std::string>& argv, const std::string& folder, const std::string& out) {
-    Measure m;
-    std::fflush(nullptr);  // the child would print what is still buffered again
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        // Standard output and standard error go to out (the outcome lines would mix with the table).
-        if (!out.empty() && (!freopen(out.c_str(), "w", stdout) || !freopen(out.c_str(), "w", stderr))) _exit(127);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peakKb = usage.ru_maxrss;
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return m;
-}
-
-bool Psql(const std::string& sql) {
-    return Run({"psql", "-q", "-v", "ON_ERROR_STOP=1", "-c", sql}, ".", "/dev/null").status == 0;
-}
+using bench::Measure;
+using bench::Psql;
+using bench::Run;
 
 // The first line psql prints for a query.
 std::string Query(const std::string& sql, const std::string& folder) {
@@ -63,19 +34,11 @@ std::string Query(const std::string& sql, const std::string& folder) {
     return line;
 }
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 constexpr const char* kColumns = "\"RAZON_SOCIAL\", \"NOMBRE\", \"DIRECCION\", \"TELEFONO\", \"EMAIL\"";
 
 // The default schema of the contact directory holding the odd-numbered half of n contacts.
 bool Fill(long n) {
-    return Psql("DROP TABLE IF EXISTS contactos; "
-                "CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
-                "\"DIRECCION\" varchar(60), \"CP\" varchar(5), \"POBLACION\" varchar(40), \"TELEFONO\" varchar(20), "
-                "\"MOVIL\" varchar(20), \"EMAIL\" varchar(60), \"OTROS\" varchar(60), \"OBSERVACIONES\" varchar(250)); "
+    return Psql(std::string(bench::kCreateContacts) +
                 "INSERT INTO contactos SELECT 'Contacto ' || lpad(i::text, 8, '0'), 'Antiguo ' || i, "
                 "'Calle Vieja, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), 'Poblacion ' || (i % 500), "
                 "'8' || lpad(i::text, 8, '0'), '6' || lpad(i::text, 8, '0'), 'old' || i || '@ejemplo.es', "
@@ -88,7 +51,7 @@ void WriteSource(const std::string& path, long n) {
     std::ofstream out(path, std::ios::binary);
     out << "Empresa;Contacto;Direccion;Telefono;Correo\r\n";
     for (long i = 1; i <= n; ++i) {
-        char key[16];
+        char key[24];  // room for any long
         std::snprintf(key, sizeof key, "%08ld", i);
         out << "Contacto " << key << ";Nombre " << i << ";\"Calle Mayor; " << (i % 300) << "\";9" << key << ";c" << i
             << "@ejemplo.es\r\n";
@@ -107,22 +70,9 @@ std::string Outcome(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_import QRT [ROWS...]\n");
-        return 2;
-    }
-    std::string qrt = std::filesystem::absolute(argv[1]).string();
-    std::vector<long> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
-    if (sizes.empty()) sizes = {100000, 1000000};
-
-    std::string folder = std::filesystem::temp_directory_path() / ("bench_import_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    {
-        std::ofstream params(folder + "/sqlparams.dat", std::ios::binary);
-        params << "sqlhost='" << Env("PGHOST") << "' database='" << Env("PGDATABASE") << "' user='" << Env("PGUSER")
-               << "' passw='" << Env("PGPASSWORD") << "'\r\n";
-    }
+    bench::QrtBench setup;
+    if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
+    const auto& [qrt, sizes, folder] = setup;
     std::printf("server: fsync=%s synchronous_commit=%s\n", Query("SHOW fsync;", folder).c_str(),
                 Query("SHOW synchronous_commit;", folder).c_str());
     std::printf("%10s %10s %10s %7s %10s\n", "rows", "qrt s", "psql s", "ratio", "qrt peak");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_session.h"
 #include "platform/console/console_desktop.h"
 #include "platform/desktop.h"
 #include "runtime/access/file_read.h"
@@ -41,28 +42,8 @@ constexpr std::int16_t kTraceOff = 1;
 constexpr std::int16_t kTraceSql = 1 | 4;
 constexpr int kNullKeys = 10;  // rows without a key in schema (b)
 
-rt::StrDesc V(const std::string& s) { return rt::StrDesc{s.data(), static_cast<std::uint16_t>(s.size())}; }
-
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : fallback;
-}
-
-bool Exec(const std::string& sql) {
-    rt::DynScope scope;
-    rt::ErrCode r = rt::SqlExec(V(sql));
-    if (r >= rt::kErrFirstFailure) {
-        std::fprintf(stderr, "failed (%u): %s\n%s\n", unsigned(r), sql.c_str(), rt::StrToStd(rt::ErrDetail()).c_str());
-        return false;
-    }
-    return true;
-}
-
-rt::ErrCode Connect(std::uint8_t flags) {
-    std::string host = Env("PGHOST", "localhost"), db = Env("PGDATABASE", "postgres");
-    std::string user = Env("PGUSER", ""), password = Env("PGPASSWORD", "");
-    return rt::SqlConnect(V(host), V(db), V(user), V(password), flags);
-}
+using bench::Connect;
+using bench::Exec;
 
 std::string Table(char schema, long rows) { return std::string("nav_") + schema + "_" + std::to_string(rows); }
 std::string Key(long i) {
@@ -119,7 +100,7 @@ Measure Step(std::uint8_t file, const std::string& key, std::uint8_t mode, const
     Measure m;
     auto position = [&] {
         rt::DynScope scope;
-        rt::FileFind(file, 1, V(key), 0);
+        rt::FileFind(file, 1, rt::StrViewStd(key), 0);
     };
     position();
     TakeTrace(trace);
@@ -134,7 +115,7 @@ Measure Step(std::uint8_t file, const std::string& key, std::uint8_t mode, const
         Clock::time_point a = Clock::now();
         rt::FileRead(file, mode);
         Clock::time_point b = Clock::now();
-        for (const std::string& s : m.statements) rt::SqlSendRaw(V(s));
+        for (const std::string& s : m.statements) rt::SqlSendRaw(rt::StrViewStd(s));
         Clock::time_point c = Clock::now();
         steps.push_back(Micros(a, b));
         bare.push_back(Micros(b, c));
@@ -156,7 +137,7 @@ int main(int argc, char** argv) {
     if (rt::SlotInit() != 0 || rt::VarInit() != 0) return 2;
     rt::RuntimeLayersInstall();
     const std::string trace = (std::filesystem::temp_directory_path() / "bench_navigation_trace.txt").string();
-    rt::SlotSet(rt::kRunTextsGroup, rt::kSlotLogPath, V(trace));
+    rt::SlotSet(rt::kRunTextsGroup, rt::kSlotLogPath, rt::StrViewStd(trace));
     rt::SysVarSet(rt::kSysTrace, kTraceOff);
 
     struct Row { char schema; long rows; const char* where; const char* dir; Measure m; };
@@ -177,7 +158,7 @@ int main(int argc, char** argv) {
             {
                 rt::DynScope scope;
                 std::string name = Table(schema, rows);
-                file = rt::FileByName(V(name));
+                file = rt::FileByName(rt::StrViewStd(name));
             }
             if (file == 0 || rt::FileOpen(file, 2) != 0) return 2;
             struct Where { const char* name; long row; };

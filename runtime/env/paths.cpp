@@ -16,6 +16,7 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
+#include "runtime/text/text_search.h"
 
 namespace rt {
 namespace {
@@ -47,16 +48,7 @@ std::string Lower(std::string s) {
 std::string SlotText(std::uint16_t item) { return StrToStd(SlotGet(kRunGroup, item)); }
 
 std::string Normalise(std::string s) {
-    char quote = 0;
-    for (char& c : s) {
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '/') {
-            c = '\\';
-        }
-    }
+    ReplaceUnquoted(&s, '/', '\\');
     return s;
 }
 

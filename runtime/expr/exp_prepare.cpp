@@ -37,7 +37,7 @@ ErrCode ExpandMacro(const Macro& m, StrDesc* text) {
         std::uint16_t at = FindText(*text, m.name, kQuoteAware);
         if (at == kNone) return 0;
         std::uint16_t open = static_cast<std::uint16_t>(at + m.name.len - 1);
-        std::uint16_t close = ExpMatchParen(*text, open);
+        std::uint16_t close = FindClosingParen(*text, open);
         if (close == kNone) return kErrLoopFailure;
         StrDesc before{text->ptr, at};
         StrDesc inner{text->ptr + open + 1, static_cast<std::uint16_t>(close - open - 1)};

@@ -115,23 +115,6 @@ std::uint16_t ExpFindOperator(StrDesc text, std::uint16_t from) {
     return text.len;
 }
 
-std::uint16_t ExpMatchParen(StrDesc text, std::uint16_t open) {
-    const unsigned char* b = text.bytes();
-    std::uint32_t len = text.len;
-    std::uint32_t depth = 0;
-    for (std::uint32_t i = open; i < len; ++i) {
-        unsigned char c = b[i];
-        if (kChars.bits[c] & 4) {
-            i = SkipQuote(b, i, len);
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (--depth == 0) return static_cast<std::uint16_t>(i);
-        }
-    }
-    return kNone;
-}
-
 bool ExpNextArg(StrDesc list, std::uint32_t* pos, StrDesc* arg) {
     return NextListPiece(list, S(";,"), pos, arg);
 }
@@ -176,7 +159,7 @@ void ExpScan(ExpCursor& c) {
     StrDesc name{c.text.ptr + c.start, c.operandLength};
 
     if (at < c.text.len && c.text.ptr[at] == '(') {
-        std::uint16_t close = ExpMatchParen(c.text, at);
+        std::uint16_t close = FindClosingParen(c.text, at);
         if (close == kNone) {
             c.next = c.text.len;
             c.status = kErrLoopFailure;

@@ -31,8 +31,6 @@ std::uint16_t ExpOperatorOf(const unsigned char* text, std::uint16_t len);
 // First operator character at or after from, skipping quoted sections (an unclosed quote hides the
 // rest); text.len when there is none.
 std::uint16_t ExpFindOperator(StrDesc text, std::uint16_t from);
-// Position of the ')' that closes the '(' at open (nesting counted, quotes skipped); kNone without one.
-std::uint16_t ExpMatchParen(StrDesc text, std::uint16_t open);
 
 // Arguments of a list such as the text between a call's parentheses: pieces separated by ';' or ','
 // outside quotes and parentheses. Start with *pos = 0; each call gives the next piece and moves *pos

@@ -126,7 +126,8 @@ ErrCode FnEnvelop(FnArgs& a) {
 namespace {
 
 // The scanner's cut of a raw text into operands: at the separators and at the operator characters,
-// a name followed by parentheses staying one operand with them.
+// a name followed by parentheses staying one operand with them. A tokenizer rather than a list
+// scanner: it cuts at every operator byte and keeps a two-byte operator whole.
 constexpr StrDesc kOperatorChars{"*/!%\xF7+-(;,:)=><&@|", 18};
 
 std::uint16_t CutOperands(StrDesc text, StrDesc* operands, std::uint16_t max) {

@@ -23,6 +23,8 @@
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
+#include "runtime/ui/accept.h"
+#include "runtime/ui/win_keys.h"
 #include "runtime/vars/parm_blocks.h"
 #include "runtime/vars/run_log.h"
 #include "runtime/vars/var_system.h"
@@ -34,9 +36,6 @@ namespace {
 constexpr std::uint16_t kAnswerItems = 4;  // server, database, user, password (5: remember)
 constexpr std::uint16_t kAnswerRemember = 5;
 constexpr std::uint8_t kFlagsLoadFiles = 3;  // start flags that let the first connection register tables
-
-SqlCredentialsAnswer NoDialog(StrDesc, StrDesc) { return SqlCredentialsAnswer{kErrCancelled, StrEmpty(), false}; }
-SqlCredentialsAsk g_ask = NoDialog;
 
 // A value as libpq reads it in a connection string: in single quotes, with ' and \ escaped.
 void AppendValue(std::string& out, const char* keyword, StrDesc value) {
@@ -80,22 +79,16 @@ StrDesc RememberedAnswer(StrDesc file) {
 
 // The one-line form of the credentials dialog: catalog kMsgCredentialsForm filled with the first four
 // items of the remembered answer, as they stand.
-StrDesc CredentialsSpec(std::uint8_t flags) {
+StrDesc CredentialsForm(std::uint8_t flags) {
     std::uint16_t m = DynMark();
     StrDesc remembered = RememberedAnswer(SqlUserParmFile(flags));
     const char* item[kAnswerItems];
     for (std::uint16_t i = 0; i < kAnswerItems; ++i) item[i] = StrToC(Item(remembered, ',', i + 1));
-    StrDesc spec = FormatText(0xFFFF, MsgText(kMsgCredentialsForm), item[0], item[1], item[2], item[3]);
-    return DynKeep(m, spec);
+    StrDesc form = FormatText(0xFFFF, MsgText(kMsgCredentialsForm), item[0], item[1], item[2], item[3]);
+    return DynKeep(m, form);
 }
 
 }  // namespace
-
-SqlCredentialsAsk SqlCredentialsAskSet(SqlCredentialsAsk ask) {
-    SqlCredentialsAsk previous = g_ask == NoDialog ? nullptr : g_ask;
-    g_ask = ask != nullptr ? ask : NoDialog;
-    return previous;
-}
 
 StrDesc SqlUserParmFile(std::uint8_t flags) {
     switch ((flags >> 2) & 3) {
@@ -142,11 +135,15 @@ ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title) {
             r = SqlConnectFrom(source, flags);
             if (r != kErrSqlError) break;
         }
-        StrDesc spec = CredentialsSpec(flags);
-        SqlCredentialsAnswer answer = g_ask(title, spec);
+        // A desktop that cannot show the dialog (the terminal, or none) answers as cancelled.
+        const AcceptResult answer = Accept(title, CredentialsForm(flags));
+        if (answer.status == kNone) {
+            r = kErrCancelled;
+            break;
+        }
         source = DynKeep(mark, answer.values.IsError() ? StrEmpty() : answer.values);
         r = answer.status;
-        if (r == 0 && answer.accepted) r = kErrSqlError;
+        if (r == 0 && KeyIsAccept(answer.key)) r = kErrSqlError;
     } while (r == kErrSqlError);
     if (r == 0) {
         std::uint16_t item = SlotGet(kRunGroup, kSlotDatabase).len == 0 ? kSlotDatabase : kSlotDatabase2;

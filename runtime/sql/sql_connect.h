@@ -16,27 +16,14 @@ enum SqlHookPhase : std::uint8_t {
     kSqlHookEnd = 3,      // at the end of the run: disconnect
 };
 
-// The credentials dialog's answer: its status (122 when the user cancelled), its values text (a
-// comma list of server, database, user, password, remember; on DynStrings) and whether the key that
-// ended it is of the accept class (Ok, Enter: action bit 0x02 or 0x40).
-struct SqlCredentialsAnswer {
-    ErrCode status = 122;
-    StrDesc values;
-    bool accepted = false;
-};
-// Shows the field-entry dialog with the caption title, described by the one-line form spec.
-using SqlCredentialsAsk = SqlCredentialsAnswer (*)(StrDesc title, StrDesc spec);
-// Installs the credentials dialog (null: the default, which answers 122 at once, as a run without a
-// desktop must) and gives the previous one.
-SqlCredentialsAsk SqlCredentialsAskSet(SqlCredentialsAsk ask);
-
 // The runtime's SQL hook. Code with low bits 2: SqlLogin("sqlparams.dat", code >> 4 as a signed byte,
 // catalog text kMsgCredentialsCaption); low bits 3: every connection closed and every held result released, 0;
 // anything else 0.
 ErrCode SqlStartHook(std::uint8_t code);
 
 // Connects from source (SqlConnectFrom) and, while that is refused (162), asks the credentials
-// dialog and tries its answer. Gives 0 (the text that led to the connection is kept in slot (0, 11),
+// dialog (a field-entry dialog captioned title; 122 at once where the desktop cannot show one) and
+// tries its answer. Gives 0 (the text that led to the connection is kept in slot (0, 11),
 // or (0, 12) when 11 holds one), the dialog's status, or the failure that ended the attempts.
 // A dialog ended by a key outside the accept class gives 0 without a connection.
 ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title);

@@ -31,7 +31,8 @@ bool PlainNumber(const std::string& s) {
     return digit;
 }
 
-// Whether text holds word outside parentheses and quoted sections.
+// Whether text holds word outside parentheses and quoted sections. Its own walk rather than the text
+// layer's scanners: a statement text may be longer than the 64 KiB a descriptor spans.
 bool HoldsOutside(const std::string& text, const char* word) {
     std::size_t n = std::strlen(word);
     int depth = 0;

@@ -5,12 +5,9 @@
 #include "runtime/access/fn_records.h"
 #include "runtime/expr/builtin_functions.h"
 #include "runtime/mant/mant_action.h"
-#include "runtime/sql/sql_connect.h"
 #include "runtime/sql/sql_write.h"
-#include "runtime/text/err_codes.h"
-#include "runtime/ui/accept.h"
 #include "runtime/ui/screen.h"
-#include "runtime/ui/win_keys.h"
+#include "runtime/ui/win_procs.h"
 #include "runtime/vars/variables.h"
 
 namespace rt {
@@ -19,17 +16,12 @@ namespace {
 
 const FnRecordLayer kRecordFunctions{FnFileFind, FnFileRel, FnFileLocate, FnFileSelectList, FnFileRows};
 
-// The credentials dialog of the SQL login is a field-entry dialog. A desktop that cannot show one
-// (the terminal) answers as the login's own default does: cancelled.
-SqlCredentialsAnswer AskCredentials(StrDesc title, StrDesc form) {
-    const AcceptResult r = Accept(title, form);
-    if (r.status == kNone) return SqlCredentialsAnswer{kErrCancelled, StrEmpty(), false};
-    return SqlCredentialsAnswer{r.status, r.values, KeyIsAccept(r.key)};
-}
-
 }  // namespace
 
 // Every seam has one shape: XxxSet(function or table) gives the one it replaces, and null means none.
+// Three setters look alike but are no seams: ScreenActionSet gives one screen window its handler,
+// DesktopSet chooses the desktop backend and TransRunWatchSet lets a test watch a run's records; none
+// lets a lower layer call up.
 void RuntimeLayersInstall() {
     // Record access serves the data files' first read and close, and the SQL layer's re-read after a delete.
     FileReadLayerSet(AccessReadLayer());
@@ -39,9 +31,7 @@ void RuntimeLayersInstall() {
     // Names starting with '_' reach the fields of the current screen; the window layer's procedures
     // reach the screens.
     VarScreenHookSet(ScreenFieldHook);
-    ScreenInstall();
-    // The SQL login asks for credentials in a field-entry dialog.
-    SqlCredentialsAskSet(AskCredentials);
+    WinScreenHooksSet(ScreenWinHooks());
 }
 
 void RuntimeLayersUninstall() {
@@ -49,7 +39,7 @@ void RuntimeLayersUninstall() {
     SqlFileFindSet(nullptr);
     FnRecordLayerSet(nullptr);
     VarScreenHookSet(nullptr);
-    SqlCredentialsAskSet(nullptr);
+    WinScreenHooksSet(nullptr);
 }
 
 }  // namespace rt

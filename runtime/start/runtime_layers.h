@@ -1,6 +1,6 @@
 // Wires the upper layers into the seams of the lower ones: record access under the data files' reads
-// and the SQL layer's re-read, the data-file built-ins into the function table, the screens into the
-// variables and the window layer, and the field-entry dialog into the SQL login.
+// and the SQL layer's re-read, the data-file built-ins into the function table, and the screens into
+// the variables and the window layer.
 #pragma once
 
 namespace rt {

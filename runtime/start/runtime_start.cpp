@@ -47,7 +47,7 @@ ErrCode InitRuntime(const std::u16string& cmdLine) {
     if (ErrCode e = SlotInit()) return e;
     if (ErrCode e = VarInit()) return e;
     FileTableReset();
-    // Every upper layer's seam, the screens and the credentials dialog among them.
+    // Every upper layer's seam: record access, the data-file built-ins, the screens.
     RuntimeLayersInstall();
     MsgLangReset();
     DynScope scope;

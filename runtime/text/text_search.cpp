@@ -129,6 +129,20 @@ std::uint16_t CountText(StrDesc text, StrDesc sub, SearchMode mode) {
     return n;
 }
 
+void ReplaceUnquoted(std::string* s, char from, char to) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(s->data());
+    const std::size_t len = s->size();
+    for (std::size_t i = 0; i < len; ++i) {
+        if (IsQuote(b[i])) {
+            const void* close = i + 1 < len ? std::memchr(b + i + 1, b[i], len - i - 1) : nullptr;
+            if (close == nullptr) return;  // an unclosed quote hides the rest
+            i = std::size_t(static_cast<const unsigned char*>(close) - b);
+        } else if ((*s)[i] == from) {
+            (*s)[i] = to;
+        }
+    }
+}
+
 std::uint16_t FindNul(StrDesc text) { return FindChar(text, 0, 0, kExact); }
 
 std::uint16_t FindElement(const void* array, std::uint16_t count, std::uint16_t size, const void* element) {

@@ -2,6 +2,7 @@
 // kNone (0xFFFF) means not found. An error descriptor is searched as an empty text.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -25,6 +26,9 @@ std::uint16_t FindLastAny(StrDesc text, StrDesc set, SearchMode mode);
 std::uint16_t FindLastText(StrDesc text, StrDesc sub, SearchMode mode);
 // Non-overlapping occurrences of sub, counted from the left (0 for an empty sub).
 std::uint16_t CountText(StrDesc text, StrDesc sub, SearchMode mode);
+
+// Replaces every from byte of s that lies outside quoted sections with to (s may be of any length).
+void ReplaceUnquoted(std::string* s, char from, char to);
 
 // Position of the first NUL byte of text.
 std::uint16_t FindNul(StrDesc text);

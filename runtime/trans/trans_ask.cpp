@@ -8,8 +8,8 @@
 
 namespace rt {
 
-TransAnswer TransAsk(StrDesc caption, StrDesc spec) {
-    AcceptResult r = Accept(caption, spec);
+TransAnswer TransAsk(StrDesc caption, StrDesc form) {
+    AcceptResult r = Accept(caption, form);
     TransAnswer a;
     a.status = r.status;
     a.key = r.key;

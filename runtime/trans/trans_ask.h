@@ -1,4 +1,4 @@
-// The questions of the transfer commands: a field-entry dialog of a spec under a caption, and the
+// The questions of the transfer commands: a field-entry dialog of a form under a caption, and the
 // plain reading of one of its answers.
 #pragma once
 #include <cstdint>
@@ -13,8 +13,8 @@ struct TransAnswer {
     StrDesc condition = StrEmpty();
 };
 
-// Shows the dialog of spec with caption (empty: none) and waits for it; results above the caller's mark.
-TransAnswer TransAsk(StrDesc caption, StrDesc spec);
+// Shows the dialog of form with caption (empty: none) and waits for it; results above the caller's mark.
+TransAnswer TransAsk(StrDesc caption, StrDesc form);
 
 // The outcome of a dialog as a code: a dialog that could not be shown counts as cancelled.
 inline ErrCode TransAskOutcome(const TransAnswer& a) { return a.status == kNone ? ErrCode{122} : a.status; }

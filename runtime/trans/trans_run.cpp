@@ -227,7 +227,12 @@ struct ProgressContext {
     std::uint32_t total = 0;
 };
 
+TransProgressFn g_watch = nullptr;
+
 ErrCode InteractiveProgress(void* context, StrDesc keyText, std::uint32_t step) {
+    if (g_watch != nullptr) {
+        if (ErrCode e = g_watch(nullptr, keyText, step)) return e;
+    }
     const ProgressContext* p = static_cast<const ProgressContext*>(context);
     std::uint16_t s = static_cast<std::uint16_t>(step > 0xFFFF ? 0xFFFF : step);
     return p->total != 0 ? ProgressStep(p->total, s, keyText) : ProgressText(0, s, keyText);
@@ -262,6 +267,12 @@ StrDesc TransCountText(std::uint32_t count, std::uint8_t file) {
 ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file) {
     DynScope scope;
     return ErrSetText(kErrDetailMessage, TransCountText(count, file));
+}
+
+TransProgressFn TransRunWatchSet(TransProgressFn watch) {
+    const TransProgressFn previous = g_watch;
+    g_watch = watch;
+    return previous;
 }
 
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {

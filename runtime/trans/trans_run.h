@@ -33,6 +33,10 @@ ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
 // Interactive form: 0, 121 after a count shown (or a run that moved records), 122 when cancelled,
 // 127 when nothing was moved, or the failure (already shown unless BATCHMODE).
 ErrCode TransRun(StrDesc target, TransMode mode);
+// A watch on the interactive form: called with every record before the progress window is told (its
+// context is null), and a code other than 0 stops the run as the window's cancellation does. Tests
+// act at a record of their choosing with it. Installs watch (null: none) and gives the previous one.
+TransProgressFn TransRunWatchSet(TransProgressFn watch);
 // Batch form: the outcome only; the caller reads _COUNT/_HCOUNT for the count.
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks);
 

@@ -1,6 +1,7 @@
 // Parsing field-entry forms. Separators count only outside text quoted with ' or ".
 #include "runtime/ui/accept_form.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "runtime/data/fields.h"
@@ -13,6 +14,7 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
+#include "runtime/text/text_search.h"
 #include "runtime/vars/masks.h"
 #include "runtime/vars/var_system.h"
 #include "runtime/vars/variables.h"
@@ -25,46 +27,31 @@ namespace {
 constexpr std::uint16_t kCompatPlainV = 1024;
 constexpr std::uint16_t kMaxParts = 5;
 
-// The pieces of s cut at each sep outside quotes (a quote opens with ' or " and closes with the same).
+// The pieces of s cut at each sep outside quotes. Parentheses do not count here, unlike in argument
+// lists: a form's parts hold none that could protect a separator.
 std::vector<std::string> SplitQuoted(const std::string& s, char sep) {
-    std::vector<std::string> out(1);
-    char quote = 0;
-    for (char c : s) {
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == sep) {
-            out.emplace_back();
-            continue;
-        }
-        out.back() += c;
+    const StrDesc text = StrViewStd(s);
+    std::vector<std::string> out;
+    std::uint32_t from = 0;
+    for (std::uint16_t at = FindChar(text, 0, static_cast<unsigned char>(sep), kQuoteAware); at != kNone;
+         at = FindChar(text, static_cast<std::uint16_t>(from), static_cast<unsigned char>(sep), kQuoteAware)) {
+        out.push_back(s.substr(from, at - from));
+        from = std::uint32_t(at) + 1;
     }
+    out.push_back(s.substr(std::min<std::size_t>(from, s.size())));
     return out;
 }
 
+// Position of needle (upper case when fold) outside quotes in s, compared with s in upper case when
+// fold; npos when there is none.
 std::size_t FindOutside(const std::string& s, const std::string& needle, bool fold) {
-    char quote = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            continue;
-        }
-        if (s.size() - i < needle.size()) break;
-        bool match = true;
-        for (std::size_t k = 0; k < needle.size() && match; ++k) {
-            char a = s[i + k], b = needle[k];
-            if (fold) a = static_cast<char>(std::toupper(static_cast<unsigned char>(a)));
-            match = a == b;
-        }
-        if (match) return i;
+    std::string upper;
+    if (fold) {
+        upper = s;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    return std::string::npos;
+    const std::uint16_t at = FindText(StrViewStd(fold ? upper : s), StrViewStd(needle), kQuoteAware);
+    return at == kNone ? std::string::npos : at;
 }
 
 std::string Trimmed(const std::string& s) {
@@ -235,16 +222,7 @@ void AcceptSplit(StrDesc form, std::string* fields, std::string* block) {
     *block = cut == std::string::npos ? std::string() : s.substr(cut + 2);
     // A list without ':' and with ';' separates its parts by ';'.
     if (FindOutside(*fields, ":", false) == std::string::npos && FindOutside(*fields, ";", false) != std::string::npos) {
-        char quote = 0;
-        for (char& c : *fields) {
-            if (quote != 0) {
-                if (c == quote) quote = 0;
-            } else if (c == '\'' || c == '"') {
-                quote = c;
-            } else if (c == ';') {
-                c = ':';
-            }
-        }
+        ReplaceUnquoted(fields, ';', ':');
     }
 }
 

@@ -18,6 +18,8 @@
 
 namespace rt {
 
+struct WinScreenHooks;
+
 constexpr std::uint16_t kScreenCurrent = 0xFFFF;  // "the current window" for ScreenDestroy and others
 
 // Parameter numbers (their names come from the parameter lists of the variables layer).
@@ -214,9 +216,9 @@ ErrCode ScreenAlarmCheck(std::uint16_t index);
 ErrCode ScreenFieldHook(StrDesc names, std::uint16_t mode, StrDesc value, StrDesc* answer);
 // The input flow from the window layer's procedures.
 std::uint16_t ScreenInput(WinHandle window, WinHandle control, std::uint16_t code);
-// Connects the screens with the window layer's procedures (the variables' hook is ScreenFieldHook,
-// installed at start-up).
-void ScreenInstall();
+// What the screens give the window layer's procedures (action, input, select), for WinScreenHooksSet
+// at start-up.
+const WinScreenHooks* ScreenWinHooks();
 // Forgets every screen and window (tests and runtime end); releases their memory.
 void ScreenReset();
 

@@ -378,12 +378,9 @@ void ScreenActionSet(ScreenHandler handler) {
     w->handler = handler;
 }
 
-void ScreenInstall() {
-    WinScreenHooks hooks;
-    hooks.action = WindowAction;
-    hooks.input = ScreenInput;
-    hooks.select = ScreenWinSelect;
-    WinScreenHooksSet(&hooks);
+const WinScreenHooks* ScreenWinHooks() {
+    static const WinScreenHooks hooks{WindowAction, ScreenInput, ScreenWinSelect};
+    return &hooks;
 }
 
 void ScreenReset() {

@@ -57,26 +57,10 @@ StrDesc ValueFailure(std::uint16_t index, StrDesc expression, ErrCode code) {
 
 // The condition of an ALARM$ item, and the text after its first ';' outside quotes and parentheses.
 void SplitAlarm(StrDesc item, StrDesc* condition, StrDesc* message) {
-    int depth = 0;
-    unsigned char quote = 0;
-    for (std::uint16_t i = 0; i < item.len; ++i) {
-        const unsigned char c = item.bytes()[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ';' && depth == 0) {
-            *condition = StrDesc{item.ptr, i};
-            *message = StrDesc{item.ptr + i + 1, static_cast<std::uint16_t>(item.len - i - 1)};
-            return;
-        }
-    }
-    *condition = item;
-    *message = StrEmpty();
+    std::uint32_t pos = 0;
+    if (!NextListPiece(item, S(";"), &pos, condition)) *condition = item;
+    *message = pos != 0 && pos <= item.len ? StrDesc{item.ptr + pos, static_cast<std::uint16_t>(item.len - pos)}
+                                           : StrEmpty();
 }
 
 // Refreshes the fields named in a list with mode.

@@ -18,7 +18,8 @@ namespace rt {
 
 namespace {
 
-WinScreenHooks g_hooks;
+const WinScreenHooks kNoHooks{};
+const WinScreenHooks* g_hooks = &kNoHooks;
 bool g_shift = false;
 bool g_ctrl = false;
 // The command typed after Ctrl+], collected until the first control character.
@@ -35,37 +36,37 @@ WinHandle WindowOfControl(WinHandle control) {
 }
 
 std::uint16_t Input(WinHandle window, WinHandle control, std::uint16_t code) {
-    return g_hooks.input != nullptr ? g_hooks.input(window, control, code) : 0;
+    return g_hooks->input != nullptr ? g_hooks->input(window, control, code) : 0;
 }
 
 // A close request: the screen decides through action 28; a window without a screen simply goes.
 void CloseRequest(WinHandle window) {
-    if (g_hooks.action == nullptr || WinScreenIndex(window) == kNoScreenWin) {
+    if (g_hooks->action == nullptr || WinScreenIndex(window) == kNoScreenWin) {
         WinDestroy(window);
         return;
     }
-    if (g_hooks.action(window, kActCloseRequest) != 0 && WinOnStack(window)) WinDestroy(window);
+    if (g_hooks->action(window, kActCloseRequest) != 0 && WinOnStack(window)) WinDestroy(window);
 }
 
 void Command(WinHandle window, std::uint16_t id) {
     const std::uint16_t code = CommandCode(id);
     if (id != kIdOk) SysVarSet(kSysLastKey, kKeyNone);
-    if (code == 0 || g_hooks.action == nullptr) return;
-    if ((g_hooks.action(window, code) & kResultClose) && WinOnStack(window)) WinDestroy(window);
+    if (code == 0 || g_hooks->action == nullptr) return;
+    if ((g_hooks->action(window, code) & kResultClose) && WinOnStack(window)) WinDestroy(window);
 }
 
 // The window became active: its screen window becomes current (the current one, the first time).
 void Focused(WinHandle window) {
-    if (g_hooks.select == nullptr) return;
+    if (g_hooks->select == nullptr) return;
     std::int16_t index = WinScreenIndex(window);
     std::uint16_t code = kInputFocusIn;
     if (index == kNoScreenWin) {
-        const std::uint16_t current = g_hooks.select(0xFFFF);
+        const std::uint16_t current = g_hooks->select(0xFFFF);
         if (current == 0xFFFF) return;
         index = static_cast<std::int16_t>(current);
         code = kInputWindowDefault;
     } else {
-        g_hooks.select(static_cast<std::uint16_t>(index));
+        g_hooks->select(static_cast<std::uint16_t>(index));
     }
     WinStackPush(window, index);
     Input(window, kNoWindow, code);
@@ -97,10 +98,10 @@ bool IsModifier(PlatformKey key) {
 
 }  // namespace
 
-WinScreenHooks WinScreenHooksSet(const WinScreenHooks* hooks) {
-    WinScreenHooks old = g_hooks;
-    g_hooks = hooks != nullptr ? *hooks : WinScreenHooks{};
-    return old;
+const WinScreenHooks* WinScreenHooksSet(const WinScreenHooks* hooks) {
+    const WinScreenHooks* previous = g_hooks == &kNoHooks ? nullptr : g_hooks;
+    g_hooks = hooks != nullptr ? hooks : &kNoHooks;
+    return previous;
 }
 
 bool WinRuntimeProc(WinHandle window, const WinEvent& event) {

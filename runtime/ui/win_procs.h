@@ -18,8 +18,8 @@ struct WinScreenHooks {
     // Makes a screen window current; 0xFFFF only reports the current one (0xFFFF when none).
     std::uint16_t (*select)(std::uint16_t screen_win) = nullptr;
 };
-// Installs the hooks (null: none) and gives the previous ones.
-WinScreenHooks WinScreenHooksSet(const WinScreenHooks* hooks);
+// Installs the hooks (null: none) and gives the previous ones. The table must outlive its use.
+const WinScreenHooks* WinScreenHooksSet(const WinScreenHooks* hooks);
 
 // The runtime window procedure: close request and Escape give screen action 28 (the window goes when
 // the answer is not 0), commands give their codes, scroll bars scroll, focus makes the window's screen

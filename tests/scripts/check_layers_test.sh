@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on a copy of the tree: the copy as it is passes, and each planted back-arrow, stray
-# backend include, Qt or libpq include fails with the file and the include named. A back-arrow call
-# planted in the bottom layer also fails that layer's link check in a build of the copy.
+# backend include, Qt or libpq include and include of another folder's internal header fails with the
+# file and the include named. A back-arrow call planted in the bottom layer also fails that layer's link
+# check in a build of the copy.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -28,6 +29,7 @@ cases=(
     "runtime/ui/message_box.cpp|#include \"platform/qt/qt_desktop.h\"|runtime/ui/message_box.cpp:1: includes \"platform/qt/qt_desktop.h\"; only app/"
     "runtime/env/fonts.cpp|#include <QFont>|runtime/env/fonts.cpp:1: includes Qt <QFont>"
     "runtime/data/keys.cpp|#include <libpq-fe.h>|runtime/data/keys.cpp:1: includes libpq <libpq-fe.h>"
+    "runtime/mant/mant_screen.cpp|#include \"runtime/ui/screen_internal.h\"|runtime/mant/mant_screen.cpp:1: includes \"runtime/ui/screen_internal.h\", an internal header of another folder"
     "runtime/mystery/odd.cpp|// a folder of its own|runtime/mystery/odd.cpp: its folder has no place"
 )
 for c in "${cases[@]}"; do

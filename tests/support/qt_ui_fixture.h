@@ -6,6 +6,7 @@
 
 #include "platform/qt/qt_desktop.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/fonts.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/text/text_build.h"
@@ -28,7 +29,7 @@ protected:
         {
             DynScope scope;
             StrDesc nul = S("\0");
-            SlotSet(kRunGroup, kSlotLocale, StrAssemble({MsgText("0019"), nul, MsgText("0117"), nul, S(" ")}));
+            SlotSet(kRunGroup, kSlotLocale, StrAssemble({MsgText(kMsgNumberFormat), nul, MsgText(kMsgDateNames), nul, S(" ")}));
         }
         FontReset();
         GridReset();

@@ -10,16 +10,11 @@
 #include <string>
 
 #include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/shell_quote.h"
 
 namespace rt::test {
 namespace {
-
-struct QrtRun {
-    std::string out, err;
-    int status = -1;
-};
 
 class QrtFindTest : public ::testing::Test {
 protected:
@@ -27,19 +22,9 @@ protected:
         std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
         PQsetClientEncoding(db_.conn(), "UTF8");
         db_.ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
-        folder_.Write("sqlparams.dat", "sqlhost='" + PgSetting("host") + "' database='" + db_.name() + "' user='" +
-                                           PgSetting("user") + "' passw='" + PgSetting("password") + "'\r\n");
+        WriteSqlParams(folder_, db_);
     }
-    QrtRun Qrt(const std::string& args) {
-        std::string command = "cd " + ShellQuote(folder_.path()) + " && " + ShellQuote(QRT_BINARY) + " " + args +
-                              " </dev/null >stdout 2>stderr";
-        QrtRun r;
-        int status = std::system(command.c_str());
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = folder_.Read("stdout");
-        r.err = folder_.Read("stderr");
-        return r;
-    }
+    QrtRun Qrt(const std::string& args) { return QrtIn(folder_.path(), args); }
     PgDatabase db_;
     TempFolder folder_;
 };

@@ -9,16 +9,11 @@
 #include <string>
 
 #include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/shell_quote.h"
 
 namespace rt::test {
 namespace {
-
-struct QrtRun {
-    std::string err;
-    int status = -1;
-};
 
 class QrtImportTest : public ::testing::Test {
 protected:
@@ -26,18 +21,9 @@ protected:
         db_.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
                    "\"TELEFONO\" varchar(20));");
         db_.ExecOk("INSERT INTO contactos VALUES ('ANA', 'Ana', '111');");
-        folder_.Write("sqlparams.dat", "sqlhost='" + PgSetting("host") + "' database='" + db_.name() + "' user='" +
-                                           PgSetting("user") + "' passw='" + PgSetting("password") + "'\r\n");
+        WriteSqlParams(folder_, db_);
     }
-    QrtRun Qrt(const std::string& args) {
-        std::string command = "cd " + ShellQuote(folder_.path()) + " && " + ShellQuote(QRT_BINARY) + " " + args +
-                              " </dev/null 2>stderr";
-        QrtRun r;
-        int status = std::system(command.c_str());
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = folder_.Read("stderr");
-        return r;
-    }
+    QrtRun Qrt(const std::string& args) { return QrtIn(folder_.path(), args); }
     std::string Rows() {
         return db_.Value("SELECT string_agg(\"RAZON_SOCIAL\" || '|' || coalesce(\"NOMBRE\", '') || '|' || "
                          "coalesce(\"TELEFONO\", ''), ';' ORDER BY \"RAZON_SOCIAL\") FROM contactos;");
@@ -89,7 +75,7 @@ TEST_F(QrtImportTest, TwoImportsAtOnceInOneFolderKeepEveryContactAndBothMaps) {
                              "cd " + ShellQuote(folder_.path()) + " && " + qrt +
                              "b.csv --map 'EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE' </dev/null 2>b.err; echo $? >b.rc) & wait";
     const std::set<std::string> kept = {"sqlparams.dat", "a.csv", "b.csv", "a.err", "b.err", "a.rc", "b.rc",
-                                        "config.txt", "tmp", "stderr"};
+                                        "config.txt", "tmp"};
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         db_.ExecOk("DELETE FROM contactos; INSERT INTO contactos VALUES ('ANA', 'Ana', '111'), ('BEA', 'Bea', '999');");

@@ -13,41 +13,11 @@
 #include <vector>
 
 #include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/shell_quote.h"
 
 namespace rt::test {
 namespace {
-
-struct QrtRun {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-enum class Errors { kDropped, kKept };
-
-// Runs qrt with the arguments (and the given standard input), capturing standard output, and
-// standard error after it when asked.
-QrtRun Qrt(const std::vector<std::string>& args, const std::string& input = "", Errors errors = Errors::kDropped) {
-    // The input goes through a file: an argument of a shell command holds at most 128 KiB.
-    TempFolder dir;
-    dir.Write("input", input);
-    std::string command = QRT_BINARY;
-    for (const std::string& a : args) command += " " + ShellQuote(a);
-    command += " <" + ShellQuote(dir.File("input")) +
-               (errors == Errors::kKept ? std::string(" 2>&1") : " 2>" + ShellQuote(dir.File("err")));
-    QrtRun r;
-    FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (errors == Errors::kDropped) r.err = dir.Read("err");
-    return r;
-}
 
 TEST(QrtTest, PrintsOneLinePerExpressionAndFailsWhenOneFails) {
     QrtRun r = Qrt({"-e", "2+3*4", "-e", "'A'+'B'", "-e", "'A'+1"});
@@ -128,7 +98,7 @@ TEST(QrtTest, HelpAndMisuse) {
     QrtRun quiet = Qrt({"-e", "1", "-e"}, "2\n");
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.status, 2);
-    QrtRun told = Qrt({"-e", "1", "-e"}, "2\n", Errors::kKept);
+    QrtRun told = Qrt({"-e", "1", "-e"}, "2\n", QrtErrors::kMerged);
     EXPECT_EQ(told.out.rfind("usage: qrt ", 0), 0u);
 }
 
@@ -143,7 +113,7 @@ TEST(QrtTest, VersionPrintsTheProjectsVersionAndEvaluatesNothing) {
     const std::string expected = "qrt " + m[1].str() + "\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--version"}, {"-e", "'A'+1", "--version"}, {"--version", "/TRACE:1"}}) {
-        QrtRun r = Qrt(args, "'A'+1\n", Errors::kKept);
+        QrtRun r = Qrt(args, "'A'+1\n", QrtErrors::kMerged);
         EXPECT_EQ(r.out, expected) << args[0];
         EXPECT_EQ(r.status, 0) << args[0];
     }
@@ -236,8 +206,7 @@ TEST(QrtSqlTest, ConnectsFromItsOptionsOrItsParameterFileAndReadsTheTables) {
     EXPECT_NE(r.err.find("password authentication failed"), std::string::npos) << r.err;
 
     TempFolder dir(true);
-    dir.Write("sqlparams.dat", "sqlhost='" + host + "' database='" + db.name() + "' user='" + user + "' passw='" +
-                                   password + "'\r\n");
+    WriteSqlParams(dir, db);
     r = Qrt({"-e", "contactos"});
     EXPECT_EQ(r.out, "1\n");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -11,17 +11,11 @@
 #include <vector>
 
 #include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/shell_quote.h"
 
 namespace rt::test {
 namespace {
-
-struct QrtRun {
-    std::string out, err;
-    int status = -1;
-};
-
 
 class QrtTransferTest : public ::testing::Test {
 protected:
@@ -29,24 +23,13 @@ protected:
         db_.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
                    "\"N\" integer);");
         db_.ExecOk("INSERT INTO contactos VALUES ('Bar \"El Sol\"', 'O''Brien', 7), ('Talleres Sur, S.A.', 'Ventas', 0);");
-        folder_.Write("sqlparams.dat", "sqlhost='" + PgSetting("host") + "' database='" + db_.name() + "' user='" +
-                                           PgSetting("user") + "' passw='" + PgSetting("password") + "'\r\n");
+        WriteSqlParams(folder_, db_);
     }
     // Runs qrt --transfer in the folder that holds sqlparams.dat, input on standard input.
     QrtRun Transfer(const std::string& mode, const std::string& target, const std::string& block,
                     const std::string& input = "") {
-        folder_.Write("stdin", input);
-        std::string command = "cd " + ShellQuote(folder_.path()) + " && " + ShellQuote(QRT_BINARY) + " --transfer " +
-                              ShellQuote(mode) + " " + ShellQuote(target) + " " + ShellQuote(block) + " <stdin 2>stderr";
-        QrtRun r;
-        FILE* p = popen(command.c_str(), "r");
-        if (p == nullptr) return r;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = folder_.Read("stderr");
-        return r;
+        return QrtIn(folder_.path(), "--transfer " + ShellQuote(mode) + " " + ShellQuote(target) + " " + ShellQuote(block),
+                     input);
     }
     std::string Value(const std::string& sql) { return db_.Value(sql); }
 

@@ -51,22 +51,43 @@ TEST(DialogUnits, DialogFontIsTheMetricCompatibleFace) {
 
 TEST_F(ContactTest, EveryControlSitsWhereItsTemplateSays) {
     Show();
-    const DialogTemplate& spec = ContactDialogTemplate();
-    const DialogBaseUnits base = dialog_->baseUnits();
+    const DialogTemplate& layout = ContactDialogTemplate();
+    // The places below are in pixels for the dialog font's base units of 6 by 12 (one dialog unit is
+    // 1.5 pixels both ways), worked out by hand from the template's units.
+    ASSERT_EQ(dialog_->baseUnits().width, 6);
+    ASSERT_EQ(dialog_->baseUnits().height, 12);
     EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("Quintara de Contactos"));
-    EXPECT_EQ(dialog_->clientArea()->size(), DialogClientSize(spec, base));
+    EXPECT_EQ(dialog_->clientArea()->size(), QSize(513, 347));  // 342 x 231 units
     // The menu bar sits above the template's client area, which begins right under it.
     EXPECT_EQ(dialog_->clientArea()->y(), dialog_->menuBar()->height());
 
+    struct Place { std::uint16_t id; QRect pixels; };
+    const Place places[] = {
+        {kIdButtonNew, QRect(23, 8, 66, 21)},            // 15,5 44x14: 22.5 rounds up, right 88.5 -> 89
+        {kIdButtonDelete, QRect(428, 8, 66, 21)},        // 285,5 44x14
+        {kIdLetterA, QRect(0, 42, 21, 15)},              // 0,28 14x10
+        {kIdLetterA + 1, QRect(21, 42, 21, 15)},         // 14,28: touches A
+        {kIdLetterM + 12, QRect(489, 42, 21, 15)},       // Z at 326,28
+        {kIdEditRazonSocial, QRect(164, 63, 249, 18)},   // 109,42 166x12
+        {kIdEditCp, QRect(164, 129, 43, 18)},            // 109,86 29x12
+        {kIdEditPoblacion, QRect(212, 129, 201, 18)},    // 141,86 134x12: 211.5 -> 212
+        {kIdEditObservaciones, QRect(164, 242, 249, 64)},// 109,161 166x43
+        {kIdButtonDial, QRect(164, 314, 247, 16)},       // 109,209 165x11
+    };
+    for (const Place& p : places) {
+        QWidget* widget = dialog_->control(p.id);
+        ASSERT_NE(widget, nullptr) << p.id;
+        EXPECT_EQ(widget->geometry(), p.pixels) << p.id;
+    }
+
     int labels = 0;
-    for (const ControlTemplate& c : spec.controls) {
+    for (const ControlTemplate& c : layout.controls) {
         if (c.id == kIdStatic) {
             ++labels;
             continue;
         }
         QWidget* widget = dialog_->control(c.id);
         ASSERT_NE(widget, nullptr) << c.id;
-        EXPECT_EQ(widget->geometry(), DialogRectToPixels(c.rect, base)) << c.id;
         EXPECT_EQ(widget->parentWidget(), dialog_->clientArea()) << c.id;
     }
     EXPECT_EQ(labels, 9);
@@ -96,9 +117,10 @@ TEST_F(ContactTest, ASingleLineEditScrollsAHorizontalTextLongerThanItself) {
 
 TEST_F(ContactTest, TheAboutBoxFollowsItsTemplate) {
     AboutDialog about;
-    const DialogTemplate& spec = AboutDialogTemplate();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de Quintara"));
-    EXPECT_EQ(about.size(), DialogClientSize(spec, about.baseUnits()));
+    ASSERT_EQ(about.baseUnits().width, 6);
+    ASSERT_EQ(about.baseUnits().height, 12);
+    EXPECT_EQ(about.size(), QSize(353, 83));  // 235 x 55 units
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();

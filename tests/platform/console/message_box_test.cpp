@@ -6,6 +6,7 @@
 
 #include "platform/console/console_desktop.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/ui/message_box.h"
 #include "tests/support/desktop_fixture.h"
 #include "tests/support/language_file.h"
@@ -72,7 +73,7 @@ TEST_F(ConsoleMessageBoxTest, AnswerLetterFollowsTheLanguageFile) {
 // and No must still answer differently, so that a No never confirms.
 TEST_F(ConsoleMessageBoxTest, AnswersStayApartWhenTheLanguageFileLacksTheLetters) {
     test::LanguageFile language("EN", "0010 Ten\r\n0012 Notice\r\n");
-    ASSERT_EQ(MsgText("0011").len, 0);
+    ASSERT_EQ(MsgText(kMsgYesNoLetters).len, 0);
 
     testing::internal::CaptureStderr();
     EXPECT_TRUE(MsgAsk(S("Continue?")));  // the terminal answers Yes

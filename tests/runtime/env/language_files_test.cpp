@@ -133,7 +133,9 @@ TEST_F(LanguageFilesTest, EveryFileHasEveryCodeBuiltAsTheSpanish) {
             EXPECT_EQ(CountOf(text, "\r\n"), CountOf(es, "\r\n"));
             EXPECT_EQ(CountOf(text, "&"), CountOf(es, "&")) << "mnemonics";
             EXPECT_EQ(text.back() == ' ', es.back() == ' ') << "trailing blank";
-            if (IsForm(es)) EXPECT_EQ(FormSkeleton(text), FormSkeleton(es));
+            if (IsForm(es)) {
+                EXPECT_EQ(FormSkeleton(text), FormSkeleton(es));
+            }
             // Empty items stay empty (0023's items 3 and 4), filled ones filled.
             std::vector<std::string> items = Items(text, ','), es_items = Items(es, ',');
             for (std::size_t i = 0; i < items.size() && i < es_items.size() && n != 19; ++i)

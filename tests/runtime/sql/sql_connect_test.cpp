@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/data/keys.h"
+#include "runtime/env/streams.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_map.h"
 #include "tests/runtime/sql/sql_fixture.h"
@@ -144,47 +145,23 @@ TEST_F(SqlConnectTest, AConnectionTheServerClosedIsResetBeforeTheNextStatement) 
     EXPECT_EQ(SqlExec(S("SELECT 5;")), 0);
 }
 
-// A user at the credentials dialog: each answer in turn, and every form it was shown.
-struct DialogScript {
-    std::vector<SqlCredentialsAnswer> answers;
-    std::vector<std::string> answerTexts;
-    std::vector<std::string> specs;
-    std::size_t next = 0;
-};
-DialogScript* g_script = nullptr;
-
-SqlCredentialsAnswer ScriptedDialog(StrDesc title, StrDesc spec) {
-    g_script->specs.push_back(Str(title) + "|" + Str(spec));
-    if (g_script->next >= g_script->answers.size()) return SqlCredentialsAnswer{kErrCancelled, StrEmpty(), false};
-    SqlCredentialsAnswer a = g_script->answers[g_script->next];
-    a.values = StrCopy(D(g_script->answerTexts[g_script->next]));
-    ++g_script->next;
-    return a;
-}
-
-TEST_F(SqlConnectTest, ARefusedAnswerShowsTheDialogAgainAndARememberedOneIsItsNextDefault) {
+// Answers given as lines of the run's input (_INHND) are taken without a dialog: a refused one is
+// followed by the next, and an answer to remember is kept readable by its owner only.
+TEST_F(SqlConnectTest, ARefusedAnswerIsFollowedByTheNextAndARememberedOneIsPrivate) {
     TempFolder cwd(true);
     const std::string host = Host(), user = User(), name = db().name();
     const std::string wrong = "'" + host + "','" + name + "','" + user + "','wrong','1'";
     const std::string right = "'" + host + "','" + name + "','" + user + "','" + Password() + "','1'";
-    DialogScript script;
-    script.answers = {{0, {}, true}, {0, {}, true}};
-    script.answerTexts = {wrong, right};
-    g_script = &script;
-    SqlCredentialsAskSet(ScriptedDialog);
+    cwd.Write("respuestas.txt", wrong + "\r\n" + right + "\r\n");
+    const std::string path = cwd.File("respuestas.txt");
+    const std::uint16_t h = StreamOpen(D(path), kStreamReadOnly);
+    ASSERT_LT(h, kStreamCount);
+    SysVarSet(kSysInHnd, static_cast<std::int16_t>(h));
 
     // A file of before that others could read is private before the new answer is in it.
     cwd.Write("sqlusrprm.dat", "");
     ASSERT_EQ(chmod(cwd.File("sqlusrprm.dat").c_str(), 0644), 0);
-    const std::string title = "Acceso a Datos";
-    EXPECT_EQ(SqlLogin(S("sqlparams.dat"), 2, D(title)), 0) << Detail();
-    ASSERT_EQ(script.specs.size(), 2u);
-    EXPECT_EQ(script.specs[0], title + "|'Servidor:':'A30'::'localhost','Base:':'A30'::,'Usuario:':'A30'::,"
-                                       "'Contrase\xF1" "a:':'P30'::,'Recordar (S/N):':'L1'");
-    // The refused answer was remembered before it was tried, so the second dialog proposes it.
-    EXPECT_EQ(script.specs[1], title + "|'Servidor:':'A30'::'" + host + "','Base:':'A30'::'" + name +
-                                       "','Usuario:':'A30'::'" + user +
-                                       "','Contrase\xF1" "a:':'P30'::'wrong','Recordar (S/N):':'L1'");
+    EXPECT_EQ(SqlLogin(S("sqlparams.dat"), 2, S("Acceso a Datos")), 0) << Detail();
     EXPECT_TRUE(SqlSlotConnected(0));
     EXPECT_EQ(Str(SlotGet(kRunGroup, kSlotDatabase)), right);
     EXPECT_EQ(cwd.Read("sqlusrprm.dat"), right);
@@ -192,21 +169,12 @@ TEST_F(SqlConnectTest, ARefusedAnswerShowsTheDialogAgainAndARememberedOneIsItsNe
     ASSERT_EQ(stat(cwd.File("sqlusrprm.dat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // The next login shows the remembered values; cancelling it gives 122 without a connection.
+    // With no line left and no desktop to show the dialog, the next login gives 122 without a connection.
     SqlStartHook(kSqlHookEnd);
-    script.specs.clear();
-    EXPECT_EQ(SqlLogin(S(""), 2, D(title)), kErrCancelled);
-    ASSERT_EQ(script.specs.size(), 1u);
-    EXPECT_NE(script.specs[0].find("'P30'::'" + Password() + "'"), std::string::npos) << script.specs[0];
+    EXPECT_EQ(SqlLogin(S(""), 2, S("Acceso a Datos")), kErrCancelled);
     EXPECT_FALSE(SqlSlotConnected(0));
-
-    // A dialog ended by a key outside the accept class ends the login with 0 and no connection.
-    script.answers = {{0, {}, false}};
-    script.answerTexts = {right};
-    script.next = 0;
-    EXPECT_EQ(SqlLogin(S(""), 2, D(title)), 0);
-    EXPECT_FALSE(SqlSlotConnected(0));
-    g_script = nullptr;
+    StreamClose(h);
+    SysVarSet(kSysInHnd, 0);
 }
 
 TEST_F(SqlConnectTest, TheParameterFileConnectsWithoutAskingAndTheDefaultDialogCancels) {

@@ -34,7 +34,6 @@ protected:
     }
     void TearDown() override {
         SqlStartHook(kSqlHookEnd);
-        SqlCredentialsAskSet(nullptr);
         db_.reset();
         DataTest::TearDown();
     }

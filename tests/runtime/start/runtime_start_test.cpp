@@ -7,6 +7,7 @@
 
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/fonts.h"
 #include "runtime/env/options.h"
@@ -101,7 +102,7 @@ TEST_F(RuntimeStartTest, TheRunSpeaksTheLanguageOfItsLanguageFile) {
         if (c.choice == 2) MsgLangChoose(StrEmpty());
         ASSERT_EQ(Start("q"), 0) << c.choice;
         EXPECT_EQ(Str(SlotGet(0, 4)), c.language) << c.choice;
-        EXPECT_EQ(Str(MsgText("0009")), c.error) << c.choice;
+        EXPECT_EQ(Str(MsgText(kMsgErrorPrefix)), c.error) << c.choice;
         if (c.choice == 0) {
             EXPECT_EQ(Str(SlotGet(0, 0)).substr(0, 2), ",.");
         }

@@ -1,6 +1,8 @@
 // Quote-aware searching and separated lists.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/text/text_search.h"
@@ -47,6 +49,22 @@ TEST(TextSearch, TextSetAndLastSearches) {
     const std::uint32_t nine = 9, five = 5;
     EXPECT_EQ(FindElement(array, 3, 4, &nine), 1);
     EXPECT_EQ(FindElement(array, 3, 4, &five), kNone);
+}
+
+// The quote rule of the searches, applied to a rewrite of a text of any length.
+TEST(TextSearch, ReplaceUnquotedLeavesQuotedSectionsAlone) {
+    struct Case { std::string text; std::string want; };
+    const Case cases[] = {
+        {"a/b'c/d'e/f", "a\\b'c/d'e\\f"},
+        {"/\"x/'y\"/", "\\\"x/'y\"\\"},  // the other quote inside a section is plain text
+        {"a/'b/c", "a\\'b/c"},            // an unclosed quote hides the rest
+        {"", ""},
+        {std::string(70000, '/'), std::string(70000, '\\')},
+    };
+    for (Case c : cases) {
+        ReplaceUnquoted(&c.text, '/', '\\');
+        EXPECT_EQ(c.text, c.want) << c.want.substr(0, 20);
+    }
 }
 
 TEST(TextLists, CountAndItems) {

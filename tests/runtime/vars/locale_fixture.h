@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "tests/runtime/vars/var_fixture.h"
 
 namespace rt::test {
@@ -23,7 +24,7 @@ protected:
         ASSERT_EQ(SlotSet(0, 4, S("ES")), 0);
         MsgLangReset();
         DynScope scope;
-        SetLocale("ES", Str(MsgText("0019")), Str(MsgText("0117")));
+        SetLocale("ES", Str(MsgText(kMsgNumberFormat)), Str(MsgText(kMsgDateNames)));
     }
     static void English() {
         SetLocale("EN", ".,'0123456789.-D',' NY','  ,NO,YES'",

@@ -19,13 +19,12 @@
 #include "platform/qt/qt_handles.h"
 #include "runtime/env/fonts.h"
 #include "runtime/mant/mant_action.h"
+#include "runtime/start/runtime_layers.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/ui/cell_geometry.h"
 #include "runtime/ui/ui_codes.h"
 #include "runtime/ui/win_create.h"
-#include "runtime/ui/win_procs.h"
 #include "runtime/ui/win_stack.h"
-#include "runtime/vars/variables.h"
 #include "tests/runtime/mant/mant_fixture.h"
 #include "tests/support/qt_ui_robot.h"
 
@@ -51,7 +50,6 @@ protected:
         FontReset();
         GridReset();
         WinLayerReset();
-        ScreenInstall();
         // The maintenance window: the contact screen's three edit controls in a runtime window.
         window_ = WinCreateKind(kWinKindMant, S("Contactos"), 0, WinRect{80, 80, 420, 160}, nullptr);
         ASSERT_NE(window_, kNoWindow);
@@ -73,8 +71,7 @@ protected:
         desktop_.Pump();
         WinLayerReset();
         GridReset();
-        WinScreenHooksSet(nullptr);
-        VarScreenHookSet(nullptr);
+        RuntimeLayersUninstall();
         ContactsTestOn::TearDown();
     }
 

@@ -6,55 +6,24 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/access/file_read.h"
-#include "runtime/data/file_open.h"
-#include "runtime/data/file_table.h"
-#include "runtime/env/errors.h"
-#include "runtime/expr/builtin_functions.h"
-#include "runtime/sql/sql_connect.h"
-#include "runtime/sql/sql_schema.h"
-#include "runtime/sql/sql_write.h"
-#include "runtime/start/runtime_layers.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/trans/export_command.h"
-#include "runtime/trans/trans_parms.h"
-#include "runtime/ui/progress.h"
-#include "tests/support/pg_fixture.h"
-#include "tests/support/qt_ui_fixture.h"
+#include "tests/support/qt_sql_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
 namespace {
 
-class ExportDialogTest : public UiTest {
+class ExportDialogTest : public SqlUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        FileTableReset();
-        RuntimeLayersInstall();
+        SqlUiTest::SetUp();
         db_.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60));");
         db_.ExecOk("INSERT INTO contactos VALUES ('ANA', 'Ana Ruiz'), ('LUIS', 'Luis Gil');");
-        std::string host = PgSetting("host"), name = db_.name(), user = PgSetting("user"), pw = PgSetting("password");
-        ASSERT_EQ(SqlConnect(D(host), D(name), D(user), D(pw), kSchemaColumns), 0) << Str(ErrDetail());
-        file_ = FileByName(S("contactos"));
-        ASSERT_NE(file_, 0);
-        ASSERT_EQ(FileOpen(FileSelect(file_), 2), 0);
-    }
-    void TearDown() override {
-        ProgressClose();
-        TransParmsClear();
-        FileClose(file_);
-        SqlStartHook(kSqlHookEnd);
-        FnRecordLayerSet(nullptr);
-        SqlFileFindSet(nullptr);
-        FileReadLayerSet(nullptr);
-        FileTableReset();
-        UiTest::TearDown();
+        OpenTable("contactos");
     }
 
-    PgDatabase db_;
     TempFolder folder_{true};
-    std::uint8_t file_ = 0;
 };
 
 TEST_F(ExportDialogTest, TheTableChoiceListsTheOpenFilesAndEscapeWritesNothing) {

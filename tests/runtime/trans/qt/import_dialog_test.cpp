@@ -10,22 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "runtime/access/file_read.h"
-#include "runtime/data/file_open.h"
-#include "runtime/data/file_table.h"
 #include "runtime/env/errors.h"
-#include "runtime/expr/builtin_functions.h"
-#include "runtime/sql/sql_connect.h"
-#include "runtime/sql/sql_schema.h"
-#include "runtime/sql/sql_write.h"
-#include "runtime/start/runtime_layers.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/trans/card_import.h"
 #include "runtime/trans/import_commands.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/ui/progress.h"
 #include "tests/support/pg_fixture.h"
-#include "tests/support/qt_ui_fixture.h"
+#include "tests/support/qt_sql_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
@@ -34,34 +26,20 @@ namespace {
 // The items of the "Destino" window: the fields in order, then UnAssign.
 enum Destino : int { kToRazonSocial = 1, kToNombre = 2, kToDireccion = 3, kToTelefono = 4, kToUnassign = 5 };
 
-class ImportDialogTest : public UiTest {
+class ImportDialogTest : public SqlUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        FileTableReset();
-        RuntimeLayersInstall();
+        SqlUiTest::SetUp();
         setenv("TEMP", temp_.path().c_str(), 1);  // the work file goes there
         db_.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
                    "\"DIRECCION\" varchar(60), \"TELEFONO\" varchar(20));");
         db_.ExecOk("INSERT INTO contactos VALUES ('ANA', 'Ana Ruiz', 'Calle 1', '111');");
-        std::string host = PgSetting("host"), name = db_.name(), user = PgSetting("user"), pw = PgSetting("password");
-        ASSERT_EQ(SqlConnect(D(host), D(name), D(user), D(pw), kSchemaColumns), 0) << Str(ErrDetail());
-        file_ = FileByName(S("contactos"));
-        ASSERT_NE(file_, 0);
-        ASSERT_EQ(FileOpen(FileSelect(file_), 2), 0);
+        OpenTable("contactos");
         folder_.Write("lista.csv", "NOMBRE;TELEFONO\r\nANA;222\r\nO'Brien;\"\"\"Bar\"\" 5\"\r\n");
     }
     void TearDown() override {
-        ProgressClose();
-        TransParmsClear();
-        FileClose(file_);
-        SqlStartHook(kSqlHookEnd);
-        FnRecordLayerSet(nullptr);
-        SqlFileFindSet(nullptr);
-        FileReadLayerSet(nullptr);
-        FileTableReset();
+        SqlUiTest::TearDown();
         unsetenv("TEMP");
-        UiTest::TearDown();
     }
 
 public:  // the helpers are used by the cases' steps too
@@ -104,10 +82,8 @@ public:  // the helpers are used by the cases' steps too
         return "";
     }
 
-    PgDatabase db_;
     TempFolder folder_{true};  // config.txt lives in the current folder
     TempFolder temp_;
-    std::uint8_t file_ = 0;
     std::vector<std::string> origen_;  // what "Origen" listed each time it opened
 };
 

@@ -1,22 +1,17 @@
 // The interactive transfer on the offscreen desktop against a real table: the export command through
 // all its dialogs, its progress window cancelled part-way by Escape (the lines written so far stay,
 // no count is shown); the progress window and the count message of a whole run; the configuration
-// saved as a definition and a saved definition run from the definitions menu.
+// saved as a definition and a saved definition run from the definitions menu. A watch on the run's
+// records holds it at a chosen record until the robot has done its part, so that a small table shows
+// every case.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "runtime/access/file_read.h"
-#include "runtime/data/file_open.h"
-#include "runtime/data/file_table.h"
 #include "runtime/env/errors.h"
-#include "runtime/expr/builtin_functions.h"
-#include "runtime/sql/sql_connect.h"
-#include "runtime/sql/sql_schema.h"
-#include "runtime/sql/sql_write.h"
-#include "runtime/start/runtime_layers.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/trans/trans_command.h"
 #include "runtime/trans/trans_config.h"
@@ -26,37 +21,40 @@
 #include "runtime/ui/ui_codes.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/vars/var_system.h"
-#include "tests/support/pg_fixture.h"
-#include "tests/support/qt_ui_fixture.h"
+#include "tests/support/qt_sql_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
 namespace {
 
-class TransProgressTest : public UiTest {
+constexpr std::uint32_t kContacts = 50;
+
+// The watch of the interactive runs: the records it was told of, and what it does at one of them.
+std::uint32_t g_records = 0;
+std::uint32_t g_act_at = 0;
+std::function<void()> g_act;
+
+ErrCode Watch(void*, StrDesc, std::uint32_t) {
+    if (++g_records == g_act_at && g_act) g_act();
+    return 0;
+}
+
+class TransProgressTest : public SqlUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        FileTableReset();
-        RuntimeLayersInstall();
+        SqlUiTest::SetUp();
+        g_records = g_act_at = 0;
+        g_act = nullptr;
+        TransRunWatchSet(Watch);
         db_.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60));");
-        db_.ExecOk("INSERT INTO contactos SELECT 'C' || lpad(i::text, 6, '0'), 'N' || i FROM generate_series(1, 3000) i;");
-        std::string host = PgSetting("host"), name = db_.name(), user = PgSetting("user"), pw = PgSetting("password");
-        ASSERT_EQ(SqlConnect(D(host), D(name), D(user), D(pw), kSchemaColumns), 0) << Str(ErrDetail());
-        file_ = FileByName(S("contactos"));
-        ASSERT_NE(file_, 0);
-        ASSERT_EQ(FileOpen(FileSelect(file_), 2), 0);
+        db_.ExecOk("INSERT INTO contactos SELECT 'C' || lpad(i::text, 6, '0'), 'N' || i FROM generate_series(1, " +
+                   std::to_string(kContacts) + ") i;");
+        OpenTable("contactos");
     }
     void TearDown() override {
-        ProgressClose();
-        TransParmsClear();
-        FileClose(file_);
-        SqlStartHook(kSqlHookEnd);
-        FnRecordLayerSet(nullptr);
-        SqlFileFindSet(nullptr);
-        FileReadLayerSet(nullptr);
-        FileTableReset();
-        UiTest::TearDown();
+        SqlUiTest::TearDown();
+        TransRunWatchSet(nullptr);
+        g_act = nullptr;
     }
     // An export of every contact to out.csv with no limits dialog.
     ErrCode Export() {
@@ -66,51 +64,54 @@ protected:
         SlotPop(kParmStackGroup);
         return e;
     }
-    // Enough contacts that an export is still running when the robot's Escape comes.
-    void AddMany() {
-        db_.ExecOk("INSERT INTO contactos SELECT 'D' || lpad(i::text, 6, '0'), 'N' || i FROM generate_series(1, 30000) i;");
+    // At record n (from 1) the run waits, pumping the desktop, until done holds (bounded).
+    static void HoldAt(std::uint32_t n, std::function<bool()> done) {
+        g_act_at = n;
+        g_act = [done = std::move(done)] { UiRobot::WaitUntil(done, 10000); };
     }
+    // The user's Escape on the progress window has come.
+    static bool Cancelled() { return ProgressGet().cancelled; }
     static std::size_t Lines(const std::string& text) {
         std::size_t n = 0;
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
         return n;
     }
 
-    PgDatabase db_;
     TempFolder folder_;
-    std::uint8_t file_ = 0;
 };
 
 TEST_F(TransProgressTest, ExportShowsProgressAndThenTheCount) {
-    AddMany();
     UiRobot robot(20000);
     std::string caption;
     robot.OnWindow([&](UiView& v) { caption = v.caption(); })
         .OnBox([&](UiView& v) {
-            EXPECT_EQ(v.text(), "Contados 33000 registros en contactos");
+            EXPECT_EQ(v.text(), "Contados 50 registros en contactos");
             v.Key(Qt::Key_Return);
         });
+    HoldAt(1, [&] { return !caption.empty(); });  // until the robot has seen the progress window
     EXPECT_EQ(Export(), kErrDetailMessage);
     EXPECT_EQ(caption, "Proceso en progreso.....out");
     EXPECT_EQ(robot.pending(), 0u);
+    EXPECT_EQ(g_records, kContacts);
     std::string out = folder_.Read("out.csv");
-    EXPECT_EQ(Lines(out), 33000u);
+    EXPECT_EQ(Lines(out), kContacts);
     EXPECT_EQ(out.substr(0, 16), "\"C000001\",\"N1\"\r\n");
 }
 
 TEST_F(TransProgressTest, EscapeStopsTheExportAndKeepsWhatWasWritten) {
-    AddMany();
     UiRobot robot(20000);
     robot.OnWindow([&](UiView& v) { v.Key(Qt::Key_Escape); });
+    HoldAt(10, Cancelled);  // Escape comes at the tenth record
     EXPECT_EQ(Export(), kErrCancelled);
     EXPECT_TRUE(robot.boxes_seen().empty()) << "no count message after a cancellation";
-    // Every record counted before Escape is in the file, and the run stopped short of the end.
+    // Every record counted before Escape is in the file, and the run stopped there.
+    EXPECT_EQ(g_records, 10u);
     EXPECT_EQ(Lines(folder_.Read("out.csv")), SysCount32());
-    EXPECT_LT(SysCount32(), 33000u);
+    EXPECT_EQ(SysCount32(), 9u);  // the records before the one Escape came at
+    EXPECT_LT(SysCount32(), kContacts);
 }
 
 TEST_F(TransProgressTest, TheMenuRunsASavedDefinitionUntilNoneIsChosen) {
-    AddMany();  // the run walks every contact, so that its progress window stays long enough to be seen
     std::string out = folder_.RuntimePath() + "\\menu.csv";
     folder_.Write("defs.ppn", " 0 FD$=\"Uno,Todos\"\r\n 1 TRANSPARMSMODE%=20\r\n"
                               " 2 TRANSPARMSMODE%=308\r\n 2 TARGET$=\"" + out + "\"\r\n 2 FILE=contactos\r\n"
@@ -126,6 +127,7 @@ TEST_F(TransProgressTest, TheMenuRunsASavedDefinitionUntilNoneIsChosen) {
             captions.push_back(v.caption());
             v.Key(Qt::Key_Escape);
         });
+    HoldAt(1, [&] { return captions.size() >= 2; });  // until the robot has seen the run's progress window
     std::string command = "0," + folder_.RuntimePath() + "\\defs.ppn";
     EXPECT_EQ(TransCommand(D(command)), kErrData);
     EXPECT_EQ(robot.pending(), 0u);
@@ -138,7 +140,6 @@ TEST_F(TransProgressTest, TheMenuRunsASavedDefinitionUntilNoneIsChosen) {
 void Confirm(UiView& v) { v.Click(kIdOk); }
 
 TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
-    AddMany();
     std::string out = folder_.File("dialogs.csv");
     UiRobot robot(20000);
     std::vector<std::string> captions;
@@ -160,6 +161,7 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
         })
         .OnWindow([&](UiView& v) { seen(v); Confirm(v); })          // the limits left open
         .OnWindow([&](UiView& v) { seen(v); v.Key(Qt::Key_Escape); });  // the progress window
+    HoldAt(10, Cancelled);  // Escape comes at the tenth record
     EXPECT_EQ(TransCommand(S("52")), kErrCancelled);
     EXPECT_EQ(robot.pending(), 0u);
     EXPECT_EQ(captions, (std::vector<std::string>{"Selección de Tabla", "Selección de Campos de Limites",
@@ -168,8 +170,10 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
                                                   "Límites de Transacción", "Proceso en progreso.....dialogs"}))
         << "the dialogs in order";
     EXPECT_EQ(robot.boxes_seen().size(), 1u) << "no count message after the cancellation";
+    EXPECT_EQ(g_records, 10u);
     EXPECT_EQ(Lines(folder_.Read("dialogs.csv")), SysCount32());
-    EXPECT_LT(SysCount32(), 33000u);
+    EXPECT_EQ(SysCount32(), 9u);  // the records before the one Escape came at
+    EXPECT_LT(SysCount32(), kContacts);
 }
 
 TEST_F(TransProgressTest, ConfigurationIsSavedUnderANewName) {

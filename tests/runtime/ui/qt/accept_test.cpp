@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/fonts.h"
 #include "runtime/env/streams.h"
@@ -240,11 +241,11 @@ TEST_F(AcceptTest, TargetsAndConfirmStatements) {
     EXPECT_EQ(Str(VarGetText(S("HECHO#"))), "2");
 }
 
-// The credentials dialog as the SQL login shows it (catalog 0091 captioned by 0090), in the
-// application's screen font, with the defaults of a first start.
+// The credentials dialog as the SQL login shows it (kMsgCredentialsForm captioned by
+// kMsgCredentialsCaption), in the application's screen font, with the defaults of a first start.
 TEST_F(AcceptTest, CredentialsDialogScreenshot) {
     ASSERT_EQ(FontSet(21, 9, 400, S("Courier New")), 0);
-    StrDesc form = FormatText(1000, MsgText("0091"), "'localhost'", "", "", "");
+    StrDesc form = FormatText(1000, MsgText(kMsgCredentialsForm), "'localhost'", "", "", "");
     UiRobot robot;
     std::string shot;
     robot.OnWindow([&](UiView& v) {
@@ -260,7 +261,7 @@ TEST_F(AcceptTest, CredentialsDialogScreenshot) {
         shot = v.Screenshot("credentials_dialog");
         v.Key(Qt::Key_Escape);
     });
-    EXPECT_EQ(Accept(MsgText("0090"), form).status, kErrCancelled);
+    EXPECT_EQ(Accept(MsgText(kMsgCredentialsCaption), form).status, kErrCancelled);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(shot))) << shot;
 }
 

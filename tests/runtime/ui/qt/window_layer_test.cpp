@@ -37,6 +37,7 @@ std::uint16_t RecordAction(WinHandle, std::uint16_t code) {
     return g_action_answer;
 }
 std::uint16_t SelectNone(std::uint16_t) { return 0xFFFF; }
+const WinScreenHooks kRecordingHooks{RecordAction, RecordInput, SelectNone};
 
 class WindowLayerTest : public UiTest {
 protected:
@@ -45,11 +46,7 @@ protected:
         g_input.clear();
         g_actions.clear();
         g_action_answer = 0;
-        WinScreenHooks hooks;
-        hooks.input = RecordInput;
-        hooks.action = RecordAction;
-        hooks.select = SelectNone;
-        WinScreenHooksSet(&hooks);
+        WinScreenHooksSet(&kRecordingHooks);
     }
     void TearDown() override {
         WinScreenHooksSet(nullptr);

@@ -1,10 +1,14 @@
 // The SQL login with its credentials dialog on the real desktop and the real server: a refused answer
-// brings the dialog back with what was typed, "Recordar" keeps the answer readable by its owner only,
-// and the next login proposes it.
+// brings the dialog back with what was typed, "Recordar" keeps the answer readable by its owner only
+// (a file of before that others could read included), and the next login proposes it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_connect.h"
 #include "runtime/sql/sql_control.h"
@@ -27,8 +31,8 @@ protected:
     }
     void TearDown() override {
         SqlStartHook(kSqlHookEnd);
-        SqlCredentialsAskSet(nullptr);
         ScreenReset();
+        RuntimeLayersUninstall();
         UiTest::TearDown();
     }
 };
@@ -63,9 +67,17 @@ TEST_F(CredentialsLoginTest, ARefusedConnectionAsksAgainAndRememberedValuesComeB
             PgResultPtr r(PQexec(admin.get(), ("DROP ROLE IF EXISTS " + user).c_str()));
         }
     } drop{db, user};
+    // A file of before that others could read is private before the new answer is in it.
+    cwd.Write("sqlusrprm.dat", "");
+    ASSERT_EQ(chmod(cwd.File("sqlusrprm.dat").c_str(), 0644), 0);
     UiRobot robot(15000);
     robot.OnWindow([&](UiView& v) {
         EXPECT_EQ(v.caption(), "Acceso a Datos");
+        std::vector<std::string> labels;
+        for (const UiControl& c : v.controls())
+            if (c.kind == "label") labels.push_back(c.text);
+        EXPECT_EQ(labels, (std::vector<std::string>{"Servidor:", "Base:", "Usuario:", "Contrase\xC3\xB1" "a:",
+                                                    "Recordar (S/N):"}));
         EXPECT_EQ(v.control(kIdFieldBase).text, "localhost");
         EXPECT_EQ(v.control(kIdFieldBase + 1).text, "");
         Answer(v, host, db.name(), user, "no-es-la-clave");
@@ -86,7 +98,7 @@ TEST_F(CredentialsLoginTest, ARefusedConnectionAsksAgainAndRememberedValuesComeB
         v.Key(Qt::Key_Escape);
     });
 
-    EXPECT_EQ(SqlLogin(S("sqlparams.dat"), 2, MsgText("0090")), 0) << Str(ErrDetail());
+    EXPECT_EQ(SqlLogin(S("sqlparams.dat"), 2, MsgText(kMsgCredentialsCaption)), 0) << Str(ErrDetail());
     EXPECT_TRUE(SqlSlotConnected(0));
     const std::string remembered = "'" + host + "','" + db.name() + "','" + user + "','" + password + "','SI'";
     EXPECT_EQ(cwd.Read("sqlusrprm.dat"), remembered);
@@ -95,7 +107,7 @@ TEST_F(CredentialsLoginTest, ARefusedConnectionAsksAgainAndRememberedValuesComeB
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     SqlStartHook(kSqlHookEnd);
-    EXPECT_EQ(SqlLogin(S(""), 2, MsgText("0090")), kErrCancelled);
+    EXPECT_EQ(SqlLogin(S(""), 2, MsgText(kMsgCredentialsCaption)), kErrCancelled);
     EXPECT_FALSE(SqlSlotConnected(0));
     EXPECT_EQ(robot.pending(), 0u);
 }

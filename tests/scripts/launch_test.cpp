@@ -1,6 +1,7 @@
-// The run command's start-up logic with a stand-in for the application: the working folder and its
-// sqlparams.dat, the embedded database created on first use and reused afterwards, the server
-// stopped again only when the launch started it, and a server of one's own through --db-from.
+// The launcher's start-up logic (scripts/launch.sh over scripts/local-db.sh) with a stand-in for the
+// application: the working folder and its sqlparams.dat, the embedded database created on first use
+// and reused afterwards, the server stopped again only when the launch started it, and a server of
+// one's own through --db-from.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
