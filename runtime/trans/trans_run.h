@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
@@ -35,5 +36,9 @@ ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
 ErrCode TransRun(StrDesc target, TransMode mode);
 // Batch form: the outcome only; the caller reads _COUNT/_HCOUNT for the count.
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks);
+// Batch form on a plan built by the caller (no parameter is read; the plan's mode should hold
+// BATCHMODE). *extraLines (when given) receives the lines read with more values than the plan's
+// columns.
+ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines = nullptr);
 
 }  // namespace rt
