@@ -85,13 +85,11 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
     plan.columns = static_cast<std::uint16_t>(present.size());
     std::string work;
     if (ErrCode e = ImportWriteTemp(lines, &work)) return e;
-    std::string parms = ImportExternalParms(file, header, map);
     FileSelect(file);
     ErrCode e;
     {
         DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), plan, parms, &notes)
-                 : ImportRunPlan(StrViewStd(work), plan, parms, hooks, &notes);
+        e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
         FileDelete(StrViewStd(work));
     }
     return e;
