@@ -113,10 +113,23 @@ ErrCode Prepare(TransRunState* run) {
     return 0;
 }
 
-// The plan of a run from the top parameter block, prepared.
-ErrCode PrepareFromBlock(StrDesc target, TransMode mode, TransRunState* run) {
+// The plan of a run from the top parameter block with the caller's answers over it, prepared.
+ErrCode PrepareFromBlock(StrDesc target, TransMode mode, const TransGiven& given, TransRunState* run) {
     SysCount32Set(0);
-    if (ErrCode e = TransferPlanFromParms(target, mode, &run->plan)) return e;
+    TransferPlan& plan = run->plan;
+    if (ErrCode e = TransferPlanFromParms(target, mode, &plan)) return e;
+    if (given.file) plan.expr.file = *given.file;
+    if (given.bounds) plan.expr.bounds = *given.bounds;
+    if (given.key) {
+        plan.expr.index.clear();
+        plan.key = *given.key != 0 ? *given.key : 1;
+    }
+    if (given.fields) {
+        plan.expr.layout.clear();
+        plan.layoutFields = *given.fields;
+    }
+    if (given.write) plan.expr.write = *given.write;
+    if (given.trigger) plan.expr.trigger = *given.trigger;
     return Prepare(run);
 }
 
@@ -270,7 +283,7 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     std::string name = StrToStd(target);
     mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
-    ErrCode e = PrepareFromBlock(StrViewStd(name), mode, &run);
+    ErrCode e = PrepareFromBlock(StrViewStd(name), mode, TransGiven{}, &run);
     if (e == 0) {
         run.hooks = hooks;
         e = Dispatch(&run);
@@ -292,7 +305,7 @@ ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uin
     return e;
 }
 
-ErrCode TransRun(StrDesc target, TransMode mode) {
+ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
     std::string name = StrToStd(target);
     if ((mode & kTransExternFile) && name.empty()) {
         if (ErrCode e = AskTarget(&mode, &name)) {
@@ -302,7 +315,7 @@ ErrCode TransRun(StrDesc target, TransMode mode) {
     }
     mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
-    ErrCode e = PrepareFromBlock(StrViewStd(name), mode, &run);
+    ErrCode e = PrepareFromBlock(StrViewStd(name), mode, given, &run);
     if (e == 0) {
         // The work is known for an import of fixed-width records from a named file: twice its size.
     ProgressContext progress;
