@@ -1,8 +1,8 @@
 // A transfer told in types: one value for the whole run. The import commands build it directly from
-// the file and the column map; a saved definition's parameter texts (and the transfer command's
-// answers, which become such a definition) are read into it once when a run starts. The expressions
-// of a definition are kept as its texts and evaluated only where the definition has them; a plan the
-// commands build holds none.
+// the file and the column map; a saved definition's parameter texts are read into it once when a run
+// starts, and the transfer command's answers are set over them. The expressions of a definition are
+// kept as its texts and evaluated only where the definition has them; a plan the commands build holds
+// none.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,7 +60,7 @@ struct TransferPlan {
     // 0: when a row holds the value of key uniqueKey.
     std::uint16_t keyField = 1;
     std::uint16_t uniqueKey = 1;
-    unsigned char delimiter = ',';
+    unsigned char delimiter = ',';            // between values (a definition's FLDELIM$ replaces it)
     std::uint32_t linesBefore = 0;            // lines of the user's file before the source's first (a header)
     // Empty: the values go to fields 1, 2, ... in order. Otherwise each listed value is appended to
     // what its field holds already (after one blank when that is not empty), in column order.
