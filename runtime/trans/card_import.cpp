@@ -142,13 +142,11 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
     }
     std::string work;
     if (ErrCode e = ImportWriteTemp(lines, &work)) return e;
-    std::string parms = ImportExternalParms(file, header, map);
     FileSelect(file);
     ErrCode e;
     {
         DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), plan, parms, &notes)
-                 : ImportRunPlan(StrViewStd(work), plan, parms, hooks, &notes);
+        e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
         FileDelete(StrViewStd(work));
     }
     return e;

@@ -5,7 +5,7 @@
 
 namespace rt {
 
-// TransCommand("52"): 122 when a question was cancelled, else the run's outcome.
+// The transfer command of the delimited export: 122 when a question was cancelled, else the run's outcome.
 ErrCode ExportCommand();
 
 }  // namespace rt

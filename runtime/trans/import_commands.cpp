@@ -107,12 +107,10 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
     if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return e;
     std::string work;
     if (ErrCode e = ImportWriteWorkFile(source, &work)) return e;
-    std::string parms = ImportExternalParms(file, source->header, map);
     ErrCode e;
     {
         DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), plan, parms, &notes)
-                 : ImportRunPlan(StrViewStd(work), plan, parms, hooks, &notes);
+        e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
         FileDelete(StrViewStd(work));
     }
     return e;
@@ -123,7 +121,7 @@ ErrCode ImportStandard() {
     if (source.empty()) return 0;
     std::uint8_t file = FileResolve(kCurrentFile);
     DynScope scope;
-    return ImportRun(StrViewStd(source), TransferPlanStandard(file), ImportStandardParms(file));
+    return ImportRun(StrViewStd(source), TransferPlanStandard(file));
 }
 
 ErrCode ImportExternal() {

@@ -1,8 +1,6 @@
-// Runs an import in two passes over the same source and builds the parameter texts that tell the
-// transfer engine how an incoming record meets an existing one.
+// Runs an import in two passes of its typed plan over the same source: in blocks, or record by record
+// through the transfer engine.
 #include "runtime/trans/import_run.h"
-
-#include <vector>
 
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
@@ -12,17 +10,13 @@
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
-#include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
-#include "runtime/text/slot_table.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/trans/import_bulk.h"
-#include "runtime/trans/import_text.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/vars/dates.h"
-#include "runtime/vars/parm_blocks.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {
@@ -76,68 +70,28 @@ ErrCode TotalMessage(std::uint32_t total, std::uint8_t file, const ImportNotes* 
     return WithNotes(StrToStd(TransCountText(total, file)), notes);
 }
 
-// The import record by record through the engine, its closing message telling the notes as the
-// block path's does.
-ErrCode ImportByRecord(StrDesc source, const std::string& parms, const TransHooks& hooks, const ImportNotes* notes) {
-    ErrCode e = ImportRunBatch(source, parms, hooks);
-    if (e == kErrDetailMessage && notes != nullptr) e = WithNotes(StrToStd(ErrDetail()), notes);
-    return e;
+// The import record by record through the engine on the plan: the update pass, then the add pass,
+// and the closing message telling the notes as the block path's does.
+ErrCode ImportByRecord(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
+    RelaxedCommits relaxed;
+    TransferPlan pass = plan;
+    pass.target = StrToStd(source);
+    pass.mode = kImportUpdatePass;
+    std::uint32_t extraLines = 0;
+    ErrCode e = TransRunPlan(pass, hooks, &extraLines);
+    if (e >= kErrSerious) return e;
+    std::uint32_t updated = SysCount32();
+    pass.mode = kImportAddPass;
+    e = TransRunPlan(pass, hooks);
+    if (e >= kErrSerious) return e;
+    if (notes != nullptr) notes->extraLines = extraLines;
+    return TotalMessage(updated + SysCount32(), plan.file, notes);
 }
 
 }  // namespace
 
-std::string ImportMergeList(std::uint8_t file, const std::string* columnMap) {
-    std::vector<ImportMapItem> mapped;
-    if (columnMap != nullptr) mapped = ImportMapItems(*columnMap);
-    std::string list;
-    std::uint16_t count = FieldCount(file);
-    for (std::uint16_t f = 1; f <= count; ++f) {
-        std::string name;
-        {
-            DynScope scope;
-            name = StrToStd(FieldName(file, f));
-        }
-        if (columnMap != nullptr) {
-            bool assigned = false;
-            for (const ImportMapItem& m : mapped) assigned |= m.field == name;
-            if (!assigned) continue;
-        }
-        if (!list.empty()) list.push_back(',');
-        if (SqlNumericType(FieldInfo(file, f).type)) {
-            list += name + "{}=FN#VALN(FN$FLDS(" + name + "{};2))";
-        } else {
-            list += name + "{}=FN$FLDS(" + name + "{};2)";
-        }
-    }
-    return list;
-}
-
-std::string ImportStandardParms(std::uint8_t file) {
-    return "UNICKEY$=\"1{}\":MERGE$=\"" + ImportMergeList(file, nullptr) + "\"";
-}
-
-std::string ImportExternalParms(std::uint8_t file, const std::string& header, const std::string& map) {
-    return "UNICKEY$=\"1{}\":MERGE$=\"" + ImportMergeList(file, &map) + "\":STRUCT$=\"" +
-           ImportFieldSpecs(header, map) + "\"";
-}
-
-ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHooks& hooks) {
-    if (parms.size() > 0xFFFF) return kErrStringTooLong;
-    if (ErrCode e = SlotPush(kParmStackGroup, StrViewStd(parms))) return e;
-    RelaxedCommits relaxed;
-    ErrCode e = TransRunBatch(source, kImportUpdatePass, hooks);
-    if (e < kErrSerious) {
-        std::uint32_t updated = SysCount32();
-        e = TransRunBatch(source, kImportAddPass, hooks);
-        if (e < kErrSerious) e = TotalMessage(updated + SysCount32(), FileResolve(kCurrentFile));
-    }
-    ParmPop();
-    return e;
-}
-
-ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
-                      const TransHooks& hooks, ImportNotes* notes) {
-    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, fallbackParms, hooks, notes);
+ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
+    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, plan, hooks, notes);
     std::uint8_t file = plan.file;
     RelaxedCommits relaxed;
     // A transfer moves values as they are: an empty date read or written stays empty.
@@ -151,7 +105,7 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::strin
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
         if (!wasOpen) FileClose(file);
-        return ImportByRecord(source, fallbackParms, hooks, notes);
+        return ImportByRecord(source, plan, hooks, notes);
     }
     std::uint32_t updated = 0, added = 0, extraLines = 0;
     e = ImportBulkPass(plan, source, true, hooks, &updated, &extraLines);
@@ -169,14 +123,14 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::strin
     return e != 0 ? e : TotalMessage(updated + added, file, notes);
 }
 
-ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms, ImportNotes* notes) {
-    ErrCode e = ImportRunPlan(source, plan, fallbackParms, TransHooks{}, notes);
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes) {
+    ErrCode e = ImportRunPlan(source, plan, TransHooks{}, notes);
     ErrShow(e);
     return e;
 }
 
 ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks) {
-    return ImportRunPlan(source, TransferPlanStandard(file), ImportStandardParms(file), hooks);
+    return ImportRunPlan(source, TransferPlanStandard(file), hooks);
 }
 
 }  // namespace rt

@@ -1,6 +1,5 @@
-// The imports' common run: two passes over one source, first updating the records whose key exists,
-// then adding the rest; in blocks on a typed plan, or record by record through the transfer engine
-// with the parameter texts (unique key, merge list, field specs) built here.
+// The imports' common run: two passes of a typed plan over one source, first updating the records
+// whose key exists, then adding the rest; in blocks, or record by record through the transfer engine.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,18 +14,6 @@ constexpr TransMode kImportUpdatePass =
     kTransImport | kTransExternFile | kTransStream | kTransDelimited | kTransBatch | kTransOverwrite;  // 821
 constexpr TransMode kImportAddPass = kImportUpdatePass & ~kTransOverwrite;                            // 309
 
-// The merge list of file: one item per field in field order copying the field from the incoming
-// record; with a columnMap, only the fields the map assigns (the others keep what they hold).
-std::string ImportMergeList(std::uint8_t file, const std::string* columnMap);
-// The parameter texts of the standard import (every field, in order) and of the external one.
-std::string ImportStandardParms(std::uint8_t file);
-std::string ImportExternalParms(std::uint8_t file, const std::string& header, const std::string& map);
-
-// Both passes on source into the current file with parms as the top parameter block, record by
-// record through the transfer engine. Gives the failing pass's code, or 121 with the count message
-// (the total of both passes and the file's name) as the error detail.
-ErrCode ImportRunBatch(StrDesc source, const std::string& parms, const TransHooks& hooks);
-
 // What an import noticed besides its count; each one that happened is told on a line of its own
 // after the count.
 struct ImportNotes {
@@ -36,14 +23,14 @@ struct ImportNotes {
     std::uint32_t skipped = 0;     // contacts skipped for having nothing to key them by
 };
 
-// Both passes of plan on source, in blocks where the plan and the source allow it (else through
-// ImportRunBatch with fallbackParms, the same import as parameter texts). Outcomes as ImportRunBatch;
-// with notes, the closing message tells them too (the run adds the lines with extra values).
-ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
-                      const TransHooks& hooks, ImportNotes* notes = nullptr);
+// Both passes of plan on source, in blocks where the plan and the source allow it, else record by
+// record through the transfer engine on the same plan. Gives the failing pass's code, or 121 with the
+// count message (the total of both passes and the file's name) as the error detail; with notes, the
+// closing message tells them too (the run adds the lines with extra values).
+ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks,
+                      ImportNotes* notes = nullptr);
 // ImportRunPlan, its outcome shown to the user (the count as information, a failure as an error).
-ErrCode ImportRun(StrDesc source, const TransferPlan& plan, const std::string& fallbackParms,
-                  ImportNotes* notes = nullptr);
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes = nullptr);
 
 // The standard import of source (a file an export wrote: every field in order) into file.
 ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks);

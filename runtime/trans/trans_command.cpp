@@ -3,6 +3,8 @@
 // to save the definition and the run.
 #include "runtime/trans/trans_command.h"
 
+#include <vector>
+
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"
@@ -11,6 +13,7 @@
 #include "runtime/trans/limits_form.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
@@ -40,22 +43,50 @@ StrDesc FieldChoiceForm(std::uint8_t file) {
     return scope.Keep(spec);
 }
 
-// The references of the ticked fields, or the empty text when every field is ticked.
-StrDesc TickedFields(std::uint8_t file, StrDesc values) {
+// Whether the answer of the export fields' dialog ticks field i.
+bool Ticked(StrDesc values, std::uint16_t i) {
+    StrDesc v = TransAnswerItem(values, i);
+    return IsYes(v) || (StrToNum(v) & 1) != 0;
+}
+
+// The ticked fields in order, or none when every field is ticked.
+std::vector<TransferField> TickedFields(std::uint8_t file, StrDesc values) {
+    std::vector<TransferField> list;
+    bool all = true;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
+        DynScope scope;
+        if (Ticked(values, i)) list.push_back({file, i});
+        else all = false;
+    }
+    if (all) list.clear();
+    return list;
+}
+
+// The references of the fields as a saved definition writes them ("NAME{FILE},...").
+StrDesc FieldRefList(const std::vector<TransferField>& fields) {
     DynScope scope;
     StrDesc list = StrEmpty();
-    bool all = true;
-    for (std::uint16_t i = 1; i <= FieldCount(file) && !list.IsError(); ++i) {
-        StrDesc v = TransAnswerItem(values, i);
-        bool ticked = IsYes(v) || (StrToNum(v) & 1) != 0;
-        if (!ticked) {
-            all = false;
-            continue;
-        }
-        StrDesc ref = FieldRefName(file, i);
+    for (const TransferField& f : fields) {
+        StrDesc ref = FieldRefName(f.file, f.field);
         list = list.len == 0 ? ref : StrJoin(list, S(","), ref);
+        if (list.IsError()) break;
     }
-    return scope.Keep(all ? StrEmpty() : list);
+    return scope.Keep(list);
+}
+
+// Offers to save the answers as a definition, with the texts a definition holds.
+ErrCode SaveDefinition(const TransGiven& given, TransMode mode) {
+    DynScope scope;
+    TransParmsClear();
+    ErrCode e = TransParmSet(kTpFile, StrViewStd(*given.file));
+    if (e == 0) e = TransParmSet(kTpAcBound, StrViewStd(*given.bounds));
+    if (e == 0) e = TransParmSet(kTpIndex, Format(16, "%u", unsigned(*given.key)));
+    if (e == 0 && given.fields) e = TransParmSet(kTpStruct, FieldRefList(*given.fields));
+    if (e == 0 && given.write) e = TransParmSet(kTpWrExp, StrViewStd(*given.write));
+    if (e == 0 && given.trigger) e = TransParmSet(kTpTrigger, StrViewStd(*given.trigger));
+    if (e == 0) e = TransSaveConfig(mode);
+    TransParmsClear();
+    return e;
 }
 
 // The names of the open data files, comma-separated.
@@ -70,8 +101,8 @@ StrDesc OpenFileNames() {
     return scope.Keep(list);
 }
 
-// Steps 2 to 7 of the command, filling the transfer's parameters.
-ErrCode Prepare(StrDesc command, TransMode mode) {
+// Steps 2 to 7 of the command: the answers that settle the run.
+ErrCode Prepare(StrDesc command, TransMode mode, TransGiven* given) {
     // The data file: named by the command, or chosen among the open files.
     StrDesc fileName = Trim(Item(command, ',', kCmdFile), kTrimBoth);
     if (fileName.len == 0) {
@@ -80,7 +111,8 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
         if (choice == 0 || choice == kNone) return kErrCancelled;
         fileName = Item(names, ',', choice);
     }
-    if (ErrCode e = TransParmSet(kTpFile, fileName)) return e;
+    if (fileName.IsError()) return fileName.len;
+    given->file = StrToStd(fileName);
     std::uint8_t file = FileByName(fileName);
     if (file == 0 || file > FileCount()) file = FileResolve(kCurrentFile);
 
@@ -93,42 +125,53 @@ ErrCode Prepare(StrDesc command, TransMode mode) {
     if (answer.len == 0) return kErrCancelled;
     std::uint16_t first = 0;
     StrDesc bounds = LimitsForm(file, answer, &first);
-    if (ErrCode e = TransParmSet(kTpAcBound, bounds)) return e;
-    std::uint16_t key = first != 0 ? KeyOfField(file, first) : 0;
-    if (ErrCode e = TransParmSet(kTpIndex, Format(16, "%u", unsigned(key)))) return e;
+    if (bounds.IsError()) return bounds.len;
+    given->bounds = StrToStd(bounds);
+    given->key = first != 0 ? KeyOfField(file, first) : 0;
 
     // The export fields.
     if (mode & kTransExternFile) {
         TransAnswer a = TransAsk(MsgText(kMsgFieldsChoice), FieldChoiceForm(file));
         if (a.values.len == 0 && SysVar(kSysLastKey) == kKeyEscape) return kErrCancelled;
-        if (ErrCode e = TransParmSet(kTpStruct, a.values.len != 0 ? TickedFields(file, a.values) : StrEmpty())) return e;
+        given->fields = a.values.len != 0 ? TickedFields(file, a.values) : std::vector<TransferField>{};
     }
     // The update expression of an internal update.
     if (!TransHas(mode, kTransUpdate | kTransExternFile | kTransDeleting | kTransIndexChk)) {
         StrDesc update = StrEmpty();
-        StrDesc given = Item(command, ',', kCmdUpdate);
-        if (Trim(given, kTrimBoth).len != 0) update = ExpText(given);
+        StrDesc text = Item(command, ',', kCmdUpdate);
+        if (Trim(text, kTrimBoth).len != 0) update = ExpText(text);
         if (update.IsError()) return update.len;
         if (update.len == 0) {
             TransAnswer a = TransAsk(MsgText(kMsgUpdateExpression), MsgText(kMsgUpdateExpressionForm));
             if (a.status == 0) update = TransAnswerItem(a.values, 1);
         }
         if (update.len == 0) return kErrCancelled;
-        if (ErrCode e = TransParmSet(kTpWrExp, update)) return e;
+        given->write = StrToStd(update);
     }
     // The relational-update type: any answer but 0 keeps relational updates on during the run.
     if (TransHas(mode, kTransUpdate | kTransExternFile)) {
         TransAnswer a = TransAsk(MsgText(kMsgRelationalUpdate), MsgText(kMsgRelationalTypeForm));
         if (a.status != 0) return kErrCancelled;
         StrDesc type = TransAnswerItem(a.values, 1);
-        if (StrToNum(type) != 0)
-            if (ErrCode e = TransParmSet(kTpTrigger, type)) return e;
+        if (StrToNum(type) != 0) given->trigger = StrToStd(type);
     }
     if (!(mode & kTransBatch)) {
-        ErrCode e = TransSaveConfig(mode);
+        ErrCode e = SaveDefinition(*given, mode);
         if (e >= kErrFirstFailure) return e;
     }
     return 0;
+}
+
+// The command for mode: its answers, the offer to save them, and the run.
+ErrCode RunCommand(StrDesc command, TransMode mode) {
+    TransParmsClear();
+    TransGiven given;
+    ErrCode e = Prepare(command, mode, &given);
+    if (e != 0) {
+        TransParmsClear();
+        return e;
+    }
+    return TransRun(StrEmpty(), mode, given);
 }
 
 }  // namespace
@@ -139,13 +182,12 @@ ErrCode TransCommand(StrDesc command) {
     std::int16_t n = ExpInteger(Item(command, ',', kCmdMode));
     TransMode mode = static_cast<TransMode>(n);
     if (mode == kTransMenuMode) return scope.Release(TransMenu(Trim(Item(command, ',', kCmdFile), kTrimBoth)));
-    TransParmsClear();
-    ErrCode e = Prepare(command, mode);
-    if (e != 0) {
-        TransParmsClear();
-        return scope.Release(e);
-    }
-    return scope.Release(TransRun(StrEmpty(), mode));
+    return scope.Release(RunCommand(command, mode));
+}
+
+ErrCode TransCommandFor(TransMode mode) {
+    DynScope scope;
+    return scope.Release(RunCommand(StrEmpty(), mode));
 }
 
 }  // namespace rt

@@ -33,6 +33,7 @@
 #include "runtime/trans/trans_ask.h"
 #include "runtime/trans/trans_input.h"
 #include "runtime/trans/trans_parms.h"
+#include "runtime/trans/transfer_plan.h"
 #include "runtime/trans/trans_reader.h"
 #include "runtime/trans/trans_writer.h"
 #include "runtime/vars/dates.h"
@@ -74,6 +75,7 @@ struct SavedFile {
 
 struct Loop {
     TransRunState& run;
+    const TransferPlan& plan;
     TransMode mode;
     std::uint8_t file;
     std::uint16_t external = kNone;  // the external file's stream
@@ -83,17 +85,15 @@ struct Loop {
     std::string out;                 // export bytes not yet written
     TransReadLayout reader;
     TransWriteLayout writer;
-    std::string cond, unicKey, wrExp, trigger, acConfirm, merge;
-    std::uint16_t unicCri = 1;
+    std::string trigger;             // the plan's trigger when it is an expression
+    std::uint16_t uniqueKey = 1;     // the key of the unique check
     std::uint32_t count = 0;
     bool needKey = true;
 
-    explicit Loop(TransRunState& r) : run(r), mode(r.mode), file(r.file) {}
+    explicit Loop(TransRunState& r) : run(r), plan(r.plan), mode(r.plan.mode), file(r.plan.file) {}
 };
 
 bool Batch(const Loop& l) { return (l.mode & kTransBatch) != 0; }
-
-std::string ParmText(std::uint16_t n) { return StrToStd(TransParm(n)); }
 
 ErrCode Flush(Loop& l) {
     if (l.out.empty() || l.external == kNone) return 0;
@@ -115,35 +115,37 @@ ErrCode Flush(Loop& l) {
 // The key INDEX$ of the current record without trailing blanks.
 std::string KeyText(const Loop& l) {
     DynScope scope;
-    std::string key = StrToStd(KeyValue(l.file, l.run.key));
+    std::string key = StrToStd(KeyValue(l.file, l.plan.key));
     while (!key.empty() && key.back() == ' ') key.pop_back();
     return key;
 }
 
 // The record's key is before the range's first key (first bytes compared) or after its last.
 bool BeforeRange(const Loop& l, const std::string& key) {
-    const std::string& low = l.run.low;
+    const std::string& low = l.plan.low;
     return !low.empty() && low > key.substr(0, low.size());
 }
 bool AfterRange(const Loop& l, const std::string& key) {
-    const std::string& high = l.run.high;
+    const std::string& high = l.plan.high;
     if (high.find_first_not_of(' ') == std::string::npos) return false;
     if (high.size() == 1 && static_cast<unsigned char>(high[0]) == kNoLimit) return false;
     return high < key.substr(0, high.size());
 }
 
-// The unique key of an incoming record: UNICKEY$, or key UNICCRI$ of the record.
+// The unique key of an incoming record: the definition's UNICKEY$, the value of the plan's key
+// field, or the value of the key of the unique check.
 StrDesc UniqueKey(const Loop& l) {
-    if (!l.unicKey.empty()) return ExpText(StrViewStd(l.unicKey));
-    return KeyValue(l.file, l.unicCri);
+    if (!l.plan.expr.unique.empty()) return ExpText(StrViewStd(l.plan.expr.unique));
+    if (l.plan.keyField != 0) return FieldGet(l.file, l.plan.keyField);
+    return KeyValue(l.file, l.uniqueKey);
 }
 
 ErrCode Check(Loop& l, const std::string& key) {
     if (l.mode & kTransUsrUpdate) return kErrFeatureRemoved;
     StrDesc image = RecImage(l.file, kRecCurrent);
     if (!image.IsError() && image.len != 0 && image.bytes()[0] == kEsc) return kNotWanted;
-    if (!l.cond.empty()) {
-        ErrCode c = ExpCondition(StrViewStd(l.cond));
+    if (!l.plan.expr.condition.empty()) {
+        ErrCode c = ExpCondition(StrViewStd(l.plan.expr.condition));
         if (c >= kErrFirstFailure) return c;
         if (c == 0) return kNotWanted;
     }
@@ -154,7 +156,7 @@ ErrCode Check(Loop& l, const std::string& key) {
     DynScope scope;
     StrDesc unique = UniqueKey(l);
     if (unique.IsError()) return unique.len;
-    ErrCode found = FileSeek(l.file, l.unicCri, unique, 0);
+    ErrCode found = FileSeek(l.file, l.uniqueKey, unique, 0);
     if (found >= kErrFirstFailure) return found;
     bool exists = found == 0;
     if (l.mode & kTransOverwrite) return exists ? kTake : kKeyNew;
@@ -168,9 +170,9 @@ ErrCode Progress(Loop& l, const std::string& key, std::uint32_t step) {
 
 // Writes the current record to the other side (the export line, the work file, a save or a delete).
 ErrCode Write(Loop& l) {
-    if (!l.wrExp.empty()) {
+    if (!l.plan.expr.write.empty()) {
         DynScope scope;
-        ErrCode r = ExpEval(StrViewStd(l.wrExp));
+        ErrCode r = ExpEval(StrViewStd(l.plan.expr.write));
         if (r >= kErrFirstFailure) return r;
     }
     TransMode m = l.mode & (kTransImport | kTransExternFile | kTransDeleting | kTransExternIndexed | kTransIsSql);
@@ -234,9 +236,9 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
         }
     }
     if (check != kTake) return 0;
-    if (!l.acConfirm.empty()) {
+    if (!l.plan.expr.confirm.empty()) {
         DynScope scope;
-        TransAnswer a = TransAsk(MsgText(kMsgTransConfirm), StrViewStd(l.acConfirm));
+        TransAnswer a = TransAsk(MsgText(kMsgTransConfirm), StrViewStd(l.plan.expr.confirm));
         if (a.status != 0) {
             *stop = true;
             return TransAskOutcome(a);
@@ -260,8 +262,8 @@ ErrCode WalkDataFile(Loop& l) {
     // The server selects the range in the order it gives the rows, as the count and the mass update
     // do, so that the three agree on which records a range holds.
     BlockIter it;
-    std::string low = l.run.low, high = TransRangeHigh(l.run);
-    ErrCode r = BlockStart(it, l.file, l.run.key, StrViewStd(low), StrViewStd(high), StrEmpty(), kWalkBlockRows);
+    std::string low = l.plan.low, high = TransRangeHigh(l.plan);
+    ErrCode r = BlockStart(it, l.file, l.plan.key, StrViewStd(low), StrViewStd(high), StrEmpty(), kWalkBlockRows);
     if (r == kStatusNoRecord || r == kStatusOtherKey) {
         SqlBlockDrop(l.file);
         return 0;
@@ -295,7 +297,13 @@ ErrCode ReadExternal(Loop& l) {
             r = stream ? input.NextLine(&record) : input.NextBlock(l.reader.recordLength, &record);
             if (r == kStatusNoRecord) return 0;
             DynScope scope;
-            r = TransReadRecord(l.reader, record);
+            if (l.plan.moves.empty()) {
+                r = TransReadRecord(l.reader, record);
+            } else {
+                bool extra = false;
+                r = TransferPlanRead(l.plan, record, &extra);
+                if (extra) ++l.run.extraLines;
+            }
         }
         if (r == kStatusNoRecord) return 0;
         if (r == kErrNoData) continue;
@@ -312,6 +320,30 @@ ErrCode ReadExternal(Loop& l) {
         ErrCode e = Handle(l, static_cast<std::uint32_t>(step == 0 ? 1 : step), &stop);
         if (stop) return e;
     }
+}
+
+// Gives the existing record (current) what the incoming one (reference) brings: the definition's
+// MERGE$ assignments, else a copy of each of the plan's merge fields.
+ErrCode Merge(Loop& l) {
+    if (!l.plan.expr.merge.empty()) {
+        ItemCursor items(StrViewStd(l.plan.expr.merge), ',');
+        StrDesc item;
+        while (items.Next(&item)) {
+            ErrCode e = ExpRun(item);
+            if (e != 0) return ErrSetText(e, item, true);
+        }
+        return 0;
+    }
+    if (l.plan.mergeFields.empty()) return 0;
+    std::string record = StrToStd(RecImage(l.file, kRecCurrent));
+    StrDesc incoming = RecImage(l.file, kRecReference);
+    if (incoming.IsError()) return incoming.len;
+    for (std::uint16_t f : l.plan.mergeFields) {
+        FieldDesc d = FieldInfo(l.file, f);
+        if (d.offset + d.width > record.size() || d.offset + d.width > incoming.len) return kErrInternal;
+        record.replace(d.offset, d.width, incoming.ptr + d.offset, d.width);
+    }
+    return RecWrite(l.file, kRecCurrent, StrViewStd(record));
 }
 
 // Applies the work file: each image updates its existing record (OVERWRITE, with MERGE$) or is
@@ -334,16 +366,11 @@ ErrCode ApplyWorkFile(Loop& l) {
             RecCopy(l.file, 1);
             StrDesc unique = UniqueKey(l);
             key = StrToStd(unique);
-            e = unique.IsError() ? unique.len : FileSeek(l.file, l.unicCri, unique, kSeekCurrent);
+            e = unique.IsError() ? unique.len : FileSeek(l.file, l.uniqueKey, unique, kSeekCurrent);
             if (e == kStatusNoRecord || e == kStatusOtherKey) e = kErrInternal;
             if (e == 0) {
                 std::string existing = StrToStd(RecImage(l.file, kRecCurrent));
-                ItemCursor items(StrViewStd(l.merge), ',');
-                StrDesc item;
-                while (e == 0 && items.Next(&item)) {
-                    e = ExpRun(item);
-                    if (e != 0) ErrSetText(e, item, true);
-                }
+                e = Merge(l);
                 if (e == 0) {
                     RecWrite(l.file, kRecReference, StrViewStd(existing));
                     e = FileWritePhase(kActUpdate, l.file, StrEmpty(), StrEmpty());
@@ -362,14 +389,14 @@ ErrCode ApplyWorkFile(Loop& l) {
 }
 
 ErrCode OpenExternal(Loop& l) {
-    StrDesc target = StrViewStd(l.run.target);
+    StrDesc target = StrViewStd(l.plan.target);
     std::uint16_t std = TransStdHandle(target);
     if (std != kNone) {
         l.external = std;
         return 0;
     }
     DynScope scope;
-    StrDesc folder = StrCopy(TransParm(kTpTarPath));
+    StrDesc folder = StrViewStd(l.plan.folder);
     StrDesc path = folder.len != 0 ? PathJoin(folder, target) : target;
     std::uint16_t flags = (l.mode & kTransImport) ? kStreamReadOnly : (l.mode & kTransAppend) ? kStreamAppend : kStreamWrite;
     std::uint16_t h = StreamOpen(path, flags);
@@ -404,7 +431,7 @@ ErrCode Run(Loop& l) {
     }
     if (TransIsExport(mode)) {
         DynScope scope;
-        if (ErrCode e = TransHeader(&l.writer, StrViewStd(ParmText(kTpHeader)), &l.out)) return e;
+        if (ErrCode e = TransHeader(&l.writer, StrViewStd(l.plan.header), &l.out)) return e;
         if (ErrCode e = Flush(l)) return e;
     }
     ErrCode e = TransIsExternImport(mode) ? ReadExternal(l) : WalkDataFile(l);
@@ -419,19 +446,19 @@ ErrCode Run(Loop& l) {
 
 }  // namespace
 
-std::string TransRangeHigh(const TransRunState& run) {
-    if (run.high.empty()) return std::string(1, static_cast<char>(kNoLimit));
+std::string TransRangeHigh(const TransferPlan& plan) {
+    if (plan.high.empty()) return std::string(1, static_cast<char>(kNoLimit));
     // The server compares texts by code point, not by Windows-1252 byte: 0xFF is U+00FF there, below
     // the euro sign, the dashes, the curly quotes and the other characters of 0x80-0x9F. 0x99 (U+2122)
     // is the highest code point Windows-1252 holds, so no stored key that starts with the bound's text
     // sorts after the bound filled with it.
     constexpr char kHighestCodePoint = '\x99';
-    std::string high = run.high;
+    std::string high = plan.high;
     // Filled to the end of the key field the text ends in: the fields after it are left unbounded
     // rather than compared with a filler a number or a date column would refuse.
     std::uint16_t length = 0;
     for (std::uint16_t n = 1; n <= kMaxKeySegments && length < high.size(); ++n) {
-        std::uint16_t upto = KeyLength(run.file, run.key, n);
+        std::uint16_t upto = KeyLength(plan.file, plan.key, n);
         if (upto == length) break;
         length = upto;
     }
@@ -451,7 +478,7 @@ ErrCode FileTransLow(TransRunState& run) {
     EmptyDatesStay emptyDates;
     SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) | kUpLoop));
     Loop l(run);
-    std::uint8_t file = run.file;
+    std::uint8_t file = run.plan.file;
 
     // The caller's record buffer and state come back after the run.
     SavedFile saved;
@@ -460,37 +487,47 @@ ErrCode FileTransLow(TransRunState& run) {
     if (saved.wasOpen) saved.buffer = StrToStd(RecImage(file, kRecWhole));
     ErrCode e = 0;
     {
+        const TransferPlan& plan = run.plan;
         DynScope scope;
-        std::string delim = StrToStd(TransParm(kTpFlDelim));
-        StrDesc d = delim.empty() ? StrEmpty() : ExpText(StrViewStd(delim));
-        if (d.IsError()) e = d.len;
-        if (d.IsError() || d.len == 0) d = kTransDefaultDelimiter;
+        // FLDELIM$ of a definition gives the delimiter; else the plan's.
+        std::string given(1, static_cast<char>(plan.delimiter));
+        StrDesc d = StrViewStd(given);
+        if (!plan.expr.delimiter.empty()) {
+            d = ExpText(StrViewStd(plan.expr.delimiter));
+            if (d.IsError()) e = d.len;
+            if (d.IsError() || d.len == 0) d = kTransDefaultDelimiter;
+        }
         std::string delimiter = StrToStd(d);
-        StrDesc structList = StrCopy(TransParm(kTpStruct));
-        std::uint16_t buffSize = static_cast<std::uint16_t>(StrToNum(TransParm(kTpBuffSize)));
-        l.cond = ParmText(kTpCond);
-        l.unicKey = ParmText(kTpUnicKey);
-        l.wrExp = ParmText(kTpWrExp);
-        l.acConfirm = ParmText(kTpAcConfirm);
-        l.merge = ParmText(kTpMerge);
-        std::string trigger = ParmText(kTpTrigger);
+        const std::string& trigger = plan.expr.trigger;
         StrDesc upper = CaseFold(StrViewStd(trigger), kCaseUpper);
         if (!StrEq(upper, kTriggerEnable) && !StrEq(upper, kTriggerDisable)) l.trigger = trigger;
-        std::string unicCri = ParmText(kTpUnicCri);
-        if (!unicCri.empty()) {
-            std::int16_t k = ExpInteger(StrViewStd(unicCri));
-            l.unicCri = k >= 1 ? static_cast<std::uint16_t>(k) : 1;
+        if (!plan.expr.uniqueKey.empty()) {
+            std::int16_t k = ExpInteger(StrViewStd(plan.expr.uniqueKey));
+            l.uniqueKey = k >= 1 ? static_cast<std::uint16_t>(k) : 1;
+        } else {
+            l.uniqueKey = plan.uniqueKey != 0 ? plan.uniqueKey : 1;
         }
         if (e == 0 && !saved.wasOpen)
-            e = FileOpen(file, (run.mode & (kTransImport | kTransUpdate)) ? kOpenUpdate : kOpenRead);
+            e = FileOpen(file, (run.plan.mode & (kTransImport | kTransUpdate)) ? kOpenUpdate : kOpenRead);
         FileSelect(file);
-        if (e == 0 && TransIsExternImport(run.mode))
-            e = TransReadLayoutBuild(file, run.mode, structList, static_cast<unsigned char>(delimiter[0]), buffSize, &l.reader);
-        if (e == 0)
-            e = TransWriteLayoutBuild(file, run.mode, structList, StrViewStd(delimiter),
-                                      buffSize != 0 ? buffSize : kTransOutputCapacity, &l.writer);
+        StrDesc layout = StrViewStd(plan.expr.layout);
+        bool fields = layout.len == 0 && !plan.layoutFields.empty();
+        std::uint16_t capacity = plan.recordSize != 0 ? plan.recordSize : kTransOutputCapacity;
+        if (e == 0 && TransIsExternImport(plan.mode)) {
+            unsigned char first = static_cast<unsigned char>(delimiter[0]);
+            if (fields)
+                TransReadLayoutOfFields(file, plan.mode, plan.layoutFields, first, plan.recordSize, &l.reader);
+            else
+                e = TransReadLayoutBuild(file, plan.mode, layout, first, plan.recordSize, &l.reader);
+        }
+        if (e == 0) {
+            if (fields)
+                TransWriteLayoutOfFields(file, plan.mode, plan.layoutFields, StrViewStd(delimiter), capacity, &l.writer);
+            else
+                e = TransWriteLayoutBuild(file, plan.mode, layout, StrViewStd(delimiter), capacity, &l.writer);
+        }
     }
-    l.needKey = run.hooks.progress != nullptr || TransIsExternImport(run.mode);
+    l.needKey = run.hooks.progress != nullptr || TransIsExternImport(run.plan.mode);
     if (e == 0) e = Run(l);
     SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) & ~kUpLoop));
     FileEndTransaction(file, 0);

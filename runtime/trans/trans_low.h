@@ -7,18 +7,16 @@
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
 #include "runtime/trans/trans_run.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
-// What the preparation of a run settled.
+// A run as the preparation settled it: the plan with its data file, key and range, and the hooks.
 struct TransRunState {
-    std::uint8_t file = 0;      // the data file, current
-    TransMode mode = 0;
-    std::string target;         // the external file or SQL table, as given
-    std::uint16_t key = 1;      // INDEX$: the key that orders the run
-    std::string low, high;      // first and last key of the range (empty: no bound)
+    TransferPlan plan;
     TransHooks hooks;
     std::uint32_t count = 0;    // records written
+    std::uint32_t extraLines = 0;  // lines read with more values than the plan's columns
 };
 
 // Runs the loop: 0, 127 when nothing was written and nothing failed, 122 when the progress callback
@@ -28,7 +26,7 @@ ErrCode FileTransLow(TransRunState& run);
 // The range's last key as a bound of the server's statements: filled to the end of the key field it
 // ends in with the character of Windows-1252 that the server orders last, so that it takes every key
 // that starts with it; an open last key is no bound.
-std::string TransRangeHigh(const TransRunState& run);
+std::string TransRangeHigh(const TransferPlan& plan);
 
 // The handle of a standard-stream target name, 0xFFFF for any other name.
 std::uint16_t TransStdHandle(StrDesc target);

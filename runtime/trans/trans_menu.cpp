@@ -25,7 +25,7 @@ constexpr std::uint16_t kParmOpen = 13;    // OPEN$
 constexpr std::uint16_t kParmRelOpt = 22;  // RELOPT%
 constexpr StrDesc kModeParm = S("TRANSPARMSMODE%");
 constexpr StrDesc kTargetParm = S("TARGET$");
-constexpr StrDesc kTriggerEnable = S("ENABLE");
+constexpr const char* kTriggerEnable = "ENABLE";
 
 // FILESEL of the expression language with one text: an open list applied and kept, or RESTORE.
 ErrCode FileSelect(StrDesc list) {
@@ -48,10 +48,11 @@ ErrCode RunDefinition(bool* stop) {
     }
     TransParmsClear();
     // Relational options given with the data files keep the relational updates on during the run.
-    if (open.len != 0 && relOpt.len != 0 && FileCount() != 0) TransParmSet(kTpTrigger, kTriggerEnable);
+    TransGiven given;
+    if (open.len != 0 && relOpt.len != 0 && FileCount() != 0) given.trigger = kTriggerEnable;
     TransMode mode = static_cast<TransMode>(StrToNum(ParmTop(kModeParm)));
     StrDesc target = StrCopy(ParmTop(kTargetParm));
-    ErrCode result = TransRun(target, mode);
+    ErrCode result = TransRun(target, mode, given);
     TransParmsClear();
     if (open.len != 0) FileSelect(S("RESTORE"));
     return result;

@@ -6,7 +6,9 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
+#include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
+#include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/vars/parm_blocks.h"
 
@@ -89,6 +91,34 @@ ErrCode TransParmsFromBlock(StrDesc target, TransMode mode) {
         DynRelease(mark);
         if (e != 0) return e;
     }
+    return 0;
+}
+
+ErrCode TransferPlanFromParms(StrDesc target, TransMode mode, TransferPlan* plan) {
+    *plan = TransferPlan{};
+    plan->mode = mode;
+    plan->target = target.IsError() ? std::string() : StrToStd(target);
+    if (ErrCode e = TransParmsFromBlock(StrViewStd(plan->target), mode)) return e;
+    auto text = [](std::uint16_t n) { return StrToStd(TransParm(n)); };
+    plan->folder = text(kTpTarPath);
+    plan->header = text(kTpHeader);
+    plan->recordSize = static_cast<std::uint16_t>(StrToNum(TransParm(kTpBuffSize)));
+    plan->keyField = 0;
+    TransferExpressions& x = plan->expr;
+    x.file = text(kTpFile);
+    x.set = text(kTpSet);
+    x.condition = text(kTpCond);
+    x.write = text(kTpWrExp);
+    x.trigger = text(kTpTrigger);
+    x.confirm = text(kTpAcConfirm);
+    x.bounds = text(kTpAcBound);
+    x.limits = text(kTpLimits);
+    x.index = text(kTpIndex);
+    x.layout = text(kTpStruct);
+    x.merge = text(kTpMerge);
+    x.unique = text(kTpUnicKey);
+    x.uniqueKey = text(kTpUnicCri);
+    x.delimiter = text(kTpFlDelim);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/text/slot_map.h"  // kTransParmsGroup
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
@@ -63,5 +64,11 @@ TransMode TransModeFromBlock(StrDesc target, TransMode mode);
 // TARGET.NAME, then NAME; entries still empty take their text defaults (ACBOUND$ outside BATCHMODE,
 // SQLTABLE$ the target). Defaults that depend on the data file are applied where they are used.
 ErrCode TransParmsFromBlock(StrDesc target, TransMode mode);
+
+// The plan of a run from its parameters, read once when the run starts: TransParmsFromBlock, then
+// each text into its place (BUFFSIZE as a number). A definition's record is found by the value of
+// key UNICCRI$ (or UNICKEY$), and an update takes what MERGE$ assigns. The data file, the key and the
+// range are settled by the run.
+ErrCode TransferPlanFromParms(StrDesc target, TransMode mode, TransferPlan* plan);
 
 }  // namespace rt

@@ -192,6 +192,28 @@ ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structLi
     return 0;
 }
 
+void TransReadLayoutOfFields(std::uint8_t file, TransMode mode, const std::vector<TransferField>& fields,
+                             unsigned char delimiter, std::uint16_t buffSize, TransReadLayout* layout) {
+    layout->file = file;
+    layout->mode = mode;
+    layout->delimiter = delimiter;
+    layout->specs.clear();
+    std::uint32_t widths = 0;
+    for (const TransferField& t : fields) {
+        DynScope scope;
+        TransReadItem spec;
+        spec.spec = StrToStd(FieldRefName(t.file, t.field));
+        spec.target = spec.spec;
+        spec.file = t.file;
+        spec.field = t.field;
+        spec.defaultWidth = FieldInfo(t.file, t.field).width;
+        widths += spec.defaultWidth;
+        layout->specs.push_back(std::move(spec));
+    }
+    std::uint32_t length = buffSize != 0 ? buffSize : (widths != 0 ? widths : RecordLength(file));
+    layout->recordLength = static_cast<std::uint16_t>(length > 0xFFFF ? 0xFFFF : length);
+}
+
 ErrCode TransRecordStart(std::uint8_t file, StrDesc record) {
     {
         DynScope scope;

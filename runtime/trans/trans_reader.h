@@ -7,6 +7,7 @@
 #include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
@@ -36,6 +37,10 @@ struct TransReadLayout {
 // a field. buffSize is BUFFSIZE (0: not given).
 ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structList, unsigned char delimiter,
                              std::uint16_t buffSize, TransReadLayout* layout);
+
+// The layout of the given fields in their order, as STRUCT$ naming each of them gives.
+void TransReadLayoutOfFields(std::uint8_t file, TransMode mode, const std::vector<TransferField>& fields,
+                             unsigned char delimiter, std::uint16_t buffSize, TransReadLayout* layout);
 
 // Blanks the file's current record for an incoming one: 0; 127 when record is empty or starts with
 // ESC (nothing to read); or the failure of writing the record.

@@ -63,23 +63,20 @@ std::uint8_t ResolveFile(StrDesc text) {
 }
 
 
-// Steps of the preparation: counters, parameters, SET$, the data file, the IS_SQL field list.
-ErrCode Prepare(StrDesc target, TransMode mode, TransRunState* run) {
-    SysCount32Set(0);
-    if (ErrCode e = TransParmsFromBlock(target, mode)) return e;
+// Steps of the preparation of the plan: SET$, the data file, the IS_SQL field list, the key.
+ErrCode Prepare(TransRunState* run) {
+    TransferPlan& plan = run->plan;
+    TransMode mode = plan.mode;
     if (TransHas(mode, kTransExternIndexed | kTransUsrUpdate)) return kErrFeatureRemoved;
-    {
+    if (!plan.expr.set.empty()) {
         DynScope scope;
-        StrDesc set = StrCopy(TransParm(kTpSet));
-        if (set.len != 0) {
-            ErrCode r = ExpEval(set);
-            if (r >= kErrSerious) return r;
-        }
+        ErrCode r = ExpEval(StrViewStd(plan.expr.set));
+        if (r >= kErrSerious) return r;
     }
-    std::uint8_t file = 0;
-    {
+    std::uint8_t file = plan.file;
+    if (file == 0) {
         DynScope scope;
-        file = ResolveFile(StrCopy(TransParm(kTpFile)));
+        file = ResolveFile(StrViewStd(plan.expr.file));
     }
     while (file == 0) {
         if (mode & kTransBatch) return ErrSetText(kErrData, S("FILE"));
@@ -91,59 +88,77 @@ ErrCode Prepare(StrDesc target, TransMode mode, TransRunState* run) {
         file = ResolveFile(name);
     }
     FileSelect(file);
-    run->file = file;
-    run->mode = mode;
-    run->target = StrToStd(target);
+    plan.file = file;
 
     // An SQL transfer into another data file takes the fields of the same name, position by position.
-    std::uint8_t other = TransHas(mode, kTransIsSql) ? FileByName(target) : 0;
-    if (other != 0 && other <= FileCount() && other != file && TransParm(kTpStruct).len == 0) {
-        DynScope scope;
-        StrDesc list = StrEmpty();
-        for (std::uint16_t i = 1; i <= FieldCount(other) && !list.IsError(); ++i) {
-            StrDesc name = StrCopy(FieldName(other, i));
-            std::uint16_t same = FieldByName(file, name);
-            StrDesc ref = same != kNone ? FieldRefName(file, same) : FieldRefName(other, i);
-            list = i == 1 ? ref : StrJoin(list, S(","), ref);
+    std::uint8_t other = TransHas(mode, kTransIsSql) ? FileByName(StrViewStd(plan.target)) : 0;
+    if (other != 0 && other <= FileCount() && other != file && plan.expr.layout.empty() && plan.layoutFields.empty()) {
+        for (std::uint16_t i = 1; i <= FieldCount(other); ++i) {
+            DynScope scope;
+            std::uint16_t same = FieldByName(file, StrCopy(FieldName(other, i)));
+            plan.layoutFields.push_back(same != kNone ? TransferField{file, same} : TransferField{other, i});
         }
-        if (list.IsError()) return list.len;
-        if (ErrCode e = TransParmSet(kTpStruct, list)) return e;
     }
 
-    // The ordering key: INDEX$, else key 1 (in BATCHMODE the file's current key); 0 means key 1.
+    // The ordering key: INDEX$ or the plan's, else key 1 (in BATCHMODE the file's current key); 0
+    // means key 1.
     {
         DynScope scope;
-        StrDesc index = StrCopy(TransParm(kTpIndex));
-        std::int32_t key = index.len != 0 ? ExpInteger(index) : ((mode & kTransBatch) ? FileCtrl(file).activeKey : 1);
-        run->key = key >= 1 && key <= KeyCount(file) ? static_cast<std::uint16_t>(key) : 1;
+        std::int32_t key = !plan.expr.index.empty() ? ExpInteger(StrViewStd(plan.expr.index))
+                           : plan.key != 0          ? plan.key
+                           : (mode & kTransBatch)   ? FileCtrl(file).activeKey
+                                                    : 1;
+        plan.key = key >= 1 && key <= KeyCount(file) ? static_cast<std::uint16_t>(key) : 1;
     }
     return 0;
+}
+
+// The plan of a run from the top parameter block with the caller's answers over it, prepared.
+ErrCode PrepareFromBlock(StrDesc target, TransMode mode, const TransGiven& given, TransRunState* run) {
+    SysCount32Set(0);
+    TransferPlan& plan = run->plan;
+    if (ErrCode e = TransferPlanFromParms(target, mode, &plan)) return e;
+    if (given.file) plan.expr.file = *given.file;
+    if (given.bounds) plan.expr.bounds = *given.bounds;
+    if (given.key) {
+        plan.expr.index.clear();
+        plan.key = *given.key != 0 ? *given.key : 1;
+    }
+    if (given.fields) {
+        plan.expr.layout.clear();
+        plan.layoutFields = *given.fields;
+    }
+    if (given.write) plan.expr.write = *given.write;
+    if (given.trigger) plan.expr.trigger = *given.trigger;
+    return Prepare(run);
 }
 
 // The range and the condition: the limits dialog outside BATCHMODE when ACBOUND$ is given, else
 // LIMITS$ (each item evaluated); 122 when the dialog was cancelled.
 ErrCode Limits(TransRunState* run) {
+    TransferPlan& plan = run->plan;
     DynScope scope;
-    StrDesc bounds = StrCopy(TransParm(kTpAcBound));
-    if (bounds.len != 0 && !(run->mode & kTransBatch)) {
-        TransAnswer a = TransAsk(MsgText(kMsgTransLimits), bounds);
+    if (!plan.expr.bounds.empty() && !(plan.mode & kTransBatch)) {
+        TransAnswer a = TransAsk(MsgText(kMsgTransLimits), StrViewStd(plan.expr.bounds));
         if (a.status != 0 || a.values.len == 0) return kErrCancelled;
-        run->low = StrToStd(Unquote(Trim(Item(a.values, ',', 1), kTrimBoth)));
-        run->high = StrToStd(Unquote(Trim(Item(a.values, ',', 2), kTrimBoth)));
+        plan.low = StrToStd(Unquote(Trim(Item(a.values, ',', 1), kTrimBoth)));
+        plan.high = StrToStd(Unquote(Trim(Item(a.values, ',', 2), kTrimBoth)));
         if (a.condition.len != 0) {
-            StrDesc cond = StrCopy(TransParm(kTpCond));
+            StrDesc cond = StrViewStd(plan.expr.condition);
             StrDesc joined = cond.len != 0 ? StrAssemble({a.condition, S("&&"), cond}) : a.condition;
             if (joined.IsError()) return joined.len;
-            if (ErrCode e = SlotSet(kTransParmsGroup, kTpCond, joined)) return e;
+            plan.expr.condition = StrToStd(joined);
         }
         return 0;
     }
-    StrDesc limits = StrCopy(TransParm(kTpLimits));
+    // A plan without LIMITS$ keeps the range it was given.
+    if (plan.expr.limits.empty()) return 0;
+    StrDesc limits = StrViewStd(plan.expr.limits);
     for (std::uint16_t i = 1; i <= 2; ++i) {
         StrDesc item = Item(limits, ',', i);
         StrDesc value = Trim(item, kTrimBoth).len != 0 ? ExpText(item) : StrEmpty();
         if (value.IsError()) return value.len;
-        (i == 1 ? run->low : run->high) = StrToStd(value);
+        (i == 1 ? plan.low : plan.high) = StrToStd(value);
     }
     return 0;
 }
@@ -151,44 +166,44 @@ ErrCode Limits(TransRunState* run) {
 // A bound of a key whose first field is a number, in that field's stored form (right-aligned in
 // its width), as the key values it is compared with are: typed as "1" it would sort after "10" and
 // reach the server as a text. A bound longer than the field, or of a key of texts, stays as given.
-std::string NumericKeyBound(const TransRunState& run, const std::string& bound) {
+std::string NumericKeyBound(const TransferPlan& plan, const std::string& bound) {
     if (bound.empty() || (bound.size() == 1 && static_cast<unsigned char>(bound[0]) == kNoBound)) return bound;
-    KeyFieldList list = KeyFields(run.file, run.key);
+    KeyFieldList list = KeyFields(plan.file, plan.key);
     if (list.count == 0) return bound;
-    FieldDesc first = FieldInfo(run.file, list.fields[0]);
+    FieldDesc first = FieldInfo(plan.file, list.fields[0]);
     if (!SqlNumericType(first.type) || bound.size() > first.width) return bound;
     DynScope scope;
     StrDesc stored = FieldToStore(first.type, StrViewStd(bound), first.width);
     return stored.IsError() ? bound : StrToStd(stored);
 }
 
-void NumericKeyBounds(TransRunState* run) {
-    run->low = NumericKeyBound(*run, run->low);
-    run->high = NumericKeyBound(*run, run->high);
+void NumericKeyBounds(TransferPlan* plan) {
+    plan->low = NumericKeyBound(*plan, plan->low);
+    plan->high = NumericKeyBound(*plan, plan->high);
 }
 
 // The records of the range that satisfy COND$, counted by the server.
-std::uint32_t CountRange(const TransRunState& run) {
+std::uint32_t CountRange(const TransferPlan& plan) {
     DynScope scope;
-    StrDesc cond = StrCopy(TransParm(kTpCond));
+    StrDesc cond = StrViewStd(plan.expr.condition);
     StrDesc where = cond.len != 0 ? SqlWhere(cond) : StrEmpty();
     if (where.IsError()) return 0;
-    std::string high = TransRangeHigh(run);
-    return SqlCount(SqlCountSelect(run.file, run.key, StrViewStd(run.low), StrViewStd(high), where));
+    std::string high = TransRangeHigh(plan);
+    return SqlCount(SqlCountSelect(plan.file, plan.key, StrViewStd(plan.low), StrViewStd(high), where));
 }
 
 // The mass SQL update: the records of the range that satisfy COND$ counted, the user asked (outside
 // BATCHMODE), and all of them updated by one statement with WREXP$ as its SET list.
 ErrCode MassUpdate(TransRunState* run) {
-    std::uint32_t count = CountRange(*run);
+    const TransferPlan& plan = run->plan;
+    std::uint32_t count = CountRange(plan);
     if (count == 0) return kErrCancelled;
     DynScope scope;
-    if (!(run->mode & kTransBatch) &&
+    if (!(plan.mode & kTransBatch) &&
         !MsgAsk(Format(64, "%lu records. Proceed?", static_cast<unsigned long>(count))))
         return kErrCancelled;
-    StrDesc set = StrCopy(TransParm(kTpWrExp));
-    StrDesc cond = StrCopy(TransParm(kTpCond));
-    ErrCode rows = SqlUpdateWhere(run->file, run->key, StrViewStd(run->low), StrViewStd(TransRangeHigh(*run)), set, cond, true);
+    ErrCode rows = SqlUpdateWhere(plan.file, plan.key, StrViewStd(plan.low), StrViewStd(TransRangeHigh(plan)),
+                                  StrViewStd(plan.expr.write), StrViewStd(plan.expr.condition), true);
     if (rows == kNone) return kErrSqlError;
     run->count = rows;
     SysCount32Set(rows);
@@ -196,24 +211,24 @@ ErrCode MassUpdate(TransRunState* run) {
 }
 
 ErrCode Dispatch(TransRunState* run) {
-    TransMode mode = run->mode;
+    TransMode mode = run->plan.mode;
     bool switchOff = false;
     if (TransHas(mode, kTransUpdate | kTransExternFile)) {
         DynScope scope;
-        StrDesc trigger = StrCopy(TransParm(kTpTrigger));
+        StrDesc trigger = StrViewStd(run->plan.expr.trigger);
         switchOff = trigger.len == 0 || StrEq(CaseFold(trigger, kCaseUpper), kTriggerDisable);
     }
     if (switchOff) SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) & ~kUpRelationalBit));
     ErrCode e = Limits(run);
-    if (e == 0) NumericKeyBounds(run);
+    if (e == 0) NumericKeyBounds(&run->plan);
     if (e == 0) {
         if ((mode & (kTransMassSqlUpdate | kTransExternFile | kTransDeleting)) == kTransMassSqlUpdate) {
             e = MassUpdate(run);
         } else if (mode & kTransIndexChk) {
-            std::uint32_t count = CountRange(*run);
+            std::uint32_t count = CountRange(run->plan);
             run->count = count;
             SysCount32Set(count);
-            e = TransCountMessage(count, run->file);
+            e = TransCountMessage(count, run->plan.file);
         } else {
             e = FileTransLow(*run);
         }
@@ -279,7 +294,7 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     std::string name = StrToStd(target);
     mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
-    ErrCode e = Prepare(StrViewStd(name), mode, &run);
+    ErrCode e = PrepareFromBlock(StrViewStd(name), mode, TransGiven{}, &run);
     if (e == 0) {
         run.hooks = hooks;
         e = Dispatch(&run);
@@ -288,7 +303,20 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     return e;
 }
 
-ErrCode TransRun(StrDesc target, TransMode mode) {
+ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines) {
+    TransRunState run;
+    run.plan = plan;
+    SysCount32Set(0);
+    ErrCode e = Prepare(&run);
+    if (e == 0) {
+        run.hooks = hooks;
+        e = Dispatch(&run);
+    }
+    if (extraLines != nullptr) *extraLines = run.extraLines;
+    return e;
+}
+
+ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
     std::string name = StrToStd(target);
     if ((mode & kTransExternFile) && name.empty()) {
         if (ErrCode e = AskTarget(&mode, &name)) {
@@ -298,14 +326,14 @@ ErrCode TransRun(StrDesc target, TransMode mode) {
     }
     mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
-    ErrCode e = Prepare(StrViewStd(name), mode, &run);
+    ErrCode e = PrepareFromBlock(StrViewStd(name), mode, given, &run);
     if (e == 0) {
         // The work is known for an import of fixed-width records from a named file: twice its size.
-        ProgressContext progress;
+    ProgressContext progress;
         if (TransIsExternImport(mode) && !TransHas(mode, kTransDelimited | kTransExternIndexed | kTransIsSql) &&
             TransStdHandle(StrViewStd(name)) == kNone) {
             DynScope scope;
-            StrDesc path = StrCopy(TransParm(kTpTarPath));
+            StrDesc path = StrViewStd(run.plan.folder);
             progress.total = 2 * FileSizeOf(path.len != 0 ? PathJoin(path, StrViewStd(name)) : StrViewStd(name));
         }
         run.hooks.progress = InteractiveProgress;
@@ -319,7 +347,7 @@ ErrCode TransRun(StrDesc target, TransMode mode) {
         ProgressClose();
     }
     if (e != kErrCancelled && !(mode & kTransBatch)) {
-        if (e == 0) e = TransCountMessage(SysCount32(), run.file);
+        if (e == 0) e = TransCountMessage(SysCount32(), run.plan.file);
         // "No hay datos" is told to the user in place of the count, although codes up to 127 are
         // otherwise never shown.
         if (e == kErrNoData) {

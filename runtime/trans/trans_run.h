@@ -4,8 +4,12 @@
 // missing external file, shows the progress window and the outcome; the batch form does neither.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
@@ -30,14 +34,29 @@ StrDesc TransCountText(std::uint32_t count, std::uint8_t file);
 // That text as the error detail of the informative code 121, which it gives.
 ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
 
+// What the caller's own answers settle for a run (the transfer command's questions), each one over
+// what the top parameter block says, even when empty.
+struct TransGiven {
+    std::optional<std::string> file;                   // the data file: a number or a name
+    std::optional<std::string> bounds;                 // field-entry spec of the limits dialog
+    std::optional<std::uint16_t> key;                  // the key that orders the run (0: key 1)
+    std::optional<std::vector<TransferField>> fields;  // the record layout (empty: every field)
+    std::optional<std::string> write;                  // the update expression the user gave
+    std::optional<std::string> trigger;                // the relational-update type
+};
+
 // Interactive form: 0, 121 after a count shown (or a run that moved records), 122 when cancelled,
 // 127 when nothing was moved, or the failure (already shown unless BATCHMODE).
-ErrCode TransRun(StrDesc target, TransMode mode);
+ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given = TransGiven{});
 // A watch on the interactive form: called with every record before the progress window is told (its
 // context is null), and a code other than 0 stops the run as the window's cancellation does. Tests
 // act at a record of their choosing with it. Installs watch (null: none) and gives the previous one.
 TransProgressFn TransRunWatchSet(TransProgressFn watch);
 // Batch form: the outcome only; the caller reads _COUNT/_HCOUNT for the count.
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks);
+// Batch form on a plan built by the caller (no parameter is read; the plan's mode should hold
+// BATCHMODE). *extraLines (when given) receives the lines read with more values than the plan's
+// columns.
+ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines = nullptr);
 
 }  // namespace rt

@@ -137,6 +137,29 @@ ErrCode TransWriteLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structL
     return 0;
 }
 
+void TransWriteLayoutOfFields(std::uint8_t file, TransMode mode, const std::vector<TransferField>& fields,
+                              StrDesc delimiter, std::uint16_t capacity, TransWriteLayout* layout) {
+    layout->file = file;
+    layout->mode = mode;
+    layout->delimiter = StrToStd(delimiter);
+    layout->capacity = capacity;
+    layout->columns.clear();
+    for (const TransferField& t : fields) {
+        DynScope scope;
+        FieldDesc f = FieldInfo(t.file, t.field);
+        TransColumn c;
+        c.item = StrToStd(FieldRefName(t.file, t.field));
+        c.fromStruct = true;
+        c.field = true;
+        c.file = t.file;
+        c.number = t.field;
+        c.offset = f.offset;
+        c.width = f.width;
+        c.type = f.type;
+        layout->columns.push_back(std::move(c));
+    }
+}
+
 ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out) {
     bool readable = (layout->mode & kTransHumanRead) != 0;
     if (readable) {

@@ -6,6 +6,7 @@
 #include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/transfer_plan.h"
 
 namespace rt {
 
@@ -32,6 +33,10 @@ struct TransWriteLayout {
 // The columns of STRUCT$ (or of every field) of the file.
 ErrCode TransWriteLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structList, StrDesc delimiter,
                               std::uint16_t capacity, TransWriteLayout* layout);
+
+// The columns of the given fields in their order, as STRUCT$ naming each of them gives.
+void TransWriteLayoutOfFields(std::uint8_t file, TransMode mode, const std::vector<TransferField>& fields,
+                              StrDesc delimiter, std::uint16_t capacity, TransWriteLayout* layout);
 
 // A field of a type letter A, B, C, D or F is written as a quoted text.
 bool TransIsTextType(char type);

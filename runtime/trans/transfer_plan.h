@@ -1,11 +1,14 @@
-// A transfer told in types: which data file, which field says whether an incoming record exists,
-// where each value of an incoming line goes, and which fields an update takes. The import commands
-// build it directly from the file and the column map; nothing in it is a text to evaluate.
+// A transfer told in types: one value for the whole run. The import commands build it directly from
+// the file and the column map; a saved definition's parameter texts are read into it once when a run
+// starts, and the transfer command's answers are set over them. The expressions of a definition are
+// kept as its texts and evaluated only where the definition has them; a plan the commands build holds
+// none.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "runtime/text/str_desc.h"
+#include "runtime/trans/trans_mode.h"
 
 namespace rt {
 
@@ -15,18 +18,60 @@ struct TransferMove {
     std::uint16_t field = 0;   // the data file's field
 };
 
-struct TransferPlan {
+// A field of a data file in the record layout of a run.
+struct TransferField {
     std::uint8_t file = 0;
-    std::uint16_t keyField = 1;               // an incoming record exists when a row holds its value here
-    unsigned char delimiter = ',';
+    std::uint16_t field = 0;
+};
+
+// The texts of a saved definition (or of the user's answers), each evaluated where the run needs
+// it and only when it is not empty.
+struct TransferExpressions {
+    std::string file;          // the data file: a number or a name (empty: the current file)
+    std::string set;           // evaluated once before the run
+    std::string condition;     // each record must satisfy it
+    std::string write;         // evaluated for each record written; the SET list of a mass update
+    std::string trigger;       // evaluated after each record written
+    std::string confirm;       // field-entry spec of a confirmation asked for each record
+    std::string bounds;        // field-entry spec of the limits dialog
+    std::string limits;        // first and last key of the range, two expressions
+    std::string index;         // the number of the key that orders the run
+    std::string layout;        // the field specs (widths, fields, assignments); empty: layoutFields
+    std::string merge;         // assignments applied when an import rewrites an existing record
+    std::string unique;        // the unique key text of an incoming record
+    std::string uniqueKey;     // the number of the key of the unique check
+    std::string delimiter;     // gives the field delimiter
+};
+
+struct TransferPlan {
+    TransMode mode = 0;
+    std::uint8_t file = 0;
+    std::string target;        // the external file or SQL table as given (or a standard stream's name)
+    std::string folder;        // put before the external file's name
+    // The key that orders the run and bounds its range; 0: key 1 (in BATCHMODE the file's current key).
+    std::uint16_t key = 0;
+    std::string low, high;     // first and last key of the range (empty: no bound)
+    std::string header;        // an export's header line
+    std::uint16_t recordSize = 0;  // fixed record length of the external file; capacity of a line (0: default)
+    // The fields of the record layout in order (an SQL transfer into another data file); empty: every
+    // field of the file, unless the definition gives its specs.
+    std::vector<TransferField> layoutFields;
+    // An incoming record exists when a row holds its value here (compared through key uniqueKey);
+    // 0: when a row holds the value of key uniqueKey.
+    std::uint16_t keyField = 1;
+    std::uint16_t uniqueKey = 1;
+    unsigned char delimiter = ',';            // between values (a definition's FLDELIM$ replaces it)
     std::uint32_t linesBefore = 0;            // lines of the user's file before the source's first (a header)
     // Empty: the values go to fields 1, 2, ... in order. Otherwise each listed value is appended to
     // what its field holds already (after one blank when that is not empty), in column order.
     std::vector<TransferMove> moves;
-    std::vector<std::uint16_t> mergeFields;   // the fields an update takes from the incoming record
+    // The fields an update takes from the incoming record, copied as they are (unless the definition
+    // gives its assignments).
+    std::vector<std::uint16_t> mergeFields;
     // The values a line should hold (a header's columns); 0: not known. A line with more has its
     // extra values ignored, as a spreadsheet's trailing separator asks.
     std::uint16_t columns = 0;
+    TransferExpressions expr;
 };
 
 // The standard import: every value to its field in order, an update taking every field.

@@ -244,6 +244,28 @@ TEST_F(ImportByRecordTest, AServerThatRefusesTheTemporaryTable) {
     ExpectTheBlockOutcome();
 }
 
+// Record by record, the standard import gives an existing key every field of the file's line (an
+// empty value too) and adds the new key; a line with more values than the header has columns is
+// taken without them and counted, as in blocks.
+TEST_F(ImportByRecordTest, TheStandardImportAndALineWithExtraValues) {
+    db().ExecOk("ALTER TABLE contactos DROP CONSTRAINT contactos_pkey;");
+    db().ExecOk("CREATE INDEX ON contactos (\"RAZON_SOCIAL\", \"DIRECCION\");");
+    db().ExecOk("INSERT INTO contactos VALUES ('ANA', 'vieja', 'Calle 1', '111');");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("std.csv", "ANA,nueva,,333\r\nCRIS,c,d,4\r\n");
+    ASSERT_EQ(ImportStandardBatch(D(folder_.RuntimePath() + "\\std.csv"), file_, TransHooks{}), kErrDetailMessage)
+        << Detail();
+    EXPECT_EQ(Detail(), "Contados 2 registros en contactos");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|nueva||333", "CRIS|c|d|4"}));
+
+    folder_.Write("ext.csv", "EMPRESA,TEL\r\nANA,222,sobra\r\nEVA,5\r\n");
+    ASSERT_EQ(External("ext.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Detail(), "Contados 2 registros en contactos\r\n"
+                        "1 l\xEDneas con m\xE1s valores que columnas: los sobrantes se han ignorado");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|nueva||222", "CRIS|c|d|4", "EVA|||5"}));
+}
+
 // A run stopped past the first block, by the progress callback or by a line with a value beyond the
 // last field, keeps what its pass read before the stop: the records already reported land, the one it
 // stopped at does not, and a stop in the first pass adds nothing.

@@ -176,6 +176,49 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
     EXPECT_LT(SysCount32(), kContacts);
 }
 
+// The command's answers run the export (only the ticked field) and, saved, become a definition that
+// holds them as its texts.
+TEST_F(TransProgressTest, TheCommandsAnswersRunAndAreSavedAsADefinition) {
+    AddMany();
+    std::filesystem::create_directories(folder_.File("data"));
+    SlotSet(kRunGroup, kSlotDocsFolder, D(folder_.RuntimePath() + "\\docs"));
+    folder_.Write("data/trans.ppn", " 0 FD$=\"Uno\"\r\n 1 TRANSPARMSMODE%=20\r\n");
+    std::string out = folder_.File("fields.csv");
+    UiRobot robot(20000);
+    robot.OnWindow([&](UiView& v) { v.ChooseItem(1); })  // the table
+        .OnWindow([&](UiView& v) {                        // the limit fields: RAZON_SOCIAL from/to
+            v.Type("L");
+            Confirm(v);
+        })
+        .OnWindow([&](UiView& v) {  // the fields: RAZON_SOCIAL yes, NOMBRE no
+            v.Type("S");
+            v.Key(Qt::Key_Tab);
+            v.Type("N");
+            Confirm(v);
+        })
+        .OnWindow([&](UiView& v) { Confirm(v); })  // relational update type 0
+        .OnBox([&](UiView& v) { v.ClickButton("Yes"); })
+        .OnWindow([&](UiView& v) {
+            v.Type("Solo razon");
+            Confirm(v);
+        })
+        .OnFileDialog([&](UiView& v) { v.AnswerFile(out); })
+        .OnWindow([&](UiView& v) { Confirm(v); })  // the file, not appending
+        .OnWindow([&](UiView& v) { Confirm(v); })  // the limits left open
+        .OnWindow([&](UiView&) {})                 // the progress window
+        .OnBox([&](UiView& v) { v.Key(Qt::Key_Return); });
+    EXPECT_EQ(TransCommand(S("52")), kErrDetailMessage);
+    EXPECT_EQ(robot.pending(), 0u);
+    std::string written = folder_.Read("fields.csv");
+    EXPECT_EQ(Lines(written), 33000u);
+    EXPECT_EQ(written.substr(0, 11), "\"C000001\"\r\n");
+    EXPECT_EQ(folder_.Read("data/trans.ppn"),
+              " 0 FD$=\"Uno,Solo razon\"\r\n 1 TRANSPARMSMODE%=20\r\n 2 TRANSPARMSMODE%=52\r\n"
+              " 2 FILE=\"contactos\"\r\n 2 STRUCT$=\"RAZON_SOCIAL{1}\"\r\n"
+              " 2 ACBOUND$=\"'RAZON_SOCIAL (Desde):':'A60':RAZON_SOCIAL{}>=,'RAZON_SOCIAL (Hasta):':'A60':"
+              "RAZON_SOCIAL{}<=\"\r\n 2 INDEX$=\"1\"\r\n");
+}
+
 TEST_F(TransProgressTest, ConfigurationIsSavedUnderANewName) {
     std::filesystem::create_directories(folder_.File("data"));
     SlotSet(kRunGroup, kSlotDocsFolder, D(folder_.RuntimePath() + "\\docs"));
