@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh [SECONDS]   runs every target for SECONDS (default 60), starting from its corpus
 #                               in tests/fuzz/corpus/<name>/ (FUZZ_JOBS=2 runs two targets at a time), or
 #   scripts/fuzz.sh --replay    runs every target over its committed corpus only, once per input.
+# FUZZ_TARGETS="vcard encoding" limits either to those targets.
 # Each target works in build/fuzz/run/<name>/: scratch/ is the only folder the runtime may touch and
 # receives the fuzzer's crash reports, corpus/ the new inputs found. The exit status is 1 when a
 # target crashed or broke a property, and names the inputs that did.
@@ -28,8 +29,10 @@ cmake --build "$build" -j2
 targets=()
 for src in tests/fuzz/*_fuzz.cpp; do
   name=$(basename "$src" .cpp)
-  targets+=("${name%_fuzz}")
+  name=${name%_fuzz}
+  [[ -z "${FUZZ_TARGETS:-}" || " $FUZZ_TARGETS " == *" $name "* ]] && targets+=("$name")
 done
+[[ ${#targets[@]} -gt 0 ]] || { echo "fuzz: no target named in FUZZ_TARGETS='${FUZZ_TARGETS:-}'" >&2; exit 2; }
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
