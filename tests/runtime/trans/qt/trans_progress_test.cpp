@@ -179,11 +179,11 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
 // The command's answers run the export (only the ticked field) and, saved, become a definition that
 // holds them as its texts.
 TEST_F(TransProgressTest, TheCommandsAnswersRunAndAreSavedAsADefinition) {
-    AddMany();
     std::filesystem::create_directories(folder_.File("data"));
     SlotSet(kRunGroup, kSlotDocsFolder, D(folder_.RuntimePath() + "\\docs"));
     folder_.Write("data/trans.ppn", " 0 FD$=\"Uno\"\r\n 1 TRANSPARMSMODE%=20\r\n");
     std::string out = folder_.File("fields.csv");
+    bool progressSeen = false;
     UiRobot robot(20000);
     robot.OnWindow([&](UiView& v) { v.ChooseItem(1); })  // the table
         .OnWindow([&](UiView& v) {                        // the limit fields: RAZON_SOCIAL from/to
@@ -205,12 +205,13 @@ TEST_F(TransProgressTest, TheCommandsAnswersRunAndAreSavedAsADefinition) {
         .OnFileDialog([&](UiView& v) { v.AnswerFile(out); })
         .OnWindow([&](UiView& v) { Confirm(v); })  // the file, not appending
         .OnWindow([&](UiView& v) { Confirm(v); })  // the limits left open
-        .OnWindow([&](UiView&) {})                 // the progress window
+        .OnWindow([&](UiView&) { progressSeen = true; })  // the progress window
         .OnBox([&](UiView& v) { v.Key(Qt::Key_Return); });
+    HoldAt(1, [&] { return progressSeen; });  // until the robot has seen the progress window
     EXPECT_EQ(TransCommand(S("52")), kErrDetailMessage);
     EXPECT_EQ(robot.pending(), 0u);
     std::string written = folder_.Read("fields.csv");
-    EXPECT_EQ(Lines(written), 33000u);
+    EXPECT_EQ(Lines(written), kContacts);
     EXPECT_EQ(written.substr(0, 11), "\"C000001\"\r\n");
     EXPECT_EQ(folder_.Read("data/trans.ppn"),
               " 0 FD$=\"Uno,Solo razon\"\r\n 1 TRANSPARMSMODE%=20\r\n 2 TRANSPARMSMODE%=52\r\n"
