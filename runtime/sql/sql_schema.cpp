@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/data/fields.h"
@@ -27,6 +29,11 @@ constexpr const char* kTablesQuery = "SELECT * FROM information_schema.tables WH
 constexpr const char* kColumnsQuery =
     "SELECT * FROM information_schema.columns WHERE TABLE_NAME='%s' AND table_schema='public' "
     "ORDER BY ordinal_position;";
+// The columns of every table of schema public in one statement, grouped by table. Each columns query
+// makes the server plan information_schema's views again (about 3 ms), so a schema load reads them
+// all at once and gives each table its rows from this result.
+constexpr const char* kAllColumnsQuery =
+    "SELECT * FROM information_schema.columns WHERE table_schema='public' ORDER BY table_name, ordinal_position;";
 // The primary key comes first, so that key 1 (the key every write finds its row by) is always it;
 // the other indexes follow in the order they were created. The second column says whether the index
 // keeps its key unique over the whole table: a partial or expression index does not.
@@ -53,6 +60,41 @@ struct NotNullEntry {
     std::string name;
 };
 std::vector<NotNullEntry> g_notNull;
+
+// The result of kAllColumnsQuery while a schema load runs: its slot and each table's first row and
+// row count. kSqlNoSlot outside a load.
+struct HeldColumns {
+    std::uint16_t slot = kSqlNoSlot;
+    std::unordered_map<std::string, std::pair<std::uint16_t, std::uint16_t>> tables;
+};
+HeldColumns g_held;
+
+// Runs kAllColumnsQuery into a result slot of its own and indexes its rows by table: 0, or the
+// statement's failure (2 for a schema without columns counts as success with no rows).
+ErrCode HoldColumns() {
+    std::uint16_t slot = SqlResultSlot();
+    if (slot == kSqlNoSlot) return 0;  // each table asks for its own columns then
+    std::uint16_t rows = 0;
+    ErrCode r = SqlExec(StrFromC(kAllColumnsQuery), slot, &rows);
+    if (r != 0 && r != kStatusNoRecord) return r;
+    if (rows == 0xFFFF) {  // more rows than a count holds: each table asks for its own
+        SqlClear(slot);
+        return 0;
+    }
+    g_held.slot = slot;
+    std::uint16_t tableColumn = SqlColumn(slot, "table_name");
+    for (std::uint16_t row = 0; r == 0 && row < rows; ++row) {
+        DynScope scope;
+        auto [at, added] = g_held.tables.try_emplace(StrToStd(SqlValue(row, tableColumn, slot)), row, 0);
+        ++at->second.second;
+    }
+    return 0;
+}
+
+void ReleaseColumns() {
+    if (g_held.slot != kSqlNoSlot) SqlClear(g_held.slot);
+    g_held = HeldColumns{};
+}
 
 std::int32_t Number(StrDesc text) { return std::atoi(StrToStd(text).c_str()); }
 
@@ -137,6 +179,7 @@ ErrCode SchemaLoad(std::uint8_t flags) {
     std::uint16_t nameColumn = SqlColumn(slot, "table_name");
     SysBitsSet(kSysAuxStat, static_cast<std::uint16_t>(SysBits(kSysAuxStat) | kAuxNamesKeepCase));
     g_notNull.clear();
+    if (flags & kSchemaColumns) r = HoldColumns();
     for (std::uint16_t i = 0; r == 0 && i < count && i < kSchemaMaxTables; ++i) {
         DynScope table;
         StrDesc name = StrCopy(SqlValue(i, nameColumn, slot));
@@ -151,6 +194,7 @@ ErrCode SchemaLoad(std::uint8_t flags) {
             ExpEval(Format(0xFFFF, "%s=%u", StrToC(name), unsigned(FileCount())));
         }
     }
+    ReleaseColumns();
     SqlClear(slot);
     SysVarSet(kSysSqlStk, savedSlot);
     return r;
@@ -158,6 +202,14 @@ ErrCode SchemaLoad(std::uint8_t flags) {
 
 ErrCode ColumnsLoad(StrDesc table) {
     DynScope scope;
+    if (g_held.slot != kSqlNoSlot) {
+        auto found = g_held.tables.find(StrToStd(table));
+        if (found == g_held.tables.end()) return kStatusNoRecord;
+        const auto [first, count] = found->second;
+        ErrCode r = 0;
+        for (std::uint16_t row = first; r == 0 && row < first + count; ++row) r = ColumnField(row, g_held.slot);
+        return r;
+    }
     std::uint16_t slot = SqlResultSlot();
     std::uint16_t rows = 0;
     ErrCode r = SqlExec(Query(kColumnsQuery, table), slot, &rows);

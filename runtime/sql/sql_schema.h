@@ -16,7 +16,8 @@ constexpr std::uint16_t kSchemaMaxTables = 29;
 // kSchemaColumns, each file gets its fields and keys and the integer variable named after the table
 // holds its file number. The first failing table ends the load; what it registered stays.
 ErrCode SchemaLoad(std::uint8_t flags);
-// Adds the columns of table to the last registered file (2 when it has none).
+// Adds the columns of table to the last registered file (2 when it has none). Inside SchemaLoad they
+// come from the one statement that read every table's columns.
 ErrCode ColumnsLoad(StrDesc table);
 // Adds the keys of table's indexes to the last registered file, the primary key first; a table
 // without an index gets the default key.

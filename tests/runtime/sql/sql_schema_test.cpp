@@ -57,8 +57,7 @@ TEST_F(SqlSchemaTest, TheContactTableBecomesFileOneWithItsFieldsKeyAndVariable) 
     }
     EXPECT_EQ(Statements(), (std::vector<std::string>{
         "SELECT * FROM information_schema.tables WHERE table_schema='public';",
-        "SELECT * FROM information_schema.columns WHERE TABLE_NAME='contactos' AND table_schema='public' "
-        "ORDER BY ordinal_position;",
+        "SELECT * FROM information_schema.columns WHERE table_schema='public' ORDER BY table_name, ordinal_position;",
         "SELECT indkey, (indisunique AND indpred IS NULL AND indexprs IS NULL) FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
         "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname='contactos' AND "
         "pg_class.relnamespace='public'::regnamespace AND pg_class.oid=pg_index.indrelid) "
