@@ -85,6 +85,16 @@ void AppendFitted(StrDesc text, std::uint16_t width, char fill, std::string* out
     out->append(width - n, fill);
 }
 
+// The column writes field number of file, as f describes it.
+void TakeField(TransColumn* c, std::uint8_t file, std::uint16_t number, const FieldDesc& f) {
+    c->field = true;
+    c->file = file;
+    c->number = number;
+    c->offset = f.offset;
+    c->width = f.width;
+    c->type = f.type;
+}
+
 }  // namespace
 
 bool TransIsTextType(char type) {
@@ -124,14 +134,7 @@ ErrCode TransWriteLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structL
         c.item = StrToStd(trimmed);
         c.fromStruct = true;
         FieldDesc f = FieldRef(trimmed);
-        if (f.status == 0 && f.field != 0) {
-            c.field = true;
-            c.file = f.file;
-            c.number = f.field;
-            c.offset = f.offset;
-            c.width = f.width;
-            c.type = f.type;
-        }
+        if (f.status == 0 && f.field != 0) TakeField(&c, f.file, f.field, f);
         layout->columns.push_back(std::move(c));
     }
     return 0;
@@ -150,12 +153,7 @@ void TransWriteLayoutOfFields(std::uint8_t file, TransMode mode, const std::vect
         TransColumn c;
         c.item = StrToStd(FieldRefName(t.file, t.field));
         c.fromStruct = true;
-        c.field = true;
-        c.file = t.file;
-        c.number = t.field;
-        c.offset = f.offset;
-        c.width = f.width;
-        c.type = f.type;
+        TakeField(&c, t.file, t.field, f);
         layout->columns.push_back(std::move(c));
     }
 }
