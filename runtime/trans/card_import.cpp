@@ -57,12 +57,6 @@ std::string CutChars(const std::string& utf8, std::size_t chars) {
     return out;
 }
 
-std::size_t Chars(const std::string& utf8) {
-    std::size_t n = 0;
-    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
 // A value as the data file holds it: in the runtime's encoding, cut to the field's width.
 std::string Stored(const std::string& utf8, std::size_t width) {
     std::uint32_t ignored = 0;
@@ -73,8 +67,8 @@ std::string Stored(const std::string& utf8, std::size_t width) {
 // organisation's part is shortened first, so that what tells the two people apart stays.
 std::string WithPerson(const std::string& org, const std::string& person, std::size_t width) {
     std::string suffix = " (" + person + ")";
-    if (Chars(suffix) >= width) return CutChars(org + suffix, width);
-    return CutChars(org, width - Chars(suffix)) + suffix;
+    if (CardChars(suffix) >= width) return CutChars(org + suffix, width);
+    return CutChars(org, width - CardChars(suffix)) + suffix;
 }
 
 }  // namespace
@@ -118,7 +112,7 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
         }
         if (apart) {
             std::string key = Stored(fields[kCardRazonSocial], keyWidth);
-            std::string person = Stored(fields[kCardNombre], Chars(fields[kCardNombre]));
+            std::string person = Stored(fields[kCardNombre], CardChars(fields[kCardNombre]));
             auto earlier = personOfKey.find(key);
             if (earlier != personOfKey.end() && earlier->second != person && !person.empty()) {
                 fields[kCardRazonSocial] = WithPerson(fields[kCardRazonSocial], fields[kCardNombre], keyWidth);

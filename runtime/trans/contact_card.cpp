@@ -15,19 +15,18 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Characters of a UTF-8 text (what a field's width counts: one byte each in Windows-1252).
-std::size_t Chars(const std::string& s) {
-    std::size_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
 std::string Label(const CardValue& v, const char* fallback) {
     std::string l = CardOneLine(v.label);
     return l.empty() ? std::string(fallback) : l;
 }
 
 }  // namespace
+
+std::size_t CardChars(const std::string& utf8) {
+    std::size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
 
 const char* CardFieldName(CardField f) { return f < kCardFieldCount ? kFieldNames[f] : ""; }
 
@@ -125,7 +124,7 @@ CardFields CardToFields(const ContactCard& card, std::size_t notesRoom) {
     }
     for (const std::string& line : leftovers) {
         std::string next = note.empty() ? line : note + "\r\n" + line;
-        if (Chars(next) > notesRoom) break;
+        if (CardChars(next) > notesRoom) break;
         note = next;
     }
     f[kCardObservaciones] = note;

@@ -54,5 +54,7 @@ CardFields CardToFields(const ContactCard& card, std::size_t notesRoom);
 
 // A field value as one line of text: line breaks and tabs become blanks, blanks at the ends dropped.
 std::string CardOneLine(const std::string& text);
+// The characters of a UTF-8 text: what a field's width counts (one byte each in Windows-1252).
+std::size_t CardChars(const std::string& utf8);
 
 }  // namespace rt

@@ -329,7 +329,7 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
     ErrCode e = PrepareFromBlock(StrViewStd(name), mode, given, &run);
     if (e == 0) {
         // The work is known for an import of fixed-width records from a named file: twice its size.
-    ProgressContext progress;
+        ProgressContext progress;
         if (TransIsExternImport(mode) && !TransHas(mode, kTransDelimited | kTransExternIndexed | kTransIsSql) &&
             TransStdHandle(StrViewStd(name)) == kNone) {
             DynScope scope;
