@@ -47,6 +47,10 @@ CREATE TABLE IF NOT EXISTS papelera (
 );
 CREATE OR REPLACE FUNCTION quintara_papelera() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
+    -- A trash dropped by hand must not make every delete fail.
+    IF to_regclass('public.papelera') IS NULL THEN
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'TRUNCATE' THEN
         INSERT INTO public.papelera ("FILA") SELECT to_jsonb(c) FROM public.contactos c;
     ELSE
