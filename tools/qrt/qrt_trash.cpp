@@ -115,8 +115,8 @@ int QrtTrash(const QrtTrashArgs& args) {
     ErrSetText(0, StrEmpty());
     ErrClear();
     std::string problem;
-    // The trash keeps the rows of the contacts' table.
-    std::uint8_t file = QrtChooseFile(std::string(), &problem);
+    // The trash keeps the rows of the contacts' table, and of no other.
+    std::uint8_t file = QrtChooseFile("contactos", &problem);
     if (file == 0) return PrintFailure(kErrData, problem);
     if (!SqlTrashPresent()) {
         DynScope scope;
