@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -169,6 +170,25 @@ TEST_F(ContactTrashTest, WithoutTheTrashTheMenuSaysSoAndBorrarDeletesAsEver) {
     Delete();
     EXPECT_EQ(Count(), "3");
     EXPECT_EQ(Shown(), "Bodegas Peñalba");
+}
+
+// A trash larger than the window lists: the newest entries, and the count of all above them.
+TEST_F(ContactTrashTest, ALargeTrashListsItsNewestEntriesAndCountsThemAll) {
+    db_.ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\") SELECT 'Lote ' || lpad(n::text, 4, '0') "
+               "FROM generate_series(1, 1005) AS n;"
+               "DELETE FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'Lote %';");
+    std::string count, first;
+    int rows = 0;
+    OpenTrash([&](TrashWindow* w) {
+        count = w->findChild<QLabel*>()->text().toStdString();
+        rows = w->table()->rowCount();
+        first = w->table()->item(0, 0)->text().toStdString();
+        KeyToWindow(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(count, "1005 contactos en la papelera: se muestran los 1000 más recientes");
+    EXPECT_EQ(rows, TrashWindow::kMostRows);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(Count(), "4");  // Escape put nothing back
 }
 
 // The application's start purges the entries deleted more than 90 days ago, and only those.
