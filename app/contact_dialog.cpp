@@ -23,6 +23,7 @@
 #include "app/contact_template.h"
 #include "app/phone_link.h"
 #include "app/template_widgets.h"
+#include "app/trash_window.h"
 #include "runtime/env/catalog_builtin.h"
 
 // The icons are compiled into the application's library; its resources are registered once, from
@@ -234,6 +235,10 @@ void ContactDialog::runCommand(std::uint16_t id) {
             break;
         case CommandKind::kContactList:
             openList();
+            break;
+        case CommandKind::kTrash:
+            // A contact put back is shown, as a choice in the list is.
+            if (const std::optional<std::string> key = RunTrashWindow(this)) chooseKey(*key);
             break;
         case CommandKind::kNone:
             break;

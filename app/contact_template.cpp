@@ -120,6 +120,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuFind, kMenuFind, "Ctrl+F"},
     {MenuEntryKind::kItem, kMsgMenuFindNext, kMenuFindNext, "F3"},
     {MenuEntryKind::kItem, kMsgMenuContactList, kMenuContactList, "Ctrl+L"},
+    {MenuEntryKind::kItem, kMsgMenuTrash, kMenuTrash, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuHelp, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuAboutRuntime, kMenuAboutRuntime, nullptr},
@@ -164,6 +165,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuFind: return {CommandKind::kFind, 0, 0};
         case kMenuFindNext: return {CommandKind::kFindNext, 0, 0};
         case kMenuContactList: return {CommandKind::kContactList, 0, 0};
+        case kMenuTrash: return {CommandKind::kTrash, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

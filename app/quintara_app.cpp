@@ -3,6 +3,7 @@
 
 #include "app/contact_dialog.h"
 #include "app/qt_language.h"
+#include "app/trash_runtime.h"
 #include "platform/process.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
@@ -39,6 +40,8 @@ ErrCode QuintaraOpenContacts(std::uint8_t* file) {
     FontSet(kScreenFontHeight, kScreenFontWidth, kScreenFontWeight, S(kScreenFontFace));
     *file = FileByName(S(kContactFileName));
     if (*file == 0) return ErrSetText(kErrData, S(kContactFileName));
+    // Deleted contacts are kept for a while, not for ever.
+    TrashPurgeOld();
     return FileOpen(FileSelect(*file), kContactOpenMode);
 }
 

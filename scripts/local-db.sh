@@ -3,10 +3,17 @@
 # reachable only through a Unix socket in its folder (no TCP port), with the database "quintara"
 # holding the table contactos and its sample contacts.
 #
-# Usage: local-db.sh ensure|stop [--force]|status|params|with-lease COMMAND [ARGUMENTS...]
+# Usage: local-db.sh ensure|stop [--force]|status|params|bindir|backup|restore FILE [--yes]
+#                    |with-lease COMMAND [ARGUMENTS...]
 #   ensure      creates the cluster on first use (initdb), starts it when it is not running, and creates
 #               and fills the database "quintara" when it does not exist yet; the server then stays
 #               up when the lease holders end (it is the user's own until stop)
+#   bindir      prints the folder of the server programs the cluster is run with (see below)
+#   backup      writes a copy of the database now (see Backups below)
+#   restore     puts a copy made by backup (pg_dump's custom format) back into the database, after a
+#               question on the terminal (--yes answers it); the current contents are backed up
+#               first, and nothing changes when the restore fails. Refused while a window or command
+#               uses the server.
 #   stop        stops the cluster when it is running; while a window or command holds a lease on it
 #               (with-lease) it refuses with exit status 1, unless --force is given
 #   status      exit status 0 when the cluster is running, 3 when it is not (the one of pg_ctl status)
@@ -27,8 +34,21 @@
 # The cluster lives in <folder>/pgdata and listens in <folder>, where <folder> is the home for an
 # ordinary user. PostgreSQL refuses to run as root and could not enter /root anyway, so for root the
 # cluster belongs to the postgres user and <folder> is ${QUINTARA_DB_DIR:-/var/lib/quintara}.
-# QUINTARA_DB_DIR chooses <folder> for an ordinary user too. QUINTARA_PG_BINDIR chooses the folder of
-# the server programs (initdb, pg_ctl); by default the newest PostgreSQL installed.
+# QUINTARA_DB_DIR chooses <folder> for an ordinary user too.
+#
+# Server programs: a cluster can only be run by the programs of the major version that made it (its
+# PG_VERSION file). Those are used when installed. When the system also has a newer major version
+# (a distribution upgrade installs it beside the old one, and removes the old one later), the cluster
+# is upgraded to it once: a backup first, then pg_upgrade into a new folder, which takes the place of
+# the old only when everything succeeded (the old one is kept beside it as pgdata.vNN). When the
+# cluster's own programs are missing, nothing is started and nothing is touched: the message names the
+# package to install. A new cluster is made with the newest version installed. QUINTARA_PG_BINDIR
+# chooses the folder of the server programs instead (no version check, no upgrade).
+#
+# Backups: at the first start of each day (and with the command backup) pg_dump writes the database in
+# its custom format to <home>/backups/quintara-YYYY-MM-DD.dump, readable by the user only. The newest
+# 7 daily copies are kept, and for the 4 weeks before them the newest copy of each week; older ones are
+# removed. A backup that fails is told and never stops the start.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -62,25 +82,75 @@ started_file="$db_dir/.server.started-by-lease"
 lease_fd=""
 control_fd=""
 
-# The server programs of the newest PostgreSQL installed; Debian keeps them off the PATH.
-find_bindir() {
+# The folder of the server programs of one major version, when they are installed.
+pg_root="${QUINTARA_PG_ROOT:-/usr/lib/postgresql}"
+bindir_of() {
+    local dir="$pg_root/$1/bin"
+    [[ -x "$dir/initdb" && -x "$dir/pg_ctl" ]] && echo "$dir"
+}
+
+# The major versions whose server programs are installed, newest first.
+installed_versions() {
     local dir
+    for dir in "$pg_root"/*/bin; do
+        [[ -x "$dir/initdb" && -x "$dir/pg_ctl" ]] || continue
+        basename "$(dirname "$dir")"
+    done | grep -E '^[0-9]+$' | sort -n -r || true
+}
+
+# The major version that made the cluster, empty when there is no cluster yet.
+cluster_version() {
+    [[ -f "$pgdata/PG_VERSION" ]] || return 0
+    tr -d '[:space:]' <"$pgdata/PG_VERSION"
+}
+
+# The server programs for the cluster: its own version's (see the header), or the newest installed for
+# a cluster still to be made.
+find_bindir() {
+    local dir version newest
     if [[ -n "${QUINTARA_PG_BINDIR:-}" ]]; then
         [[ -x "$QUINTARA_PG_BINDIR/initdb" && -x "$QUINTARA_PG_BINDIR/pg_ctl" ]] \
             || die "QUINTARA_PG_BINDIR: no initdb and pg_ctl in $QUINTARA_PG_BINDIR"
         echo "$QUINTARA_PG_BINDIR"
         return
     fi
-    for dir in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -t/ -k4,4n -r); do
-        [[ -x "$dir/initdb" && -x "$dir/pg_ctl" ]] && { echo "$dir"; return; }
-    done
-    if command -v pg_ctl >/dev/null 2>&1 && command -v initdb >/dev/null 2>&1; then
-        dirname "$(command -v pg_ctl)"
-        return
+    newest="$(installed_versions | head -n 1)"
+    version="$(cluster_version)"
+    if [[ -z "$version" ]]; then
+        if [[ -n "$newest" ]]; then bindir_of "$newest"; return; fi
+        # A system that keeps the programs on the PATH (not Debian's layout).
+        if command -v pg_ctl >/dev/null 2>&1 && command -v initdb >/dev/null 2>&1; then
+            dirname "$(command -v pg_ctl)"
+            return
+        fi
+        die "no PostgreSQL server programs (initdb, pg_ctl) found; install the package postgresql"
     fi
-    die "no PostgreSQL server programs (initdb, pg_ctl) found; install the package postgresql"
+    [[ "$version" =~ ^[0-9]+(\.[0-9]+)?$ ]] || die "$pgdata/PG_VERSION does not name a PostgreSQL version; the database was left as it is"
+    dir="$(bindir_of "$version" || true)"
+    if [[ -z "$dir" ]]; then
+        if [[ -n "$newest" ]] && (( ${version%%.*} < newest )); then
+            die "the contacts' database was made by PostgreSQL $version, whose programs are no longer installed;" \
+                "install the package postgresql-$version (it is needed once, to move the database to PostgreSQL $newest)." \
+                "The database in $pgdata was left as it is."
+        fi
+        die "the contacts' database was made by PostgreSQL $version, which is not installed; install the package" \
+            "postgresql-$version. The database in $pgdata was left as it is."
+    fi
+    echo "$dir"
 }
 
+# A newer major version installed than the cluster's own, whose programs are there too: the version the
+# cluster moves to (see upgrade_cluster). Empty when the cluster is at the newest, or programs are chosen
+# by hand.
+upgrade_target() {
+    local version newest
+    [[ -z "${QUINTARA_PG_BINDIR:-}" ]] || return 0
+    version="$(cluster_version)"
+    newest="$(installed_versions | head -n 1)"
+    [[ -n "$version" && -n "$newest" ]] || return 0
+    [[ -n "$(bindir_of "$version" || true)" ]] || return 0
+    if (( ${version%%.*} < newest )); then echo "$newest"; fi
+}
 # The sample contacts: next to this script when installed, in the source tree otherwise.
 find_sample() {
     local candidate
@@ -155,6 +225,22 @@ make_folder() {
     chmod 700 "$db_dir"
 }
 
+# initdb into a folder with the programs of $bindir, set up as the embedded server (a Unix socket in
+# our folder only: no TCP port, nothing in /var/run/postgresql).
+make_cluster() {
+    local folder="$1"
+    pg initdb -D "$folder" -U "$db_owner" -E UTF8 --locale=C.UTF-8 \
+        --auth-local=trust --auth-host=reject >"$db_dir/initdb.log" 2>&1 \
+        || { cat "$db_dir/initdb.log" >&2; rm -rf "$folder"; die "initdb failed"; }
+    (cd / && "${as_owner[@]}" tee -a "$folder/postgresql.conf") >/dev/null <<EOF
+
+# The contact directory's embedded database: a Unix socket in its own folder only.
+listen_addresses = ''
+port = $port
+unix_socket_directories = $(quoted "$db_dir")
+EOF
+}
+
 init_cluster() {
     # A socket path is limited to 107 bytes; a deeper folder would fail only at the first start.
     local socket="$db_dir/.s.PGSQL.$port"
@@ -163,17 +249,7 @@ init_cluster() {
     echo "local-db: creating the database cluster in $pgdata"
     # A half-made cluster of an interrupted first run is made again.
     [[ -d "$pgdata" && ! -f "$pgdata/PG_VERSION" ]] && rm -rf "$pgdata"
-    pg initdb -D "$pgdata" -U "$db_owner" -E UTF8 --locale=C.UTF-8 \
-        --auth-local=trust --auth-host=reject >"$db_dir/initdb.log" 2>&1 \
-        || { cat "$db_dir/initdb.log" >&2; rm -rf "$pgdata"; die "initdb failed"; }
-    # Only the Unix socket in our folder: no TCP port, nothing in /var/run/postgresql.
-    (cd / && "${as_owner[@]}" tee -a "$pgdata/postgresql.conf") >/dev/null <<EOF
-
-# The contact directory's embedded database: a Unix socket in its own folder only.
-listen_addresses = ''
-port = $port
-unix_socket_directories = $(quoted "$db_dir")
-EOF
+    make_cluster "$pgdata"
 }
 
 start_cluster() {
@@ -199,32 +275,178 @@ ensure_database() {
     fi
 }
 
-# A database made before the find existed gets its index: the sample file's find lines, run alone when
-# contactos is there without the index. A failure is told but does not stop the start (finds then work
-# without the index, only slower).
+# A database made by an older version of the program gets what the sample file has added since: each
+# section of the file between "-- NAME:begin" and "-- NAME:end" is run alone, in one transaction, when
+# contactos is there without the object that section makes. A failure is told but does not stop the
+# start (the program works without each of them, only slower or without that service).
 upgrade_database() {
-    local missing
-    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('public.contactos_buscar') IS NULL") \
+    upgrade_section find contactos_buscar "the find index" "finds work without it, only slower"
+    upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
+}
+
+# upgrade_section NAME OBJECT WHAT CONSEQUENCE
+upgrade_section() {
+    local section="$1" object="$2" what="$3" consequence="$4" missing sample
+    sample="$(find_sample)"
+    grep -q "^-- $section:begin" "$sample" || return 0
+    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('public.$object') IS NULL") \
         || return 0
     [[ "$missing" == t ]] || return 0
-    echo "local-db: adding the find index to the database $db_name"
-    sed -n '/^-- find:begin/,/^-- find:end/p' "$(find_sample)" | cluster_psql -d "$db_name" --single-transaction -f - \
-        || echo "local-db: the find index could not be added; finds work without it, only slower" >&2
+    echo "local-db: adding $what to the database $db_name"
+    sed -n "/^-- $section:begin/,/^-- $section:end/p" "$sample" | cluster_psql -d "$db_name" --single-transaction -f - \
+        || echo "local-db: $what could not be added; $consequence" >&2
+}
+
+# The backups' folder, in the user's working folder (root's own too, where the cluster is postgres's).
+backup_dir="$app_home/backups"
+skip_daily_backup=0
+
+# pg_dump of the cluster's own version when installed (a newer one also reads an older server).
+dump_program() {
+    if [[ -x "$bindir/pg_dump" ]]; then echo "$bindir/pg_dump"; else command -v pg_dump; fi
+}
+
+# Writes the database to the file $1 of the backups' folder, through a work file that takes the name
+# only once the copy is whole, readable by the user only. The server must be running.
+write_backup() {
+    local name="$1" tmp
+    mkdir -p "$backup_dir"
+    chmod 700 "$backup_dir"
+    tmp="$(umask 077 && mktemp "$backup_dir/.backup.XXXXXX")"
+    if (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS "$(dump_program)" -Fc \
+            -h "$db_dir" -p "$port" -U "$db_owner" -d "$db_name") >"$tmp" 2>"$tmp.err"; then
+        chmod 600 "$tmp"
+        mv -f "$tmp" "$backup_dir/$name"
+        rm -f "$tmp.err"
+        echo "local-db: backup written to $backup_dir/$name"
+        return 0
+    fi
+    echo "local-db: the backup could not be written: $(tr '\n' ' ' <"$tmp.err")" >&2
+    rm -f "$tmp" "$tmp.err"
+    return 1
+}
+
+# Keeps the newest 7 daily copies and, for the 4 weeks before them, the newest copy of each week.
+prune_backups() {
+    local name day week kept=0 weekly=0
+    local -A weeks=()
+    while IFS= read -r name; do
+        day="${name#quintara-}"
+        day="${day%.dump}"
+        week="$(date -d "$day" +%G-%V 2>/dev/null)" || continue
+        if (( kept < 7 )); then
+            kept=$((kept + 1))
+            weeks[$week]=1
+        elif [[ -z "${weeks[$week]:-}" ]] && (( weekly < 4 )); then
+            weekly=$((weekly + 1))
+            weeks[$week]=1
+        else
+            rm -f "$backup_dir/$name"
+        fi
+    done < <(find "$backup_dir" -maxdepth 1 -type f -name 'quintara-[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].dump' \
+                 -printf '%f\n' 2>/dev/null | sort -r)
+}
+
+# The day's backup, at the first start of the day; a failure is told and the start goes on.
+daily_backup() {
+    local name
+    name="quintara-$(date +%Y-%m-%d).dump"
+    [[ ! -f "$backup_dir/$name" ]] || return 0
+    if write_backup "$name"; then
+        prune_backups
+    else
+        echo "local-db: the database starts without today's backup" >&2
+    fi
+}
+
+# Moves the cluster to the newer major version $1, installed beside its own: a backup with the old
+# programs first, then pg_upgrade into a new folder with both programs; the new folder takes the place
+# of the old one only when the upgrade succeeded, and the old one stays beside it as pgdata.vNN.
+# Called holding the control lock, with the server stopped.
+upgrade_cluster() {
+    local to="$1" from new_bindir old_bindir="$bindir" work fresh kept
+    from="$(cluster_version)"
+    new_bindir="$(bindir_of "$to")"
+    fresh="$db_dir/pgdata.upgrading"
+    kept="$db_dir/pgdata.v$from"
+    work="$db_dir/upgrade-work"
+    [[ ! -e "$kept" ]] || die "the database was not moved to PostgreSQL $to: $kept is in the way" \
+        "(the copy an earlier move kept); move it elsewhere first"
+    echo "local-db: moving the contacts' database from PostgreSQL $from to PostgreSQL $to"
+    start_cluster
+    if ! write_backup "quintara-before-upgrade-$from-to-$to-$(date +%Y%m%d-%H%M%S).dump"; then
+        pg pg_ctl stop -D "$pgdata" -m fast -w -s || true
+        die "the database was not moved to PostgreSQL $to, since no backup could be made first;" \
+            "it stays with PostgreSQL $from"
+    fi
+    pg pg_ctl stop -D "$pgdata" -m fast -w -s
+    rm -rf "$fresh" "$work"
+    bindir="$new_bindir"
+    make_cluster "$fresh"
+    mkdir -p "$work"
+    [[ $(id -u) -ne 0 ]] || chown postgres: "$work"
+    if ! (cd "$work" && "${as_owner[@]}" "$new_bindir/pg_upgrade" -b "$old_bindir" -B "$new_bindir" \
+            -d "$pgdata" -D "$fresh" -U "$db_owner" -s "$db_dir" -p 50432 -P 50433 >"$db_dir/upgrade.log" 2>&1); then
+        tail -n 20 "$db_dir/upgrade.log" >&2 || true
+        rm -rf "$fresh"
+        bindir="$old_bindir"
+        die "moving the database to PostgreSQL $to failed (the whole report is in $db_dir/upgrade.log);" \
+            "it stays with PostgreSQL $from, unchanged"
+    fi
+    mv "$pgdata" "$kept"
+    mv "$fresh" "$pgdata"
+    rm -rf "$work"
+    echo "local-db: the database now runs on PostgreSQL $to; the PostgreSQL $from copy stays in $kept" \
+         "until you remove it"
 }
 
 # Creates, starts and fills the cluster as needed. $1 is "lease" when a lease holder asks, so that the
 # server it starts is stopped again by the last lease holder. Asked by hand, the server is the user's
 # from then on, whoever started it, and the lease holders leave it running.
 ensure_server() {
+    local target
     lock_control
     [[ -f "$pgdata/PG_VERSION" ]] || init_cluster
     if ! is_running; then
+        target="$(upgrade_target)"
+        [[ -z "$target" ]] || upgrade_cluster "$target"
         start_cluster
         if [[ "${1:-}" == lease ]]; then postmaster_pid >"$started_file"; fi
     fi
     [[ "${1:-}" == lease ]] || rm -f "$started_file"
     ensure_database
+    (( skip_daily_backup )) || daily_backup
     unlock_control
+}
+
+# Puts a backup back into the database (see restore in the header).
+restore_backup() {
+    local file="$1" answer="${2:-}"
+    [[ -f "$file" && -r "$file" ]] || die "restore: no readable file $file"
+    pg_restore -l "$file" >/dev/null 2>&1 \
+        || die "restore: $file is not a backup of the database (pg_dump's custom format); nothing was restored"
+    if [[ "$answer" != --yes ]]; then
+        [[ -t 0 ]] || die "restore: it asks before it replaces the contacts; give --yes where there is no terminal to ask on"
+        read -r -p "Replace the contacts of the embedded database with those of $file? The current ones are backed up first. [y/N] " answer
+        [[ "$answer" =~ ^[yYsS] ]] || { echo "local-db: nothing was restored"; return 0; }
+    fi
+    make_folder
+    exec {lease_fd}>>"$lease_file"
+    flock -x -n "$lease_fd" \
+        || die "the database server is in use by a Quintara window or command; close them before a restore"
+    ensure_server
+    lock_control
+    write_backup "quintara-before-restore-$(date +%Y%m%d-%H%M%S).dump" \
+        || die "restore: the current contents could not be backed up first; nothing was restored"
+    # One transaction: a restore that fails on the way leaves the database as it was. The file goes
+    # through standard input, so the cluster's owner need not be able to read it.
+    if ! (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS pg_restore --clean --if-exists --single-transaction \
+            --no-owner -h "$db_dir" -p "$port" -U "$db_owner" -d "$db_name") <"$file" 2>"$db_dir/restore.log"; then
+        cat "$db_dir/restore.log" >&2
+        die "restore: $file could not be restored; the database is as it was"
+    fi
+    unlock_control
+    echo "local-db: the database was restored from $file"
 }
 
 # Called holding the control lock. Every connection still open is ended (fast shutdown): by now no
@@ -277,8 +499,28 @@ with_lease() {
 command="${1:-}"
 case "$command" in
     ensure)
+        # The control lock lives in the folder: a first start makes the folder before anything else.
+        make_folder
         bindir="$(find_bindir)"
         ensure_server
+        ;;
+    bindir)
+        find_bindir
+        ;;
+    backup)
+        make_folder
+        bindir="$(find_bindir)"
+        skip_daily_backup=1
+        ensure_server
+        lock_control
+        write_backup "quintara-$(date +%Y-%m-%d).dump" || exit 1
+        prune_backups
+        unlock_control
+        ;;
+    restore)
+        [[ $# -ge 2 ]] || { echo "usage: local-db.sh restore FILE [--yes]" >&2; exit 2; }
+        bindir="$(find_bindir)"
+        restore_backup "$2" "${3:-}"
         ;;
     stop)
         force=0
@@ -315,7 +557,7 @@ case "$command" in
         printf "sqlhost=%s database=%s user=%s passw=''\n" "$(quoted "$db_dir")" "$(quoted "$db_name")" "$(quoted "$db_owner")"
         ;;
     *)
-        echo "usage: local-db.sh ensure|stop [--force]|status|params|with-lease COMMAND [ARGUMENTS...]" >&2
+        echo "usage: local-db.sh ensure|stop [--force]|status|params|bindir|backup|restore FILE [--yes]|with-lease COMMAND [ARGUMENTS...]" >&2
         exit 2
         ;;
 esac

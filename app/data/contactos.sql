@@ -32,6 +32,38 @@ CREATE OR REPLACE FUNCTION quintara_fold(text) RETURNS text
 CREATE INDEX IF NOT EXISTS "contactos_buscar" ON "contactos" USING gin (quintara_fold(coalesce("RAZON_SOCIAL"::text, '') || chr(31) || coalesce("NOMBRE"::text, '') || chr(31) || coalesce("DIRECCION"::text, '') || chr(31) || coalesce("CP"::text, '') || chr(31) || coalesce("POBLACION"::text, '') || chr(31) || coalesce("TELEFONO"::text, '') || chr(31) || coalesce("MOVIL"::text, '') || chr(31) || coalesce("EMAIL"::text, '') || chr(31) || coalesce("OTROS"::text, '') || chr(31) || coalesce("OBSERVACIONES"::text, '')) gin_trgm_ops);
 -- find:end
 
+-- trash:begin  The trash of deleted contacts, and the upgrade of an older database (scripts/local-db.sh
+-- runs these lines alone when papelera is missing). Every row that leaves contactos, deleted by the
+-- program, by a transfer or by any other client, or emptied by TRUNCATE, is kept here as it was: the
+-- whole row as jsonb (so that a later change of contactos's columns can never make a delete fail),
+-- when, and by which database user. The program lists the entries, puts chosen ones back, and purges
+-- those older than 90 days at its start. One statement-level trigger per delete keeps a mass delete
+-- one insert.
+CREATE TABLE IF NOT EXISTS papelera (
+    "ID"      bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    "BORRADO" timestamptz NOT NULL DEFAULT now(),
+    "USUARIO" text NOT NULL DEFAULT session_user,
+    "FILA"    jsonb NOT NULL
+);
+CREATE OR REPLACE FUNCTION quintara_papelera() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    -- A trash dropped by hand must not make every delete fail.
+    IF to_regclass('public.papelera') IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'TRUNCATE' THEN
+        INSERT INTO public.papelera ("FILA") SELECT to_jsonb(c) FROM public.contactos c;
+    ELSE
+        INSERT INTO public.papelera ("FILA") SELECT to_jsonb(b) FROM borrados b;
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER contactos_papelera AFTER DELETE ON contactos
+    REFERENCING OLD TABLE AS borrados FOR EACH STATEMENT EXECUTE FUNCTION quintara_papelera();
+CREATE OR REPLACE TRIGGER contactos_papelera_truncate BEFORE TRUNCATE ON contactos
+    FOR EACH STATEMENT EXECUTE FUNCTION quintara_papelera();
+-- trash:end
+
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),
 ('Alfarería Hermanos Muñoz', 'Joaquín Muñoz Gil', 'Calle del Barro, 7', '45600', 'Talavera de la Reina', '925 80 14 22', '', 'taller@alfareriamunoz.es', '', 'Cerámica pintada a mano.'),

@@ -120,7 +120,17 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // The trash of deleted contacts: menu item, window, its buttons and counts, the rename question.
+    "\t0350 &Papelera..."
+    "\t0351 Papelera"
+    "\t0352 BORRADO"
+    "\t0353 &Recuperar"
+    "\t0354 Cerrar"
+    "\t0355 La papelera no est\xE1" " disponible en esta base de datos"
+    "\t0356 %s contactos en la papelera"
+    "\t0357 %s contactos en la papelera: se muestran los %s m\xE1" "s recientes"
+    "\t0358 Recuperar con la clave:";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

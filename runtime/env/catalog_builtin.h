@@ -119,6 +119,17 @@ inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format
 inline constexpr char kMsgMenuImportVcard[] = "0274";
 inline constexpr char kMsgMenuExportVcard[] = "0275";
 
+// The trash of deleted contacts.
+inline constexpr char kMsgMenuTrash[] = "0350";
+inline constexpr char kMsgTrashCaption[] = "0351";
+inline constexpr char kMsgTrashColumnWhen[] = "0352";  // beside the list's key and name columns
+inline constexpr char kMsgTrashRestore[] = "0353";
+inline constexpr char kMsgTrashClose[] = "0354";
+inline constexpr char kMsgTrashMissing[] = "0355";     // the database has no trash
+inline constexpr char kMsgTrashCount[] = "0356";       // the entries, all shown
+inline constexpr char kMsgTrashCountNewest[] = "0357"; // the entries, the newest of them shown
+inline constexpr char kMsgTrashNewKey[] = "0358";      // the question after "Clave Repetida"
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The trash on the embedded database, on a cluster of the test's own (its own working folder and
+# database folder; the test run's server is never touched):
+# - a fresh database gets the table papelera and its delete trigger from the sample file's load;
+# - a database made before the trash (the table, trigger and function removed) gets them at the next
+#   start, its contacts untouched, and a delete then lands in the trash;
+# - a later start adds nothing again.
+set -euo pipefail
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+local_db="$repo/scripts/local-db.sh"
+
+tmp="$(mktemp -d)"
+# As root the cluster belongs to the postgres user, who must be able to reach its folder.
+chmod 711 "$tmp"
+export QUINTARA_HOME="$tmp/home" QUINTARA_DB_DIR="$tmp/db"
+unset QUINTARA_PG_BINDIR PGHOST PGPORT PGDATABASE PGUSER PGSERVICE PGOPTIONS
+
+cleanup() {
+    bash "$local_db" stop --force >/dev/null 2>&1 || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+ensure() { bash "$local_db" ensure >"$tmp/ensure.log" 2>&1 || { cat "$tmp/ensure.log"; fail "ensure failed"; exit 1; }; }
+# psql on the embedded database, as the program reaches it (the socket folder and user of its params).
+q() {
+    local params host user
+    params="$(bash "$local_db" params)"
+    host=$(sed -n "s/^sqlhost='\([^']*\)'.*/\1/p" <<<"$params")
+    user=$(sed -n "s/.* user='\([^']*\)'.*/\1/p" <<<"$params")
+    psql -X -q -tA -v ON_ERROR_STOP=1 -h "$host" -p 5432 -U "$user" -d quintara -c "$1"
+}
+has_trash() {
+    q "SELECT to_regclass('public.papelera') IS NOT NULL AND EXISTS (SELECT 1 FROM pg_trigger
+       WHERE tgrelid = 'public.contactos'::regclass AND tgname = 'contactos_papelera')"
+}
+
+# --- A fresh database: the trash comes with the sample contacts ---
+ensure
+[[ $(has_trash) == t ]] || fail "a fresh database has no trash"
+grep -q "adding the trash" "$tmp/ensure.log" && fail "a fresh database ran the upgrade"
+[[ $(q "SELECT count(*) FROM contactos") == 38 ]] || fail "the sample contacts are not all there"
+
+# --- A database of an older program: the next start adds the trash ---
+q "SET client_min_messages = warning; DROP TABLE papelera; DROP FUNCTION quintara_papelera() CASCADE;
+   INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\") VALUES ('Añadido a mano', 'Ana');"
+[[ $(has_trash) == f ]] || fail "the trash was not removed for the test"
+before="$(q "SELECT string_agg(c::text, '|' ORDER BY 1) FROM contactos c")"
+bash "$local_db" stop >/dev/null
+ensure
+grep -q "adding the trash of deleted contacts to the database quintara" "$tmp/ensure.log" \
+    || { cat "$tmp/ensure.log"; fail "the start did not add the trash"; }
+[[ $(has_trash) == t ]] || fail "the upgrade left no trash"
+[[ "$(q "SELECT string_agg(c::text, '|' ORDER BY 1) FROM contactos c")" == "$before" ]] \
+    || fail "the upgrade changed the contacts"
+q "DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = 'Añadido a mano'"
+[[ $(q "SELECT \"FILA\"->>'NOMBRE' FROM papelera") == Ana ]] || fail "a delete after the upgrade was not kept"
+
+# --- A later start: nothing to add ---
+ensure
+grep -q "adding the trash" "$tmp/ensure.log" && fail "the trash was added twice"
+[[ $(q "SELECT count(*) FROM papelera") == 1 ]] || fail "a later start changed the trash"
+
+if ((failures)); then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "PASS"
