@@ -282,14 +282,18 @@ ensure_database() {
 upgrade_database() {
     upgrade_section find contactos_buscar "the find index" "finds work without it, only slower"
     upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
+    upgrade_section notify "quintara_avisar_cambios()" "the notices of changes for open lists" \
+        "open lists show others' changes only when they are opened again"
 }
 
-# upgrade_section NAME OBJECT WHAT CONSEQUENCE
+# upgrade_section NAME OBJECT WHAT CONSEQUENCE: OBJECT is a table or index, or a function when it ends
+# in its argument list ("name()").
 upgrade_section() {
-    local section="$1" object="$2" what="$3" consequence="$4" missing sample
+    local section="$1" object="$2" what="$3" consequence="$4" missing sample lookup=to_regclass
     sample="$(find_sample)"
     grep -q "^-- $section:begin" "$sample" || return 0
-    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('public.$object') IS NULL") \
+    [[ "$object" != *")" ]] || lookup=to_regprocedure
+    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND $lookup('public.$object') IS NULL") \
         || return 0
     [[ "$missing" == t ]] || return 0
     echo "local-db: adding $what to the database $db_name"

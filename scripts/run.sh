@@ -3,17 +3,22 @@
 # build in build/release (the first run builds it, later runs only bring it up to date), and starts
 # the application through scripts/launch.sh on the embedded default database.
 #
-# Usage: run.sh [--stop-db [--force]] [--db-from FOLDER] [--lang XX] [ARGUMENTS...]
+# Usage: run.sh [--stop-db [--force]] [--backup] [--restore FILE [--yes]] [--db-from FOLDER] [--lang XX]
+#               [ARGUMENTS...]
 #   --stop-db          stops the embedded database server and ends; while a window or a command still
 #                      uses it, it refuses unless --force is given (see local-db.sh stop)
+#   --backup           writes a copy of the embedded database now and ends (see local-db.sh backup)
+#   --restore FILE     puts such a copy back, after a question, and ends (see local-db.sh restore)
 #   --db-from FOLDER   uses FOLDER's sqlparams.dat (a server of the user's own); see launch.sh
 #   --lang XX          the language (es, en, fr, de, it) instead of the locale's; see launch.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-if [[ "${1:-}" == "--stop-db" ]]; then
-    exec bash scripts/local-db.sh stop "${@:2}"
-fi
+case "${1:-}" in
+    --stop-db) exec bash scripts/local-db.sh stop "${@:2}" ;;
+    --backup) exec bash scripts/local-db.sh backup ;;
+    --restore) exec bash scripts/local-db.sh restore "${@:2}" ;;
+esac
 
 bash scripts/install-deps.sh
 
