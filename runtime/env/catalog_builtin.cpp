@@ -120,7 +120,13 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // Connections to a team server.
+    "\t0390 %s: \"%s\" no es un ajuste de la conexi\xF3" "n; se admiten sqlhost, database, user, passw, %s"
+    "\t0391 El servidor no le da permiso sobre la tabla %s: pida a quien administra la base de datos que le conceda SELECT, INSERT, UPDATE y DELETE sobre ella."
+    "\t0392 El servidor solo admite lecturas en este momento (transacci\xF3" "n de solo lectura): el cambio en la tabla %s no se ha guardado."
+    "\t0393 El servidor rechaza el cambio en la tabla %s porque no cumple una regla de la tabla (%s)."
+    "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado.";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 
