@@ -342,7 +342,9 @@ std::uint16_t SqlHomeSlot() {
 
 StrDesc SqlCleanMessage(const char* text) {
     std::string s = text != nullptr ? text : "";
-    while (!s.empty() && static_cast<signed char>(s.back()) < 'A') s.pop_back();
+    // Only the line ends and blanks after the text go: a closing quote, a full stop or a port number
+    // at its end belong to the message.
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
     struct Swap { const char* utf8; const char* cp1252; };
     static constexpr Swap kSwaps[] = {
         {"\xC2\xAB", "\""}, {"\xC2\xBB", "\""}, {"\xC3\xB3", "\xF3"}, {"\xC3\xB1", "\xF1"},

@@ -70,7 +70,7 @@ void SplitHostPort(const std::string& given, std::string* host, std::string* por
 }  // namespace
 
 const char* SqlExtraSettingNames() {
-    return "port sslmode sslrootcert sslcert sslkey connect_timeout application_name service";
+    return "port, sslmode, sslrootcert, sslcert, sslkey, connect_timeout, application_name, service";
 }
 
 ErrCode SqlSettingsReadExtras(StrDesc block, StrDesc file, SqlSettings* settings) {

@@ -21,7 +21,7 @@ struct SqlSettings {
 
 // The names a connection parameter file may carry besides sqlhost, database, user and passw, as
 // libpq calls them: port, sslmode, sslrootcert, sslcert, sslkey, connect_timeout, application_name,
-// service. Blank-separated, for messages.
+// service. Comma-separated, for messages.
 const char* SqlExtraSettingNames();
 
 // Reads the settings beyond the four out of a parameter block (the lines of a connection parameter

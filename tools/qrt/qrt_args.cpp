@@ -35,6 +35,8 @@ QrtArgs QrtParseArgs(int argc, const char* const* argv) {
             a.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             a.version = true;
+        } else if (std::strcmp(arg, "--check-connection") == 0) {
+            a.checkConnection = true;
         } else {
             a.runtimeArgs.push_back(arg);
         }
@@ -50,6 +52,7 @@ const char* QrtUsage() {
            "       qrt --import vcard FILE [--table NAME] [RUNTIME OPTION]...\n"
            "       qrt --export vcard FILE [--table NAME] [RUNTIME OPTION]...\n"
            "       qrt --find TEXT|--find-index [--table NAME] [RUNTIME OPTION]...\n"
+           "       qrt --check-connection [RUNTIME OPTION]...\n"
            "       qrt --help | --version\n"
            "\n"
            "Evaluates expressions of the runtime's expression language in one runtime, so that\n"
@@ -77,6 +80,9 @@ const char* QrtUsage() {
            "                   key order; their count goes to standard error\n"
            "  --find-index     print the CREATE INDEX statement that makes --find and the\n"
            "                   dialog's finds fast on NAME (needs pg_trgm, unaccent, quintara_fold)\n"
+           "  --check-connection  print the server's version, whether TLS is on (its version and\n"
+           "                   cipher), the user, the database and each table with whether it has\n"
+           "                   the find index; exit status 2 with the reason when not connected\n"
            "  --lang XX        the run's language: es (the built-in Spanish), en, fr, de or it\n"
            "                   (the program's language file of that language); without it, a\n"
            "                   language file KV_LANG_XX.MSJ in the working folder, else Spanish\n"

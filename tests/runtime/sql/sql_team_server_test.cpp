@@ -2,7 +2,6 @@
 // connection parameter file and passed to libpq; the refusals of a shared server in words; and the TLS
 // server of the test run (scripts/tls-server.sh), reached with the test authority and refused with
 // another.
-#include <cstdlib>
 #include <string>
 
 #include "runtime/env/errors.h"
@@ -14,11 +13,6 @@
 
 namespace rt::test {
 namespace {
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 TEST(SqlSettingsTest, TheConnectionStringOfEverySetting) {
     struct Case {
@@ -141,19 +135,19 @@ class SqlTlsServerTest : public SqlTest {
 protected:
     void SetUp() override {
         SqlTest::SetUp();
-        if (Env("QUINTARA_TLS_PORT").empty()) GTEST_SKIP() << "no TLS server (scripts/test.sh starts one)";
+        if (PgTlsSetting("QUINTARA_TLS_PORT").empty()) GTEST_SKIP() << "no TLS server (scripts/test.sh starts one)";
     }
     // A parameter file for the TLS server with the given sslmode and authority.
     void WriteParams(const std::string& mode, const std::string& authority) {
-        folder_.Write("sqlparams.dat", "sqlhost='" + Env("QUINTARA_TLS_HOST") + ":" + Env("QUINTARA_TLS_PORT") +
-                                           "' database='postgres' user='" + Env("QUINTARA_TLS_USER") + "' passw='" +
-                                           Env("QUINTARA_TLS_PASSWORD") + "' sslmode='" + mode + "' sslrootcert='" +
+        folder_.Write("sqlparams.dat", "sqlhost='" + PgTlsSetting("QUINTARA_TLS_HOST") + ":" + PgTlsSetting("QUINTARA_TLS_PORT") +
+                                           "' database='postgres' user='" + PgTlsSetting("QUINTARA_TLS_USER") + "' passw='" +
+                                           PgTlsSetting("QUINTARA_TLS_PASSWORD") + "' sslmode='" + mode + "' sslrootcert='" +
                                            authority + "' application_name='quintara test'\r\n");
     }
 };
 
 TEST_F(SqlTlsServerTest, VerifyFullWithTheRightAuthorityConnectsOverTlsAndAWrongOneIsRefused) {
-    WriteParams("verify-full", Env("QUINTARA_TLS_CA"));
+    WriteParams("verify-full", PgTlsSetting("QUINTARA_TLS_CA"));
     ASSERT_EQ(SqlConnectFrom(S(""), 0), 0) << Detail();
     ASSERT_EQ(SqlExec(S("SELECT ssl, application_name FROM pg_stat_ssl JOIN pg_stat_activity USING (pid) "
                         "WHERE pid = pg_backend_pid();")),
@@ -163,18 +157,18 @@ TEST_F(SqlTlsServerTest, VerifyFullWithTheRightAuthorityConnectsOverTlsAndAWrong
     // The trace shows every setting, and the password masked.
     bool traced = false;
     for (const std::string& line : Trace())
-        traced = traced || (line.find("port = '" + Env("QUINTARA_TLS_PORT") + "'") != std::string::npos &&
+        traced = traced || (line.find("port = '" + PgTlsSetting("QUINTARA_TLS_PORT") + "'") != std::string::npos &&
                             line.find("sslmode = 'verify-full'") != std::string::npos &&
                             line.find("password = '***'") != std::string::npos);
     EXPECT_TRUE(traced);
     SqlStartHook(kSqlHookEnd);
 
-    WriteParams("verify-full", Env("QUINTARA_TLS_WRONG_CA"));
+    WriteParams("verify-full", PgTlsSetting("QUINTARA_TLS_WRONG_CA"));
     EXPECT_EQ(SqlConnectFrom(S(""), 0), kErrSqlError);
     EXPECT_NE(Detail().find("certificate verify failed"), std::string::npos) << Detail();
     EXPECT_FALSE(SqlSlotConnected(0));
     // Without TLS the server has no door at all.
-    WriteParams("disable", Env("QUINTARA_TLS_CA"));
+    WriteParams("disable", PgTlsSetting("QUINTARA_TLS_CA"));
     EXPECT_EQ(SqlConnectFrom(S(""), 0), kErrSqlError);
     EXPECT_NE(Detail().find("no encryption"), std::string::npos) << Detail();
 }
