@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 // The window's first width (the least it is given beside the dialog) and its distance from the
 // dialog, in pixels.
 constexpr int kFirstWidth = 680;
+// How often the open list looks for colleagues' changes: they show within a second.
+constexpr int kChangesEveryMs = 250;
 constexpr int kLeastWidth = 360;
 constexpr int kGap = 8;
 // The share of the list's width each column but the last starts with (percent); the last takes the rest.
@@ -228,7 +231,22 @@ ContactList::ContactList(QWidget* parent) : QWidget(parent, Qt::Window) {
         const int added = model_->fetchBefore();
         if (added != 0) view_->verticalScrollBar()->setValue(added);
     });
+    changes_ = new QTimer(this);
+    changes_->setInterval(kChangesEveryMs);
+    connect(changes_, &QTimer::timeout, this, &ContactList::takeChanges);
     applyTexts();
+}
+
+void ContactList::takeChanges() {
+    // Taken also while the list is hidden, so that they do not pile up; shown when it opens again.
+    changed_ = ContactTakeChanges() > 0 || changed_;
+    if (!isVisible()) return;
+    // While a question or a transfer of the dialog is on, the connection is theirs: the rows are read
+    // once the dialog is the window in front again.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!changed_ || (modal != nullptr && modal != parentWidget())) return;
+    changed_ = false;
+    refresh();
 }
 
 void ContactList::refresh() {
@@ -280,7 +298,9 @@ void ContactList::openBeside(QWidget* owner) {
         for (int c = 0; c < static_cast<int>(std::size(kColumnShares)); ++c)
             view_->setColumnWidth(c, std::max(room * kColumnShares[c] / 100, view_->horizontalHeader()->sectionSizeHint(c)));
     }
-    // The contacts may have changed since the list was last open.
+    // The contacts may have changed since the list was last open; from now on colleagues' changes
+    // show as they are announced.
+    if (!changes_->isActive() && ContactListenChanges()) changes_->start();
     model_->setFilter(search_->text());
     setCurrent(0);
     show();

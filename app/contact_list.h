@@ -15,6 +15,7 @@
 class QLineEdit;
 class QLabel;
 class QTableView;
+class QTimer;
 
 namespace rt {
 
@@ -85,6 +86,11 @@ public:
     void applyTexts();
     // The rows read again, the current one kept where it still exists.
     void refresh();
+    // Looks for colleagues' changes the server announced (see ContactTakeChanges): when there are
+    // any, the rows are read again, at once or, while a question or a transfer of the dialog is on,
+    // as soon as the dialog is free again. The list does so by itself several times a second while
+    // it is open.
+    void takeChanges();
 
 signals:
     // The user chose the contact of this key value (Enter or a double click).
@@ -109,6 +115,8 @@ private:
     bool listKey(QKeyEvent* key);
 
     QLabel* label_ = nullptr;
+    QTimer* changes_ = nullptr;
+    bool changed_ = false;  // announced changes not yet shown
     QLineEdit* search_ = nullptr;
     QTableView* view_ = nullptr;
     ContactListModel* model_ = nullptr;

@@ -12,6 +12,7 @@
 #include "runtime/mant/mant_action.h"
 #include "runtime/mant/mant_find.h"
 #include "runtime/sql/sql_find.h"
+#include "runtime/sql/sql_notify.h"
 #include "runtime/ui/screen.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/platform_text.h"
@@ -123,6 +124,16 @@ bool ContactListPage(const QString& filter, ContactPage place, const std::string
         rows->push_back(std::move(out));
     }
     return r == 0;
+}
+
+bool ContactListenChanges() {
+    DynScope scope;
+    return SqlListen(FileName(CurrentFile(), kFileNameBare)) == 0;
+}
+
+int ContactTakeChanges() {
+    DynScope scope;
+    return SqlTakeNotices(FileName(CurrentFile(), kFileNameBare));
 }
 
 void ContactShowRuntimeAbout() { AboutBox(StrEmpty()); }

@@ -68,6 +68,12 @@ enum class ContactPage : std::uint8_t { kFirst, kAfter, kBefore, kLast, kAtOrAft
 bool ContactListPage(const QString& filter, ContactPage place, const std::string& key, int count,
                      std::vector<ContactListRow>* rows);
 
+// Asks the server for the notices of changes to the current file (its triggers announce them on a
+// channel of its name; a table without them sends none): false when that failed.
+bool ContactListenChanges();
+// The notices of changes that arrived since the last call, read without a round trip.
+int ContactTakeChanges();
+
 // Runs the export or one of the imports (kExport, kImportStandard, kImportExternal); each shows its
 // own questions and outcome.
 void ContactRunTransfer(CommandKind kind);

@@ -10,10 +10,12 @@ PACKAGES=(
   qt6-base-dev                 # desktop widgets
   libpq-dev                    # database client
   postgresql postgresql-common # database server and pg_virtualenv
+  openssl iproute2             # the tests' TLS server: its certificates, and a free port (ss)
   fonts-liberation             # faces metric-compatible with the dialog fonts
   xdg-utils                    # hands tel: links to the desktop's phone application
   qt6-translations-l10n        # Qt's own texts (buttons, file dialogs) in the program's language
   xvfb xdotool imagemagick     # the scenario tests: a real X server, keys and clicks from outside, screenshots
+  openbox                      # a window manager for the scenarios where one matters
   lua5.4
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Passes the test suite on a Debian 12 machine: installs what is missing, checks the layering of the
 # sources, builds the sanitized test build in build/test, replays the fuzz corpora (build/fuzz), and
-# runs every test against a throwaway PostgreSQL cluster and the offscreen desktop. The exit status is
+# runs every test against a throwaway PostgreSQL cluster (and a second one that takes only TLS, see
+# scripts/tls-server.sh) and the offscreen desktop. The exit status is
 # ctest's, or the replay's when only that failed.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -33,6 +34,11 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 log="$build/ctest.log"
 rm -f "$log"
 status=0
+# A team server beside it: TLS only, SCRAM passwords, a certificate authority of the run's own; the
+# tests of connection settings and of a shared server reach it through the QUINTARA_TLS_* variables.
+tls_folder="$(mktemp -d -u /tmp/quintara-tls.XXXXXX)"
+trap 'bash scripts/tls-server.sh stop "$tls_folder"' EXIT
+eval "$(bash scripts/tls-server.sh start "$tls_folder")"
 pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' \
   ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j2 --output-log "$log" \
   || status=$?

@@ -63,6 +63,34 @@ CREATE OR REPLACE TRIGGER contactos_papelera AFTER DELETE ON contactos
 CREATE OR REPLACE TRIGGER contactos_papelera_truncate BEFORE TRUNCATE ON contactos
     FOR EACH STATEMENT EXECUTE FUNCTION quintara_papelera();
 -- trash:end
+-- notify:begin  Colleagues' changes seen: every statement that changes contactos announces it with
+-- NOTIFY on the channel of the table's name, so that open lists read their rows again. The payload is
+-- the key when the statement changed one contact and empty when it changed more: a bulk run sends one
+-- notice per statement, not one per row. (scripts/local-db.sh runs these lines alone when the function
+-- is missing.)
+CREATE OR REPLACE FUNCTION quintara_avisar_cambios() RETURNS trigger
+    LANGUAGE plpgsql AS $$
+DECLARE
+    changed bigint;
+    one text;
+BEGIN
+    IF TG_OP = 'DELETE' THEN
+        SELECT count(*), min("RAZON_SOCIAL") INTO changed, one FROM quintara_antes;
+    ELSE
+        SELECT count(*), min("RAZON_SOCIAL") INTO changed, one FROM quintara_despues;
+    END IF;
+    IF changed > 0 THEN
+        PERFORM pg_notify(TG_TABLE_NAME, CASE WHEN changed = 1 THEN one ELSE '' END);
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER contactos_avisar_altas AFTER INSERT ON contactos
+    REFERENCING NEW TABLE AS quintara_despues FOR EACH STATEMENT EXECUTE FUNCTION quintara_avisar_cambios();
+CREATE OR REPLACE TRIGGER contactos_avisar_cambios AFTER UPDATE ON contactos
+    REFERENCING NEW TABLE AS quintara_despues FOR EACH STATEMENT EXECUTE FUNCTION quintara_avisar_cambios();
+CREATE OR REPLACE TRIGGER contactos_avisar_bajas AFTER DELETE ON contactos
+    REFERENCING OLD TABLE AS quintara_antes FOR EACH STATEMENT EXECUTE FUNCTION quintara_avisar_cambios();
+-- notify:end
 
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),

@@ -130,7 +130,13 @@ constexpr char kBlock3[] =
     "\t0355 La papelera no est\xE1" " disponible en esta base de datos"
     "\t0356 %s contactos en la papelera"
     "\t0357 %s contactos en la papelera: se muestran los %s m\xE1" "s recientes"
-    "\t0358 Recuperar con la clave:";
+    "\t0358 Recuperar con la clave:"
+    // Connections to a team server.
+    "\t0390 %s: \"%s\" no es un ajuste de la conexi\xF3" "n; se admiten sqlhost, database, user, passw, %s"
+    "\t0391 El servidor no le da permiso sobre la tabla %s: pida a quien administra la base de datos que le conceda SELECT, INSERT, UPDATE y DELETE sobre ella."
+    "\t0392 El servidor solo admite lecturas en este momento (transacci\xF3" "n de solo lectura): el cambio en la tabla %s no se ha guardado."
+    "\t0393 El servidor rechaza el cambio en la tabla %s porque no cumple una regla de la tabla (%s)."
+    "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado.";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -130,6 +130,13 @@ inline constexpr char kMsgTrashCount[] = "0356";       // the entries, all shown
 inline constexpr char kMsgTrashCountNewest[] = "0357"; // the entries, the newest of them shown
 inline constexpr char kMsgTrashNewKey[] = "0358";      // the question after "Clave Repetida"
 
+// Connections to a team server: the settings of the parameter file, and the server's refusals in words.
+inline constexpr char kMsgSqlUnknownSetting[] = "0390";  // a name a connection parameter file should not hold
+inline constexpr char kMsgSqlRefusedPrivilege[] = "0391";  // refusals of the server in words: no privilege
+inline constexpr char kMsgSqlRefusedReadOnly[] = "0392";  // a read-only transaction
+inline constexpr char kMsgSqlRefusedConstraint[] = "0393";  // a violated constraint (the table, the constraint)
+inline constexpr char kMsgSqlRefusedConnectionLost[] = "0394";  // the connection lost
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

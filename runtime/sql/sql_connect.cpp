@@ -16,6 +16,7 @@
 #include "runtime/sql/sql_cursor.h"
 #include "runtime/sql/sql_internal.h"
 #include "runtime/sql/sql_schema.h"
+#include "runtime/sql/sql_settings.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
@@ -36,18 +37,6 @@ namespace {
 constexpr std::uint16_t kAnswerItems = 4;  // server, database, user, password (5: remember)
 constexpr std::uint16_t kAnswerRemember = 5;
 constexpr std::uint8_t kFlagsLoadFiles = 3;  // start flags that let the first connection register tables
-
-// A value as libpq reads it in a connection string: in single quotes, with ' and \ escaped.
-void AppendValue(std::string& out, const char* keyword, StrDesc value) {
-    if (!out.empty()) out += ' ';
-    out += keyword;
-    out += " = '";
-    for (unsigned char c : StrToStd(value)) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += static_cast<char>(c);
-    }
-    out += '\'';
-}
 
 // Replaces the user parameter file with text. The old file goes and a new one is created readable
 // by its owner only, through the platform's own path conversion, before the credentials are written
@@ -100,12 +89,8 @@ StrDesc SqlUserParmFile(std::uint8_t flags) {
 }
 
 StrDesc SqlConnString(StrDesc host, StrDesc database, StrDesc user, StrDesc password, bool masked) {
-    std::string out;
-    if (database.len != 0) AppendValue(out, "dbname", database);
-    AppendValue(out, "host", host);
-    AppendValue(out, "user", user);
-    AppendValue(out, "password", masked ? S("***") : password);
-    return StrFromStd(out);
+    SqlSettings settings{StrToStd(host), StrToStd(database), StrToStd(user), StrToStd(password), {}};
+    return StrFromStd(SqlSettingsConnString(settings, masked));
 }
 
 ErrCode SqlStartHook(std::uint8_t code) {
@@ -156,6 +141,7 @@ ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title) {
 ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags) {
     DynScope scope;
     StrDesc host, database, user, password;
+    SqlSettings settings;
     if (ItemCount(source, ',') >= kAnswerItems) {
         StrDesc remember = Unquote(Trim(Item(source, ',', kAnswerRemember), kTrimBoth));
         if (StrToNum(remember) != 0) {
@@ -179,15 +165,29 @@ ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags) {
         database = ParmTop(S("database"));
         user = ParmTop(S("user"));
         password = ParmTop(S("passw"));
+        // The settings a team server needs beside the four (port, TLS, a service); a name the file
+        // should not hold stops the start, named, rather than be ignored.
+        ErrCode e = SqlSettingsReadExtras(ParmTopBlock(), source.len != 0 ? source : S("sqlparams.dat"), &settings);
         ParmPop();
+        if (e != 0) return e;
     }
-    return SqlConnect(host, database, user, password, flags);
+    settings.host = StrToStd(host);
+    settings.database = StrToStd(database);
+    settings.user = StrToStd(user);
+    settings.password = StrToStd(password);
+    return SqlConnectWith(settings, flags, host.IsError() ? host.len : 0);
 }
 
 ErrCode SqlConnect(StrDesc host, StrDesc database, StrDesc user, StrDesc password, std::uint8_t flags) {
+    if (host.IsError()) return SqlConnectWith(SqlSettings{}, flags, host.len);
+    return SqlConnectWith(SqlSettings{StrToStd(host), StrToStd(database), StrToStd(user), StrToStd(password), {}}, flags);
+}
+
+ErrCode SqlConnectWith(SqlSettings settings, std::uint8_t flags, ErrCode failed) {
     DynScope scope;
     ErrCode result = kErrOutOfMemory;
-    if (user.len == 0 && !user.IsError()) user = S("guest");
+    // A service names the user itself; without one, no user is the guest.
+    if (settings.user.empty() && SqlSettingExtra(settings, "service").empty()) settings.user = "guest";
     if (SqlSlotConnected(kSqlCurrent)) {
         for (std::uint16_t i = 0; i < kSqlSlots; ++i) {
             if (!SqlSlotConnected(i)) {
@@ -198,11 +198,11 @@ ErrCode SqlConnect(StrDesc host, StrDesc database, StrDesc user, StrDesc passwor
     }
     StrDesc traced = StrEmpty();
     if (!SqlSlotConnected(kSqlCurrent)) {
-        if (host.IsError()) {
-            result = host.len;
+        if (failed != 0) {
+            result = failed;
         } else {
-            traced = SqlConnString(host, database, user, password, true);
-            PGconn* conn = PQconnectdb(StrToC(SqlConnString(host, database, user, password, false)));
+            traced = StrFromStd(SqlSettingsConnString(settings, true));
+            PGconn* conn = PQconnectdb(SqlSettingsConnString(settings, false).c_str());
             SqlSlotConnSet(kSqlCurrent, conn);
             if (PQstatus(conn) != CONNECTION_OK) {
                 ErrNote(kNoteFirst, kAreaSqlConnect, kErrSqlError, 0);
@@ -212,7 +212,9 @@ ErrCode SqlConnect(StrDesc host, StrDesc database, StrDesc user, StrDesc passwor
             } else {
                 SqlConnPrepare(conn);
                 SysBitsSet(kSysAuxStat, static_cast<std::uint16_t>(SysBits(kSysAuxStat) | kAuxSqlConnected));
-                result = ((flags & kFlagsLoadFiles) && FileCount() == 0 && database.len != 0) ? SchemaLoad(flags) : 0;
+                // A database named, by the settings or by their service, has its tables registered.
+                const bool named = !settings.database.empty() || !SqlSettingExtra(settings, "service").empty();
+                result = ((flags & kFlagsLoadFiles) && FileCount() == 0 && named) ? SchemaLoad(flags) : 0;
             }
         }
     }

@@ -5,6 +5,7 @@
 // when no data file exists yet.
 #pragma once
 #include <cstdint>
+#include "runtime/sql/sql_settings.h"
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -29,13 +30,18 @@ ErrCode SqlStartHook(std::uint8_t code);
 ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title);
 // One attempt: a text of four comma items or more is a dialog answer (item 5 non-zero remembers it:
 // 131 when that fails), else the options when sqlhost is set, else the parameter file named by
-// source (sqlparams.dat when empty; 162 with an empty detail when it cannot be read).
+// source (sqlparams.dat when empty; 162 with an empty detail when it cannot be read), whose settings
+// beyond the four (SqlSettingsReadExtras) go to libpq too: a name it should not hold gives kErrData.
 ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags);
 // Opens a connection in the current slot, or in the first free one when the current slot holds one
 // (145 when all eight do). An empty user is "guest"; without a database name no table is
 // registered. 162 (noted, area SQLCONNECT, server message in the detail) when refused. The trace line
 // is the connection string with the password shown as '***', a blank and the result.
 ErrCode SqlConnect(StrDesc host, StrDesc database, StrDesc user, StrDesc password, std::uint8_t flags);
+// SqlConnect with every setting (SqlSettingsConnString); a non-zero failed is the result without an
+// attempt (a setting that could not be read), traced as SqlConnect traces. With a service the empty
+// user stays empty, for the service to name.
+ErrCode SqlConnectWith(SqlSettings settings, std::uint8_t flags, ErrCode failed = 0);
 // Closes the current slot's connection (every slot sharing it forgets it), then moves _SQLSTK down
 // while it is above 0 and names a slot without a connection. Held results stay.
 void SqlDisconnect();

@@ -8,6 +8,7 @@
 
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_internal.h"
+#include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -83,10 +84,12 @@ PGresult* Exec(PGconn* conn, const char* text, std::size_t len) {
 
 void Trace(StrDesc line, ErrCode result) { LogLine(line, result < 3 ? kSqlTraceOk : kSqlTraceFailed); }
 
-// Notes a failing statement: the code as first error, the message and then the statement in the detail.
-ErrCode Failure(ErrCode code, const char* message, StrDesc statement) {
+// Notes a failing statement: the code as first error; in the detail the refusal in words (when the
+// server's refusal is one a person can act on), the server's message and then the statement.
+ErrCode Failure(ErrCode code, const char* message, StrDesc statement, const std::string& words = std::string()) {
     DynScope scope;
     ErrNote(kNoteFirst, kAreaSqlExec, code, 0);
+    if (!words.empty()) ErrSetText(code, StrViewStd(words), true);
     ErrSetText(code, SqlCleanMessage(message), true);
     ErrSetText(code, statement, true);
     return code;
@@ -100,7 +103,7 @@ ErrCode ResetIfLost(PGconn* conn, StrDesc statement) {
     PQreset(conn);
     if (PQstatus(conn) != CONNECTION_OK) {
         Trace(S("PQreset 162"), kErrSqlError);
-        return Failure(kErrSqlError, PQerrorMessage(conn), statement);
+        return Failure(kErrSqlError, PQerrorMessage(conn), statement, StrToStd(SqlLostConnectionWords(statement)));
     }
     MarkLost(conn, false);
     SqlConnPrepare(conn);
@@ -108,7 +111,8 @@ ErrCode ResetIfLost(PGconn* conn, StrDesc statement) {
     std::uint16_t aux = SysBits(kSysAuxStat);
     if (aux & kAuxTransaction) {
         SysBitsSet(kSysAuxStat, static_cast<std::uint16_t>(aux & ~kAuxTransaction));
-        return Failure(kErrSqlError, "the connection was reset: its open transaction was lost", statement);
+        return Failure(kErrSqlError, "the connection was reset: its open transaction was lost", statement,
+                       StrToStd(SqlLostConnectionWords(statement)));
     }
     return 0;
 }
@@ -204,6 +208,7 @@ ErrCode ExecOnce(StrDesc statement, std::uint16_t slot, std::uint16_t* count, bo
             bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
                                                std::strcmp(state, kStateDuplicateObject) == 0);
             std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+            const std::string words = StrToStd(SqlRefusalWords(res, conn, statement));
             PQclear(res);
             *count = 0;
             // A server that closed the session leaves the connection bad: reset it before its next use.
@@ -215,7 +220,7 @@ ErrCode ExecOnce(StrDesc statement, std::uint16_t slot, std::uint16_t* count, bo
                 Trace(statement, kErrSqlError);
                 return kErrSqlError;
             }
-            result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), statement);
+            result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), statement, words);
         }
         }
     }
@@ -266,9 +271,10 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
     bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
                                        std::strcmp(state, kStateDuplicateObject) == 0);
     std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    const std::string words = StrToStd(SqlRefusalWords(res, conn, shown));
     PQclear(res);
     if (conn != nullptr && PQstatus(conn) == CONNECTION_BAD) MarkLost(conn, true);
-    ErrCode result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), shown);
+    ErrCode result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), shown, words);
     Trace(shown, result);
     return result;
 }
@@ -336,7 +342,9 @@ std::uint16_t SqlHomeSlot() {
 
 StrDesc SqlCleanMessage(const char* text) {
     std::string s = text != nullptr ? text : "";
-    while (!s.empty() && static_cast<signed char>(s.back()) < 'A') s.pop_back();
+    // Only the line ends and blanks after the text go: a closing quote, a full stop or a port number
+    // at its end belong to the message.
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
     struct Swap { const char* utf8; const char* cp1252; };
     static constexpr Swap kSwaps[] = {
         {"\xC2\xAB", "\""}, {"\xC2\xBB", "\""}, {"\xC3\xB3", "\xF3"}, {"\xC3\xB1", "\xF1"},

@@ -76,9 +76,9 @@ std::uint16_t SqlHomeSlot();
 bool SqlSlotConnected(std::uint16_t slot);
 bool SqlSlotHasResult(std::uint16_t slot);
 
-// A server or client message made fit for the detail text: trailing bytes below 'A' (as signed
-// bytes: line ends, blanks, digits, full stops, bytes of 128 and up) removed, and the UTF-8 forms of
-// « and » turned into '"', of ó and ñ into their Windows-1252 bytes. On DynStrings.
+// A server or client message made fit for the detail text: trailing line ends and blanks removed
+// (a closing quote, a full stop, a number or an accented letter at its end stays), and the UTF-8
+// forms of « and » turned into '"', of ó and ñ into their Windows-1252 bytes. On DynStrings.
 StrDesc SqlCleanMessage(const char* text);
 
 }  // namespace rt

@@ -40,4 +40,32 @@ StrDesc NamedValueRaw(StrDesc text, StrDesc name, bool* found) {
     return StrDesc{text.ptr + start, static_cast<std::uint16_t>(end - start)};
 }
 
+bool NamedValueNext(StrDesc text, std::uint16_t* pos, StrDesc* name, StrDesc* raw) {
+    if (text.IsError()) return false;
+    std::uint16_t at = *pos;
+    while (at < text.len && (IsSeparator(text.bytes()[at]) || text.bytes()[at] == '\t')) ++at;
+    if (at >= text.len) {
+        *pos = text.len;
+        return false;
+    }
+    // The name runs to the first '=' or ':'; the value from there to the next unquoted separator.
+    std::uint16_t start = at;
+    while (at < text.len && text.bytes()[at] != '=' && text.bytes()[at] != ':' && !IsSeparator(text.bytes()[at])) ++at;
+    if (at >= text.len || (text.bytes()[at] != '=' && text.bytes()[at] != ':')) {
+        std::uint16_t end = FindAny(text, start, kNamedSeparators, kQuoteAware);
+        if (end == kNone) end = text.len;
+        *name = StrDesc{text.ptr + start, 0};
+        *raw = StrDesc{text.ptr + start, static_cast<std::uint16_t>(end - start)};
+        *pos = end;
+        return true;
+    }
+    *name = StrDesc{text.ptr + start, static_cast<std::uint16_t>(at - start)};
+    const std::uint16_t value = static_cast<std::uint16_t>(at + 1);
+    std::uint16_t end = value < text.len ? FindAny(text, value, kNamedSeparators, kQuoteAware) : kNone;
+    if (end == kNone) end = text.len;
+    *raw = StrDesc{text.ptr + value, static_cast<std::uint16_t>(end - value)};
+    *pos = end;
+    return true;
+}
+
 }  // namespace rt

@@ -14,4 +14,10 @@ inline constexpr StrDesc kNamedSeparators{": &/", 4};
 // The result points into text.
 StrDesc NamedValueRaw(StrDesc text, StrDesc name, bool* found = nullptr);
 
+// The assignments of text one after the other: from *pos, the next NAME=value or NAME:value gives its
+// name and raw value (both pointing into text), moves *pos past it and returns true; false at the end.
+// A piece with no '=' or ':' comes back with an empty name and the piece as its value, so that a caller
+// that accepts only known names refuses it too.
+bool NamedValueNext(StrDesc text, std::uint16_t* pos, StrDesc* name, StrDesc* raw);
+
 }  // namespace rt

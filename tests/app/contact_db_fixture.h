@@ -35,12 +35,20 @@ namespace rt::test {
 
 class ContactDbTest : public ::testing::Test {
 protected:
+    // The database the program works on (a test on another server gives its own) and the line of
+    // sqlparams.dat that reaches it.
+    virtual PgDatabase& Db() { return db_; }
+    virtual std::string SqlParams() {
+        return "sqlhost='" + PgSetting("host") + "' database='" + Db().name() + "' user='" + PgSetting("user") +
+               "' passw='" + PgSetting("password") + "'\n";
+    }
+
     void SetUp() override {
         // The default schema from the sample file, then the test's own contacts (texts in UTF-8).
-        PQsetClientEncoding(db_.conn(), "UTF8");
+        PQsetClientEncoding(Db().conn(), "UTF8");
         std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
-        db_.ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
-        db_.ExecOk("DELETE FROM contactos;"
+        Db().ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
+        Db().ExecOk("DELETE FROM contactos;"
                    "INSERT INTO contactos VALUES "
                    "('Alfa Distribuciones', 'Ana Martín', 'Calle Mayor, 1', '28013', 'Madrid', '915 00 00 01', '', "
                    "'ana@alfa.es', '', ''),"
@@ -50,8 +58,7 @@ protected:
                    "'611 234 567', 'jose.nunez@correo.es', 'Particular', 'Prefiere la tarde.\r\nNo los lunes.'),"
                    "('Zapatería Elche', 'Vicente Ferrándiz', 'Calle Corredora, 33', '03203', 'Elche', '', '', '', "
                    "'', '')");
-        work_.Write("sqlparams.dat", "sqlhost='" + PgSetting("host") + "' database='" + db_.name() + "' user='" +
-                                         PgSetting("user") + "' passw='" + PgSetting("password") + "'\n");
+        work_.Write("sqlparams.dat", SqlParams());
         program_ = work_.path() + "/quintara";
         const char* argv[] = {program_.c_str()};
         PlatformSetArgs(1, argv);
@@ -121,7 +128,7 @@ protected:
         TypeToWindow(edit, text);
     }
     // A value from the database (UTF-8).
-    std::string Stored(const std::string& sql) { return db_.Value(sql); }
+    std::string Stored(const std::string& sql) { return Db().Value(sql); }
     std::string Count() { return Stored("SELECT count(*) FROM contactos"); }
 
     PgDatabase db_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace rt::test {
 
@@ -10,10 +11,9 @@ PgConnPtr PgConnect() { return PgConnPtr(PQconnectdb("")); }
 
 namespace {
 
-PgConnPtr PgConnectTo(const std::string& database) {
-    const char* keys[] = {"dbname", nullptr};
-    const char* values[] = {database.c_str(), nullptr};
-    return PgConnPtr(PQconnectdbParams(keys, values, 1));
+// A database of a server: the server's connection string with the database's name after it.
+PgConnPtr PgConnectTo(const std::string& server, const std::string& database) {
+    return PgConnPtr(PQconnectdb((server + " dbname='" + database + "'").c_str()));
 }
 
 bool RunOk(PGconn* conn, const std::string& sql, std::string* message) {
@@ -26,8 +26,9 @@ bool RunOk(PGconn* conn, const std::string& sql, std::string* message) {
 
 }  // namespace
 
-PgDatabase::PgDatabase(const std::string& encoding) : name_(PgUniqueName("qdb")) {
-    PgConnPtr admin = PgConnect();
+PgDatabase::PgDatabase(const std::string& encoding, const std::string& server)
+    : name_(PgUniqueName("qdb")), server_(server) {
+    PgConnPtr admin = server_.empty() ? PgConnect() : PgConnectTo(server_, "postgres");
     std::string message;
     std::string locale = encoding == "SQL_ASCII" ? " LC_COLLATE 'C' LC_CTYPE 'C'" : "";
     EXPECT_TRUE(RunOk(admin.get(), "CREATE DATABASE \"" + name_ + "\" TEMPLATE template0 ENCODING '" + encoding + "'" +
@@ -37,14 +38,14 @@ PgDatabase::PgDatabase(const std::string& encoding) : name_(PgUniqueName("qdb"))
 
 PgDatabase::~PgDatabase() {
     conn_.reset();
-    PgConnPtr admin = PgConnect();
+    PgConnPtr admin = server_.empty() ? PgConnect() : PgConnectTo(server_, "postgres");
     std::string message;
     EXPECT_TRUE(RunOk(admin.get(), "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE);", &message)) << message;
 }
 
 PGconn* PgDatabase::conn() {
     if (!conn_) {
-        conn_ = PgConnectTo(name_);
+        conn_ = PgConnectTo(server_, name_);
         EXPECT_EQ(PQstatus(conn_.get()), CONNECTION_OK) << PQerrorMessage(conn_.get());
         PQsetClientEncoding(conn_.get(), "WIN1252");
     }
@@ -62,6 +63,18 @@ std::string PgDatabase::Value(const std::string& sql) {
     PgResultPtr res = ExecOk(sql);
     if (PQntuples(res.get()) == 0 || PQnfields(res.get()) == 0) return "";
     return std::string(PQgetvalue(res.get(), 0, 0), PQgetlength(res.get(), 0, 0));
+}
+
+std::string PgTlsSetting(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string PgTlsServer() {
+    if (PgTlsSetting("QUINTARA_TLS_PORT").empty()) return "";
+    return "host='" + PgTlsSetting("QUINTARA_TLS_HOST") + "' port='" + PgTlsSetting("QUINTARA_TLS_PORT") + "' user='" +
+           PgTlsSetting("QUINTARA_TLS_USER") + "' password='" + PgTlsSetting("QUINTARA_TLS_PASSWORD") +
+           "' sslmode='verify-full' sslrootcert='" + PgTlsSetting("QUINTARA_TLS_CA") + "'";
 }
 
 std::string PgSetting(std::string_view keyword) {

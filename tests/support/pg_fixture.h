@@ -29,6 +29,14 @@ PgConnPtr PgConnect();
 // runtime's own credentials take them from here.
 std::string PgSetting(std::string_view keyword);
 
+// The connection string of the test run's second server, which takes only TLS with SCRAM passwords
+// (scripts/tls-server.sh, started by the test command), as its administrator with the server's
+// certificate verified against the run's authority; empty when the run has no such server.
+std::string PgTlsServer();
+// A setting of that server from the environment (QUINTARA_TLS_HOST, _PORT, _USER, _PASSWORD, _CA,
+// _WRONG_CA), empty when not set.
+std::string PgTlsSetting(const char* name);
+
 // A lower-case name no other test process uses at the same time: prefix, process id and a counter.
 std::string PgUniqueName(std::string_view prefix);
 
@@ -37,8 +45,10 @@ std::string PgUniqueName(std::string_view prefix);
 // every session still on it when the object goes.
 class PgDatabase {
 public:
-    // encoding: the server encoding of the database (SQL_ASCII gets the C locale it needs).
-    explicit PgDatabase(const std::string& encoding = "UTF8");
+    // encoding: the server encoding of the database (SQL_ASCII gets the C locale it needs); server: the
+    // connection string of the server without a database (empty: the PG* server, PgTlsServer(): the
+    // TLS one).
+    explicit PgDatabase(const std::string& encoding = "UTF8", const std::string& server = "");
     ~PgDatabase();
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
@@ -53,6 +63,7 @@ public:
 
 private:
     std::string name_;
+    std::string server_;
     PgConnPtr conn_;
 };
 

@@ -57,4 +57,14 @@ inline void WriteSqlParams(const TempFolder& folder, const PgDatabase& db) {
                                       PgSetting("user") + "' passw='" + PgSetting("password") + "'\r\n");
 }
 
+// Writes sqlparams.dat into folder for the database db of the test run's TLS server (PgTlsServer), as
+// user with password, the server's certificate verified against the run's authority.
+inline void WriteTlsSqlParams(const TempFolder& folder, const PgDatabase& db, const std::string& user,
+                              const std::string& password) {
+    folder.Write("sqlparams.dat", "sqlhost='" + PgTlsSetting("QUINTARA_TLS_HOST") + ":" +
+                                      PgTlsSetting("QUINTARA_TLS_PORT") + "' database='" + db.name() + "' user='" +
+                                      user + "' passw='" + password + "' sslmode='verify-full' sslrootcert='" +
+                                      PgTlsSetting("QUINTARA_TLS_CA") + "'\r\n");
+}
+
 }  // namespace rt::test

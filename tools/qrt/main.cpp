@@ -23,6 +23,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "tools/qrt/qrt_args.h"
+#include "tools/qrt/qrt_check.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_find.h"
 #include "tools/qrt/qrt_import.h"
@@ -154,6 +155,12 @@ int main(int argc, char** argv) {
     for (std::uint8_t n = 1; n <= rt::FileCount(); ++n) rt::FileOpen(n, 1);
 
     bool anyFailed = false;
+    if (args.checkConnection) {
+        const int status = rt::qrt::QrtCheckConnection();
+        for (std::uint8_t n = 1; n <= rt::FileCount(); ++n) rt::FileClose(n);
+        rt::RuntimeEnd(QrtCallback, 0);
+        return status;
+    }
     if (trashArgs.given) {
         anyFailed = rt::qrt::QrtTrash(trashArgs) != 0;
     } else if (findArgs.given) {

@@ -35,6 +35,8 @@ QrtArgs QrtParseArgs(int argc, const char* const* argv) {
             a.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             a.version = true;
+        } else if (std::strcmp(arg, "--check-connection") == 0) {
+            a.checkConnection = true;
         } else {
             a.runtimeArgs.push_back(arg);
         }
@@ -51,6 +53,7 @@ const char* QrtUsage() {
            "       qrt --export vcard FILE [--table NAME] [RUNTIME OPTION]...\n"
            "       qrt --find TEXT|--find-index [--table NAME] [RUNTIME OPTION]...\n"
            "       qrt --trash | --restore-deleted KEY [RUNTIME OPTION]...\n"
+           "       qrt --check-connection [RUNTIME OPTION]...\n"
            "       qrt --help | --version\n"
            "\n"
            "Evaluates expressions of the runtime's expression language in one runtime, so that\n"
@@ -84,6 +87,9 @@ const char* QrtUsage() {
            "  --restore-deleted KEY\n"
            "                   put the newest deleted contact whose key is KEY back into contactos\n"
            "                   (\"status 6: Clave Repetida\" while a contact holds KEY)\n"
+           "  --check-connection  print the server's version, whether TLS is on (its version and\n"
+           "                   cipher), the user, the database and each table with whether it has\n"
+           "                   the find index; exit status 2 with the reason when not connected\n"
            "  --lang XX        the run's language: es (the built-in Spanish), en, fr, de or it\n"
            "                   (the program's language file of that language); without it, a\n"
            "                   language file KV_LANG_XX.MSJ in the working folder, else Spanish\n"

@@ -12,6 +12,7 @@ struct QrtArgs {
     bool version = false;                  // --version was given
     bool misused = false;                  // a -e without an expression after it, an unknown --lang
     std::string lang;                      // --lang XX: es, en, fr, de or it; empty without it
+    bool checkConnection = false;          // --check-connection: what the connection reached
     // --transfer MODE TARGET BLOCK: one transfer in batch form instead of expressions.
     bool transfer = false;
     std::string transferMode, transferTarget, transferBlock;  // UTF-8 as given

@@ -1,0 +1,21 @@
+// The server's refusals in words a person can act on: a statement refused for want of a privilege, in
+// a read-only transaction, for a rule of the table, or because the connection was lost gets a catalog
+// text that says which and names the table, ahead of the server's own message.
+#pragma once
+#include <libpq-fe.h>
+
+#include <string>
+
+#include "runtime/text/str_desc.h"
+
+namespace rt {
+
+// The words for the failed result res of statement on conn (res may be null when libpq gave none):
+// the catalog text of the refusal's kind with the table filled in (the one the server names, else the
+// first quoted name of the statement), on DynStrings; the empty text for any other failure.
+StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc statement);
+// The words for a statement that could not run because the connection was lost (a reset that failed,
+// or an open transaction that died with the session).
+StrDesc SqlLostConnectionWords(StrDesc statement);
+
+}  // namespace rt

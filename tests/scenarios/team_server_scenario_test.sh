@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Two desks on the team server (the test run's TLS-only server, reached with sslmode verify-full and a
+# SCRAM password from sqlparams.dat): the second window's list is open while the first saves a new
+# contact, and the list shows it within a second without being touched. Under a window manager
+# (openbox), as on a desktop, so that the keyboard goes to the window brought to the front.
+source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
+[[ -n "${QUINTARA_TLS_PORT:-}" ]] || { scen_log "no TLS server (scripts/test.sh starts one)"; exit 1; }
+scen_start_x
+openbox >"$scen_tmp/openbox.log" 2>&1 &
+wm_pid=$!
+# At the end the window manager and the scenario's database on the TLS server go too; the status is
+# the scenario's.
+end_team() {
+    local status=$?
+    kill -TERM -- "-$desk_a" "-$desk_b" 2>/dev/null || true
+    kill "$wm_pid" 2>/dev/null || true
+    psql "$tls dbname=postgres" -X -q -c "DROP DATABASE IF EXISTS $scen_db WITH (FORCE)" >/dev/null 2>&1 || true
+    (exit "$status")
+    scen_cleanup
+}
+trap end_team EXIT
+
+# The scenario's database on the TLS server, as its administrator.
+tls="host=$QUINTARA_TLS_HOST port=$QUINTARA_TLS_PORT user=$QUINTARA_TLS_USER sslmode=verify-full sslrootcert=$QUINTARA_TLS_CA"
+export PGPASSWORD="$QUINTARA_TLS_PASSWORD"
+psql "$tls dbname=postgres" -X -q -v ON_ERROR_STOP=1 -c "CREATE DATABASE $scen_db ENCODING 'UTF8' TEMPLATE template0"
+psql "$tls dbname=$scen_db" -X -q -v ON_ERROR_STOP=1 -f "$repo/app/data/contactos.sql" >/dev/null
+tls_sql() { psql "$tls dbname=$scen_db" -X -q -A -t -v ON_ERROR_STOP=1 -c "$1"; }
+mkdir -p "$scen_tmp/dbfrom" "$scen_tmp/home/Documents"
+printf "sqlhost='%s:%s' database='%s' user='%s' passw='%s' sslmode='verify-full' sslrootcert='%s'\n" \
+    "$QUINTARA_TLS_HOST" "$QUINTARA_TLS_PORT" "$scen_db" "$QUINTARA_TLS_USER" "$QUINTARA_TLS_PASSWORD" \
+    "$QUINTARA_TLS_CA" >"$scen_tmp/dbfrom/sqlparams.dat"
+
+# Two desks: each its own working folder, both on the same server.
+start_desk() {
+    HOME="$scen_tmp/home" QUINTARA_HOME="$scen_tmp/$1" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        setsid bash "$repo/scripts/launch.sh" "$QUINTARA_BINARY" --db-from "$scen_tmp/dbfrom" --lang es \
+        >"$scen_tmp/$1.out" 2>"$scen_tmp/$1.err" &
+    echo $!
+}
+desk_a="" desk_b=""
+desk_a="$(start_desk desk-a)"
+app_pid="$desk_a"
+window_a="$(expect_window "Quintara de Contactos")" || { cat "$scen_tmp/desk-a.err" >&2; exit 1; }
+desk_b="$(start_desk desk-b)"
+app_pid="$desk_b"
+window_b="$(new_window "$window_a")" || { fail "no second window"; cat "$scen_tmp/desk-b.err" >&2; exit 1; }
+settle
+xdotool windowmove --sync "$window_a" 20 40
+xdotool windowmove --sync "$window_b" 20 470
+
+# Desk B opens its list.
+xdotool windowactivate --sync "$window_b"
+key ctrl+l
+list="$(expect_window "Lista de contactos")" || exit 1
+xdotool windowmove --sync "$list" 560 40
+settle
+shot team_list_before
+import -window "$list" "$scen_tmp/list-before.png"
+
+# Desk A saves a new contact: Nuevo, RAZON SOCIAL (the first field, where the focus is) and NOMBRE.
+xdotool windowactivate --sync "$window_a"
+key ctrl+Home
+key ctrl+n
+type_text "Cerrajeria Luna"
+key Tab
+type_text "Luis Luna"
+xdotool key ctrl+s
+saved_at=$(date +%s%N)
+for ((i = 0; i < 50; i++)); do
+    [[ "$(tls_sql "SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Cerrajeria Luna'")" == 1 ]] && break
+    sleep 0.02
+done
+[[ "$(tls_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Cerrajeria Luna'")" == "Luis Luna" ]] \
+    || fail "desk A did not save the new contact"
+
+# Desk B's list, untouched, changes within a second of the save.
+changed=0
+while (( ($(date +%s%N) - saved_at) / 1000000 < 1000 )); do
+    import -window "$list" "$scen_tmp/list-after.png"
+    if [[ "$(compare -metric AE "$scen_tmp/list-before.png" "$scen_tmp/list-after.png" null: 2>&1 || true)" != 0 ]]; then
+        changed=1
+        break
+    fi
+done
+(( changed )) || fail "desk B's open list did not change within a second of desk A's save"
+settle
+shot team_list_after
+
+# Both desks end with the scenario (their ending is the other scenarios' business).
+scen_end

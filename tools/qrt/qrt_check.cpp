@@ -1,0 +1,72 @@
+// Keeps qrt --check-connection: a few catalog queries on the runtime's own connection.
+#include "tools/qrt/qrt_check.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/cp1252.h"
+#include "runtime/data/file_table.h"
+#include "runtime/env/errors.h"
+#include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_literals.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/vars/var_system.h"
+#include "tools/qrt/qrt_output.h"
+
+namespace rt::qrt {
+namespace {
+
+// What the server says of the session: version, TLS (on or off, its version, its cipher), user and
+// database, in that order.
+constexpr const char* kSessionQuery =
+    "SELECT current_setting('server_version'), "
+    "coalesce((SELECT CASE WHEN ssl THEN 'on, ' || version || ', ' || cipher ELSE 'off' END "
+    "FROM pg_stat_ssl WHERE pid = pg_backend_pid()), 'off'), current_user, current_database();";
+
+void Print(const std::string& label, const std::string& value) {
+    const std::string line = label + ": " + OneLine(Cp1252ToUtf8(value)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+int Failed(const char* what) {
+    std::fprintf(stderr, "qrt: %s: %s\n", what, Cp1252ToUtf8(StrToStd(ErrDetail())).c_str());
+    return 2;
+}
+
+// Whether the table has the find's trigram index: a GIN index of ours on the folded text.
+bool HasFindIndex(const std::string& table) {
+    DynScope scope;
+    const std::string query = "SELECT 1 FROM pg_indexes WHERE schemaname = 'public' AND tablename = " +
+                              StrToStd(SqlQuote(StrViewStd(table))) +
+                              " AND indexdef LIKE '%quintara_fold%' AND indexdef LIKE '%gin_trgm_ops%';";
+    return SqlExec(StrViewStd(query)) == 0;
+}
+
+}  // namespace
+
+int QrtCheckConnection() {
+    if (!(SysBits(kSysAuxStat) & kAuxSqlConnected)) {
+        std::fputs("qrt: no connection: give sqlparams.dat in the working folder or /sqlhost:... on the command line\n",
+                   stderr);
+        return 2;
+    }
+    DynScope scope;
+    if (SqlExec(StrFromC(kSessionQuery)) != 0) return Failed("the server did not answer");
+    const std::string version = StrToStd(SqlValue(0, 0, kSqlCurrent));
+    const std::string tls = StrToStd(SqlValue(0, 1, kSqlCurrent));
+    const std::string user = StrToStd(SqlValue(0, 2, kSqlCurrent));
+    const std::string database = StrToStd(SqlValue(0, 3, kSqlCurrent));
+    Print("server", "PostgreSQL " + version);
+    Print("tls", tls);
+    Print("user", user);
+    Print("database", database);
+    for (std::uint8_t n = 1; n <= FileCount(); ++n) {
+        const std::string table = StrToStd(FileName(n, kFileNameBare));
+        Print("table", table + " (find index: " + (HasFindIndex(table) ? "yes" : "no") + ")");
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace rt::qrt
