@@ -120,7 +120,9 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
+    "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -118,6 +118,8 @@ inline constexpr char kMsgImportSkippedCards[] = "0272";  // cards with nothing 
 inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format: use its conversion?
 inline constexpr char kMsgMenuImportVcard[] = "0274";
 inline constexpr char kMsgMenuExportVcard[] = "0275";
+inline constexpr char kMsgFileIsLink[] = "0310";        // a file of a fixed name refused: a symbolic link
+inline constexpr char kMsgLogNotWritten[] = "0311";     // the run's log refused or failing: the run goes on
 
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/stop_signals.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
@@ -291,6 +292,7 @@ TransProgressFn TransRunWatchSet(TransProgressFn watch) {
 }
 
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
+    PlatformStopDeferred stopBetweenRecords;
     std::string name = StrToStd(target);
     mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
@@ -304,6 +306,7 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
 }
 
 ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines) {
+    PlatformStopDeferred stopBetweenRecords;
     TransRunState run;
     run.plan = plan;
     SysCount32Set(0);
@@ -317,6 +320,8 @@ ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uin
 }
 
 ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
+    // SIGINT, SIGTERM and SIGHUP stop the run between records, as its cancellation does.
+    PlatformStopDeferred stopBetweenRecords;
     std::string name = StrToStd(target);
     if ((mode & kTransExternFile) && name.empty()) {
         if (ErrCode e = AskTarget(&mode, &name)) {

@@ -60,8 +60,7 @@ int QrtFind(const QrtFindArgs& args) {
     if (args.index) {
         DynScope scope;
         std::string line = Cp1252ToUtf8(StrToStd(SqlFindIndexStatement(file))) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        return 0;
+        return WriteOut(line, true) ? 0 : 1;
     }
     std::string text = Utf8ToCp1252(args.text);
     if (text.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the text is too long");
@@ -86,14 +85,15 @@ int QrtFind(const QrtFindArgs& args) {
             std::string line;
             if ((e = TransExportLine(layout, &line)) != 0) break;
             line = Cp1252ToUtf8(line) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            if (!WriteOut(line, false)) break;
             ++count;
         }
-        if (e != 0 || rows.size() < kPageRows) break;
+        if (e != 0 || OutFailed() || rows.size() < kPageRows) break;
         after = rows.back().key;
     }
     RecWrite(file, kRecCurrent, StrViewStd(kept));
-    std::fflush(stdout);
+    // Lines that never left the process are no result: the failure was told, and the count is not.
+    if (!WriteOut(std::string(), true)) return 1;
     if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
     std::fprintf(stderr, "%lu\n", count);
     return 0;
