@@ -33,6 +33,13 @@ struct StreamEntry {
 
 constexpr const char* kStandardNames[] = {"standard input", "standard output", "standard error"};
 
+// "<path>: <the system's reason>", the path as people see it (with '/').
+StrDesc FailureText(std::string path, int error) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return StrFromStd(path + ": " + PlatformErrorText(error));
+}
+
 StreamEntry g_streams[kStreamCount];
 bool g_ready = false;
 
@@ -239,7 +246,7 @@ std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags) {
     if (!whole->Open(name, append)) {
         if (flags & kStreamQuiet) return kErrFileNotFound;
         DynScope scope;
-        ErrSetText(kNone, StrFromStd(name + ": " + PlatformErrorText(whole->error())));
+        ErrSetText(kNone, FailureText(name, whole->error()));
         return ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
     }
     StreamEntry& e = g_streams[handle];
@@ -258,7 +265,7 @@ ErrCode StreamWriteFailed(std::uint16_t handle) {
     std::string name = IsStandard(handle) ? kStandardNames[handle] : e.path;
     int error = e.error != 0 ? e.error : PlatformLastError();
     DynScope scope;
-    return ErrSetText(kErrWrite, StrFromStd(name + ": " + PlatformErrorText(error)));
+    return ErrSetText(kErrWrite, FailureText(name, error));
 }
 
 ErrCode StreamCommit(std::uint16_t handle) {

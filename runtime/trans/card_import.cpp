@@ -214,8 +214,11 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     PlatformWholeFile out;
     std::string name = StrToStd(path);
     auto failed = [&name](ErrCode code, int error) {
+        std::string shown = name;  // as people see a path
+        for (char& c : shown)
+            if (c == '\\') c = '/';
         DynScope scope;
-        return ErrSetText(code, StrFromStd(name + ": " + PlatformErrorText(error)));
+        return ErrSetText(code, StrFromStd(shown + ": " + PlatformErrorText(error)));
     };
     if (!out.Open(name, false)) return failed(kErrFileNotFound, out.error());
     // The caller's record and state come back after the walk.

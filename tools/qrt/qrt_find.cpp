@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp1252.h"
+#include "platform/stop_signals.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -75,6 +76,7 @@ int QrtFind(const QrtFindArgs& args) {
     unsigned long count = 0;
     ErrCode e = 0;
     for (SqlPagePlace place = kPageFirst;; place = kPageAfter) {
+        if (PlatformStopSignal() != 0) break;  // a stop signal ends the find between pages
         DynScope scope;
         e = SqlListPage(file, StrViewStd(text), place, StrViewStd(after), kPageRows, &rows);
         if (e != 0) break;
