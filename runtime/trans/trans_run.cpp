@@ -320,8 +320,6 @@ ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uin
 }
 
 ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
-    // SIGINT, SIGTERM and SIGHUP stop the run between records, as its cancellation does.
-    PlatformStopDeferred stopBetweenRecords;
     std::string name = StrToStd(target);
     if ((mode & kTransExternFile) && name.empty()) {
         if (ErrCode e = AskTarget(&mode, &name)) {
@@ -343,6 +341,9 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
         }
         run.hooks.progress = InteractiveProgress;
         run.hooks.context = &progress;
+        // While the run works, SIGINT, SIGTERM and SIGHUP stop it between records, as its cancellation
+        // does (the questions before it are left to the signals' own action).
+        PlatformStopDeferred stopBetweenRecords;
         ProgressOpen(0, progress.total);
         {
             DynScope scope;
