@@ -428,7 +428,17 @@ int FileDelete(StrDesc path) {
     return PlatformRemove(StrToStd(path));
 }
 
-FileLock::FileLock(StrDesc path) : lock_(path.IsError() || path.len == 0 ? -1 : PlatformLock(StrToStd(path))) {}
+FileLock::FileLock(StrDesc path) : lock_(path.IsError() || path.len == 0 ? -1 : PlatformLock(StrToStd(path))) {
+    if (lock_ >= 0 || path.IsError() || path.len == 0) return;
+    // Why the file cannot be held, for the caller's error: a link planted in its place, or the system's reason.
+    int error = PlatformLastError();
+    std::string name = StrToStd(path);
+    DynScope scope;
+    if (PlatformIsLink(name))
+        ErrSetText(kNone, FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink), StrToC(path)));
+    else
+        ErrSetText(kNone, FailureText(name, error));
+}
 
 FileLock::~FileLock() { PlatformUnlock(lock_); }
 

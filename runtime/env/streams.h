@@ -79,7 +79,8 @@ ErrCode FileAppendText(StrDesc path, std::uint32_t position, StrDesc text);
 int FileDelete(StrDesc path);
 
 // Holds the advisory lock of a file (created empty when missing) while it lives, waiting for any
-// other holder, so that a read, change and replacement of the file runs alone.
+// other holder, so that a read, change and replacement of the file runs alone. A file that cannot be
+// held (a symbolic link in its place is never followed) leaves why as the error detail.
 class FileLock {
 public:
     explicit FileLock(StrDesc path);
