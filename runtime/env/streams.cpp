@@ -241,6 +241,7 @@ std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags) {
     std::uint16_t handle = kStreamFirstFile;
     while (handle < kStreamCount && g_streams[handle].file != nullptr) ++handle;
     if (handle == kStreamCount) return OpenFailure(path, flags, kErrDataOutBound);
+    if (IsConsole(path)) return 1;  // "CON" is standard output, written as it comes
     std::string name = StrToStd(path);
     auto whole = std::make_unique<PlatformWholeFile>();
     if (!whole->Open(name, append)) {

@@ -40,9 +40,10 @@ std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags);
 std::uint16_t StreamCreateUnique(StrDesc like, std::string* path);
 // Opens path to be written whole (an export): a new file beside it takes its place at StreamCommit,
 // or with append the new bytes are added to it then; closing without StreamCommit (a failure, a
-// cancellation) leaves the file as it was. A link in path is followed, as the user named it. A
-// handle, or 0xFFFF with the detail "<path>: <the system's reason>" and 164 noted (quiet: 164). Paths
-// in these details are written with '/', as people see them.
+// cancellation) leaves the file as it was. A link in path is followed, as the user named it; "CON"
+// is standard output (handle 1), written as it comes. A handle, or 0xFFFF with the detail
+// "<path>: <the system's reason>" and 164 noted (quiet: 164). Paths in these details are written
+// with '/', as people see them.
 std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
 // Puts what was written through a StreamOpenWhole handle in the file's place and closes it: 0, or 137
 // with the detail "<path>: <the system's reason>" (the file then holds what it held before). Any
