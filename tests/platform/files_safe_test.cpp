@@ -2,6 +2,7 @@
 // a link, and the stop signals deferred while a run works.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +108,31 @@ TEST(WholeFileTest, AppendingAddsTheWholeBlockOrNothing) {
         EXPECT_EQ(f.Commit(), 0);
     }
     EXPECT_EQ(dir.Read("out.csv"), "old\r\n" + std::string(200000, 'a') + "\r\n");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"out.csv"}));
+}
+
+// An append that fails while its block is being added (here the file-size limit, as a full disk
+// would) cuts the file back to its old length.
+TEST(WholeFileTest, AnAppendThatFailsIsCutBack) {
+    TempFolder dir;
+    dir.Write("out.csv", "old\r\n");
+    pid_t child = ::fork();
+    if (child == 0) {
+        PlatformWholeFile f;
+        if (!f.Open(Rt(dir.File("out.csv")), true)) ::_exit(1);
+        std::string block(100000, 'a');
+        if (std::fwrite(block.data(), 1, block.size(), f.stream()) != block.size() || std::fflush(f.stream()) != 0)
+            ::_exit(2);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {50000, 50000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(f.Commit() == EFBIG ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.Read("out.csv"), "old\r\n");
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"out.csv"}));
 }
 
