@@ -1,6 +1,6 @@
 // The POSIX side of runtime paths, shared by the platform's own files (never by the runtime): a
-// runtime path ('\' separators, Windows-1252) as the system's path ('/' separators, UTF-8) and back,
-// and the book of this run's live work files.
+// runtime path ('\' separators, Windows-1252) as the system's path ('/' separators, UTF-8), the
+// creation of work files, and the book of this run's live work files.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -8,7 +8,6 @@
 namespace rt {
 
 std::string PosixPath(const std::string& runtimePath);
-std::string RuntimePathOf(const std::string& systemPath);
 // A work file the run created (system path) and its end (removed or renamed away).
 void PosixWorkCreated(const std::string& systemPath);
 void PosixWorkEnded(const std::string& systemPath);

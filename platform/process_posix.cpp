@@ -245,7 +245,6 @@ std::u32string CommandLineChars() {
 }  // namespace
 
 std::string PosixPath(const std::string& runtimePath) { return ToSystemPath(runtimePath); }
-std::string RuntimePathOf(const std::string& systemPath) { return FromSystemPath(systemPath); }
 
 void PosixWorkCreated(const std::string& systemPath) { g_liveWork.push_back(systemPath); }
 
