@@ -136,7 +136,9 @@ constexpr char kBlock3[] =
     "\t0391 El servidor no le da permiso sobre la tabla %s: pida a quien administra la base de datos que le conceda SELECT, INSERT, UPDATE y DELETE sobre ella."
     "\t0392 El servidor solo admite lecturas en este momento (transacci\xF3" "n de solo lectura): el cambio en la tabla %s no se ha guardado."
     "\t0393 El servidor rechaza el cambio en la tabla %s porque no cumple una regla de la tabla (%s)."
-    "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado.";
+    "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado."
+    "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
+    "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

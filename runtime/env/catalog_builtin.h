@@ -118,6 +118,8 @@ inline constexpr char kMsgImportSkippedCards[] = "0272";  // cards with nothing 
 inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format: use its conversion?
 inline constexpr char kMsgMenuImportVcard[] = "0274";
 inline constexpr char kMsgMenuExportVcard[] = "0275";
+inline constexpr char kMsgFileIsLink[] = "0310";        // a file of a fixed name refused: a symbolic link
+inline constexpr char kMsgLogNotWritten[] = "0311";     // the run's log refused or failing: the run goes on
 
 // The trash of deleted contacts.
 inline constexpr char kMsgMenuTrash[] = "0350";

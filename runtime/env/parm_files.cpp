@@ -29,13 +29,16 @@ Layout LayoutOf(std::uint16_t type) {
     }
 }
 
+// Parameter files have fixed names: a symbolic link in their place is refused, never followed.
+constexpr std::uint16_t kParmOpen = kStreamReadOnly | kStreamNoLink | kStreamQuiet;
+
 std::uint16_t OpenForReading(StrDesc path) {
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(path, kParmOpen);
     if (h < kStreamCount) return h;
     // Only a bare file name is looked for again in the default folder.
     if (FindAny(path, 0, S("\\:"), kExact) != kNone) return kNone;
     DynScope scope;
-    h = StreamOpen(PathJoin(SlotGet(kRunGroup, kSlotDefaultFolder), path), kStreamReadOnly | kStreamQuiet);
+    h = StreamOpen(PathJoin(SlotGet(kRunGroup, kSlotDefaultFolder), path), kParmOpen);
     return h < kStreamCount ? h : kNone;
 }
 

@@ -19,7 +19,7 @@ constexpr const char* kReplacementExt = ".new";
 
 // Every line of the file; false when it cannot be opened.
 bool ReadLines(StrDesc path, std::vector<std::string>* lines) {
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
     if (h < kStreamFirstFile || h >= kStreamCount) return false;
     for (;;) {
         DynScope scope;
@@ -61,7 +61,7 @@ ErrCode RememberLocked(StrDesc path, const std::string& header, const std::strin
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines)) {
         // A file that is there but cannot be read is not replaced by one holding only the new pair.
-        if (std::FILE* f = PlatformOpen(StrToStd(path), "rb")) {
+        if (std::FILE* f = PlatformOpenNoLink(StrToStd(path), "rb")) {
             PlatformClose(f);
             return kErrFileIo;
         }

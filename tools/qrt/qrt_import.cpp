@@ -98,7 +98,7 @@ int QrtImport(const QrtImportArgs& args) {
     if (args.exporting) {
         std::uint32_t count = 0;
         e = ExportVcardFile(file, StrViewStd(path), &count);
-        if (e != 0) return PrintFailure(e, "cannot write " + args.file);
+        if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
         DynScope scope;
         PrintLine(std::to_string(count) + " contacts written to " + args.file);
         return 0;
