@@ -63,6 +63,26 @@ TEST_F(QrtImportTest, StandardImportAndMisuse) {
     EXPECT_EQ(Qrt("--import standard").status, 2);
 }
 
+// A database whose sessions read backslashes in plain literals as escapes: a standard import of lines
+// made to end a literal early stores each value as it stands and runs nothing of theirs, and a find of
+// "9%" matches only the contact that holds those two characters.
+TEST_F(QrtImportTest, OnADatabaseReadingBackslashEscapesValuesStayValues) {
+    db_.ExecOk("ALTER DATABASE \"" + db_.name() + "\" SET standard_conforming_strings = off;");
+    folder_.Write("s.txt", "\"a\\\",\"); CREATE TABLE pwned(); --\",\"\"\r\n"
+                           "C:\\new\\table,\"it's \"\"quoted\"\"; -- $$x$$\",9%\r\n"
+                           "tab\there,back\\\\slash\\,99\r\n");
+    QrtRun r = Qrt("--import standard s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 3 registros en contactos\n");
+    EXPECT_EQ(Rows(), "ANA|Ana|111;C:\\new\\table|it's \"quoted\"; -- $$x$$|9%;a\\|); CREATE TABLE pwned(); --|;"
+                      "tab\there|back\\\\slash\\|99");
+    EXPECT_EQ(db_.Value("SELECT to_regclass('pwned') IS NULL;"), "t") << "a value ran as SQL";
+    r = Qrt("--find '9%'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "1\n");
+    EXPECT_EQ(r.out, "\"C:\\new\\table\",\"it's \"\"quoted\"\"; -- $$x$$\",\"9%\"\n");
+}
+
 // Two imports at once in one working folder, on different files into one table: each run's work files
 // are its own, so neither applies the other's records, and config.txt keeps both maps.
 TEST_F(QrtImportTest, TwoImportsAtOnceInOneFolderKeepEveryContactAndBothMaps) {
