@@ -120,7 +120,14 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // Refusals that name what they refuse: a map's unknown field, files the start cannot use.
+    "\t0290 El mapa de columnas nombra un campo que el fichero no tiene: %s"
+    "\t0291 %s: el fichero est\xE1 vac\xEDo"
+    "\t0292 %s: no es un fichero de texto"
+    "\t0293 %s: demasiado largo (%s bytes; como mucho %s)"
+    "\t0294 %s: no se puede leer (%s)"
+    "\t0295 La tabla %s no tiene columnas";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

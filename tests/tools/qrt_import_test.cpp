@@ -63,6 +63,20 @@ TEST_F(QrtImportTest, StandardImportAndMisuse) {
     EXPECT_EQ(Qrt("--import standard").status, 2);
 }
 
+// config.txt is a file anyone may edit: a remembered map whose field is an expression refuses the
+// import naming it, with nothing written.
+TEST_F(QrtImportTest, ARememberedMapNamingAnExpressionRefusesTheImport) {
+    folder_.Write("a.csv", "TEL;EMPRESA\r\n222;ANA\r\n333;BEA\r\n");
+    const std::string config = "TEL,EMPRESA\r\nTEL=TELEFONO{});NOMBRE{}=FN$MIDS(...);TELEFONO,EMPRESA=RAZON_SOCIAL\r\n";
+    folder_.Write("config.txt", config);
+    QrtRun r = Qrt("--import external a.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error 163: Error de Datos: El mapa de columnas nombra un campo que el fichero no tiene: "
+                     "FN$MIDS(...);TELEFONO\n");
+    EXPECT_EQ(Rows(), "ANA|Ana|111");
+    EXPECT_EQ(folder_.Read("config.txt"), config);
+}
+
 // A database whose sessions read backslashes in plain literals as escapes: a standard import of lines
 // made to end a literal early stores each value as it stands and runs nothing of theirs, and a find of
 // "9%" matches only the contact that holds those two characters.
