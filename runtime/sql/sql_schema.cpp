@@ -10,6 +10,9 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
@@ -135,6 +138,13 @@ ErrCode ColumnField(std::uint16_t row, std::uint16_t slot) {
     return e;
 }
 
+ErrCode NoColumns(StrDesc table) {
+    DynScope scope;
+    StrDesc text = FormatText(static_cast<std::uint16_t>(table.len > 0xFE00 ? 0xFFFF : table.len + 0x100),
+                              MsgText(kMsgTableNoColumns), StrToC(table));
+    return ErrSetText(kErrData, text);
+}
+
 }  // namespace
 
 ColumnShape ColumnMapping(StrDesc name, StrDesc dataType, std::int32_t precision, std::int32_t scale,
@@ -183,6 +193,9 @@ ErrCode SchemaLoad(std::uint8_t flags) {
         r = FileRegister(0, name, StrEmpty());
         if (r != 0 || !(flags & kSchemaColumns)) continue;
         r = ColumnsLoad(name);
+        // A table without columns can be no data file: the start ends naming it rather than with a
+        // status no one is shown.
+        if (r == kStatusNoRecord) r = NoColumns(name);
         if (r == 0) r = KeysLoad(name);
         // The file-number variable is a convenience of expressions: a table whose name cannot name a
         // variable is registered all the same.

@@ -176,6 +176,12 @@ ErrCode ImportExternal() {
     }
     if (e != 0) return e;
     FileSelect(file);
+    // A config.txt that is there but cannot be read would pass for one without maps.
+    if ((e = ImportConfigCheck(kImportConfigFile)) != 0) {
+        ImportSourceClose(&source);
+        ErrShow(e);
+        return e;
+    }
     std::string stored;
     bool found = ImportConfigFind(kImportConfigFile, source.header, &stored);
     std::string map = stored;

@@ -77,6 +77,20 @@ TEST_F(QrtImportTest, ARememberedMapNamingAnExpressionRefusesTheImport) {
     EXPECT_EQ(folder_.Read("config.txt"), config);
 }
 
+// A config.txt that is there but cannot be read is told as such, never taken for one without maps.
+TEST_F(QrtImportTest, AConfigFileThatCannotBeReadIsNamed) {
+    folder_.Write("a.csv", "TEL;EMPRESA\r\n222;ANA\r\n");
+    std::filesystem::create_directory(folder_.File("config.txt"));
+    QrtRun r = Qrt("--import external a.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error 131: " + folder_.path() + "/config.txt: no se puede leer (Is a directory)\n");
+    r = Qrt("--import external a.csv --map 'EMPRESA=RAZON_SOCIAL,TEL=TELEFONO'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(folder_.path() + "/config.txt: no se puede leer (Is a directory)"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Rows(), "ANA|Ana|111");
+}
+
 // A database whose sessions read backslashes in plain literals as escapes: a standard import of lines
 // made to end a literal early stores each value as it stands and runs nothing of theirs, and a find of
 // "9%" matches only the contact that holds those two characters.
