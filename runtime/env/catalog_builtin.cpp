@@ -127,7 +127,8 @@ constexpr char kBlock3[] =
     "\t0292 %s: no es un fichero de texto"
     "\t0293 %s: demasiado largo (%s bytes; como mucho %s)"
     "\t0294 %s: no se puede leer (%s)"
-    "\t0295 La tabla %s no tiene columnas";
+    "\t0295 La tabla %s no tiene columnas"
+    "\t0296 El mapa de columnas nombra una columna que la cabecera no tiene: %s";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

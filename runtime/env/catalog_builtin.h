@@ -126,6 +126,7 @@ inline constexpr char kMsgFileNotText[] = "0292";         // file: bytes no text
 inline constexpr char kMsgFileTooLong[] = "0293";         // file, its size, the most it may have
 inline constexpr char kMsgFileUnreadable[] = "0294";      // file, the system's reason
 inline constexpr char kMsgTableNoColumns[] = "0295";      // a table of the database without columns
+inline constexpr char kMsgImportUnknownColumn[] = "0296"; // a column map's column the header lacks
 
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).

@@ -75,23 +75,32 @@ std::string KeyOfLine(const TransferPlan& plan, const std::string& line) {
     return key;
 }
 
+// A name given in a refusal as an error detail; a name too long for one message is shown by its start.
+ErrCode Refuse(const char* code, std::string name) {
+    if (name.size() > kShownNameMax) name = name.substr(0, kShownNameMax) + "...";
+    DynScope scope;
+    return ErrSetText(kErrData,
+                      FormatText(static_cast<std::uint16_t>(name.size() + kMessageRoom), MsgText(code), name.c_str()));
+}
+
 // Every item of a map must name one of the file's fields, whoever wrote the map (the --map option,
-// the dialog, or config.txt, which anyone may edit): the first that does not refuses the import with
-// 163 and a message naming it, before anything is remembered or written. An item without '=' names
-// no field at all and is refused the same way.
-ErrCode CheckMapFields(std::uint8_t file, const std::string& map) {
+// the dialog, or config.txt, which anyone may edit), and a column of the header: the first that does
+// not refuses the import with 163 and a message naming it, before anything is remembered or written.
+// An item without '=' names no field at all and is refused the same way. *ordered receives the map in
+// the header's column order, the order the plan reads it in (an item out of that order would be
+// passed over, and every item after it with it).
+ErrCode CheckMap(std::uint8_t file, const std::string& header, const std::string& map, std::string* ordered) {
     for (const std::string& item : ImportItems(map, ',')) {
         if (item.empty()) continue;
         std::size_t eq = item.rfind('=');
         std::string field = eq == std::string::npos ? item : item.substr(eq + 1);
         DynScope scope;
         std::uint16_t n = eq == std::string::npos ? 0 : FieldByName(file, StrViewStd(field));
-        if (n != 0 && n != 0xFFFF) continue;
-        // A name too long for one message is shown by its start.
-        if (field.size() > kShownNameMax) field = field.substr(0, kShownNameMax) + "...";
-        return ErrSetText(kErrData, FormatText(static_cast<std::uint16_t>(field.size() + kMessageRoom),
-                                               MsgText(kMsgImportUnknownField), field.c_str()));
+        if (n == 0 || n == 0xFFFF) return Refuse(kMsgImportUnknownField, field);
     }
+    std::string unknown;
+    *ordered = ImportMapInHeaderOrder(header, map, &unknown);
+    if (!unknown.empty()) return Refuse(kMsgImportUnknownColumn, unknown);
     return 0;
 }
 
@@ -119,13 +128,14 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
 
 ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {
     std::uint8_t file = FileResolve(kCurrentFile);
-    // Every field the map names must be one of the file's before anything is remembered or moved.
-    if (ErrCode e = CheckMapFields(file, map)) {
+    // Every field and column the map names must be there before anything is remembered or moved.
+    std::string ordered;
+    if (ErrCode e = CheckMap(file, source->header, map, &ordered)) {
         if (show) ErrShow(e);
         return e;
     }
     TransferPlan plan;
-    if (ErrCode e = TransferPlanExternal(file, source->header, map, &plan)) return e;
+    if (ErrCode e = TransferPlanExternal(file, source->header, ordered, &plan)) return e;
     plan.linesBefore = 1;  // the work file starts after the header line
     plan.columns = source->columns;
     ImportNotes notes;
