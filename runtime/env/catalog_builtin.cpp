@@ -138,7 +138,15 @@ constexpr char kBlock3[] =
     "\t0393 El servidor rechaza el cambio en la tabla %s porque no cumple una regla de la tabla (%s)."
     "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado."
     "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
-    "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l";
+    "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l"
+    // Refusals that name what they refuse: a map's unknown field, files the start cannot use.
+    "\t0290 El mapa de columnas nombra un campo que el fichero no tiene: %s"
+    "\t0291 %s: el fichero est\xE1 vac\xEDo"
+    "\t0292 %s: no es un fichero de texto"
+    "\t0293 %s: demasiado largo (%s bytes; como mucho %s)"
+    "\t0294 %s: no se puede leer (%s)"
+    "\t0295 La tabla %s no tiene columnas"
+    "\t0296 El mapa de columnas nombra una columna que la cabecera no tiene: %s";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -139,6 +139,15 @@ inline constexpr char kMsgSqlRefusedReadOnly[] = "0392";  // a read-only transac
 inline constexpr char kMsgSqlRefusedConstraint[] = "0393";  // a violated constraint (the table, the constraint)
 inline constexpr char kMsgSqlRefusedConnectionLost[] = "0394";  // the connection lost
 
+// Refusals that name what they refuse.
+inline constexpr char kMsgImportUnknownField[] = "0290";  // a column map's field the data file lacks
+inline constexpr char kMsgFileEmpty[] = "0291";           // file: nothing in it
+inline constexpr char kMsgFileNotText[] = "0292";         // file: bytes no text file holds
+inline constexpr char kMsgFileTooLong[] = "0293";         // file, its size, the most it may have
+inline constexpr char kMsgFileUnreadable[] = "0294";      // file, the system's reason
+inline constexpr char kMsgTableNoColumns[] = "0295";      // a table of the database without columns
+inline constexpr char kMsgImportUnknownColumn[] = "0296"; // a column map's column the header lacks
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);
