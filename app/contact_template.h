@@ -64,6 +64,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuFind = 32778,           // asks for a text and finds the next contact holding it
     kMenuFindNext = 32779,       // the same text again
     kMenuContactList = 32780,    // the list window beside the dialog
+    kMenuRename = 32781,         // asks for a new RAZON SOCIAL and renames the shown contact
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -129,6 +130,7 @@ enum class CommandKind : std::uint8_t {
     kFind,         // asks for a text, then dialog to record, find by any text, record to dialog
     kFindNext,     // the last text again (asks when there is none)
     kContactList,  // opens the list window
+    kRename,       // asks for a new key 1 and renames the shown record
 };
 
 struct Command {

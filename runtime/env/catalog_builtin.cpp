@@ -120,7 +120,19 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // What the contact dialog says so that nothing typed is lost: a missing key, how to put back or
+    // rename a changed key, the rename's menu item and question, the discard question on closing,
+    // and why no call was made.
+    "\t0280 Falta la clave: escriba la RAZON SOCIAL para grabar el contacto"
+    "\t0281 Pulse Escape en RAZON SOCIAL para recuperar la clave guardada, o use Commandos > Cambiar "
+    "raz\xF3" "n social... para renombrar el contacto."
+    "\t0282 Cambiar ra&z\xF3" "n social..."
+    "\t0283 Cambiar raz\xF3" "n social"
+    "\t0284 Nueva raz\xF3" "n social:"
+    "\t0285 \xBF" "Descartar los cambios?"
+    "\t0286 TELEFONO no tiene ning\xFA" "n n\xFA" "mero que marcar"
+    "\t0287 Este escritorio no tiene ninguna aplicaci\xF3" "n para llamar por tel\xE9" "fono (enlaces tel:)";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

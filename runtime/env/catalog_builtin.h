@@ -119,6 +119,16 @@ inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format
 inline constexpr char kMsgMenuImportVcard[] = "0274";
 inline constexpr char kMsgMenuExportVcard[] = "0275";
 
+// Nothing a person types is lost without a word.
+inline constexpr char kMsgKeyRequired[] = "0280";     // a typed new record without key 1 is not saved
+inline constexpr char kMsgKeyChangeHint[] = "0281";   // added to 0024: how to put the key back or rename
+inline constexpr char kMsgMenuRename[] = "0282";      // Commandos: rename the shown contact
+inline constexpr char kMsgRenameCaption[] = "0283";
+inline constexpr char kMsgRenamePrompt[] = "0284";
+inline constexpr char kMsgDiscardQuestion[] = "0285"; // closing after a failed save
+inline constexpr char kMsgPhoneEmpty[] = "0286";      // Marcar Teléfono without a number
+inline constexpr char kMsgPhoneNoApp[] = "0287";      // Marcar Teléfono without a phone application
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

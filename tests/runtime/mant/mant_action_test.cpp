@@ -64,11 +64,14 @@ TEST_F(MantActionTest, SavingWritesOnlyWhatChangedAndNothingForABlankKey) {
     EXPECT_EQ(Act(kMantNext), "0 BETA | ");
     EXPECT_EQ(Rows(), "ALFA=Zoe/999 ANTON=Nuevo/ BETA=Beatriz/222 GAMMA=Carlos/333");
 
-    // New and save with a blank key 1: nothing written, nothing shown, the blank record stays.
+    // New and save with a blank key 1: nothing written, the key asked for, what was typed stays;
+    // every command that would save it says the same (a move would drop it).
     EXPECT_EQ(Act(kMantNew), "0 - | ");
     Set(file_, 2, "sin clave");
     ClearTrace();
-    EXPECT_EQ(Act(kMantSave), "0  | ");
+    EXPECT_EQ(Act(kMantSave), "10  | " + kKeyRequired);
+    EXPECT_EQ(Act(kMantNext), "10  | " + kKeyRequired);
+    EXPECT_EQ(Act(kMantNew), "10  | " + kKeyRequired);
     EXPECT_TRUE(Statements().empty());
     EXPECT_EQ(Get(file_, 2), "sin clave");
 
@@ -86,23 +89,32 @@ TEST_F(MantActionTest, SavingWritesOnlyWhatChangedAndNothingForABlankKey) {
     Set(file_, 1, "OMEGA");
     EXPECT_EQ(Act(kMantSave), "0 OMEGA | ");
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'OMEGA';"), "1");
-    // Inserting a key that exists: "Clave incorrecta", and the stored record is read at that key.
+    // Inserting a key that exists: "Clave Repetida", and the typed contact stays, unsaved, whatever
+    // the command (a move or a new record would otherwise put another in its place).
     Act(kMantNew);
     Set(file_, 1, "BETA");
     Set(file_, 2, "otra");
-    EXPECT_EQ(Act(kMantSave), "5 BETA | " + kBadKey);
-    EXPECT_EQ(Get(file_, 2), "Beatriz");
+    EXPECT_EQ(Act(kMantSave), "6 BETA | " + kKeyRepeated);
+    EXPECT_EQ(Get(file_, 2), "otra");
+    EXPECT_EQ(Act(kMantNext), "6 BETA | " + kKeyRepeated);
+    EXPECT_EQ(Act(kMantNew), "6 BETA | " + kKeyRepeated);
+    EXPECT_EQ(Get(file_, 2), "otra");
+    EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'BETA';"), "Beatriz");
+    // Another key, and the same contact is saved.
+    Set(file_, 1, "BETA2");
+    EXPECT_EQ(Act(kMantSave), "0 BETA2 | ");
+    EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'BETA2';"), "otra");
 }
 
 TEST_F(MantActionTest, AChangedKeyIsRefusedAndDeletesAsk) {
     Act(kMantFirst);
     Set(file_, 1, "ALFAX");
     ClearTrace();
-    EXPECT_EQ(Act(kMantNext), "0 ALFAX | " + kKeyRefused);
+    EXPECT_EQ(Act(kMantNext), "122 ALFAX | " + kKeyRefused);
     EXPECT_TRUE(Statements().empty());  // neither saved nor moved
     EXPECT_EQ(Rows(), "ALFA=Zoe/111 BETA=Beatriz/222 GAMMA=Carlos/333");
-    // Every command but delete stays refused while the key is changed.
-    EXPECT_EQ(Act(kMantSave), "0 ALFAX | " + kKeyRefused);
+    // Every command but delete stays refused while the key is changed, and says it did not save.
+    EXPECT_EQ(Act(kMantSave), "122 ALFAX | " + kKeyRefused);
     Set(file_, 1, "ALFA");
 
     // Delete of a new record: asked, then "Clave incorrecta".
