@@ -367,7 +367,7 @@ bool ContactDialog::saveBeforeClose() {
     }
     dialogToRecord();
     if (!ContactRecordChanged()) return true;
-    if (closeSaveFailed_) {
+    if (closeSaveFailed_ && editTexts() == failedEdit_) {
         // The reason the save failed has been shown; now the user may let the edit go.
         if (ContactAskNoDefault(kMsgDiscardQuestion)) return true;
         activateWindow();
@@ -380,6 +380,7 @@ bool ContactDialog::saveBeforeClose() {
     if (r == 0 && !ContactRecordChanged()) return true;
     closeSaveFailed_ = true;
     if (r == kStatusDataChanged) keepTyped(typed, edited, key, stored);
+    failedEdit_ = editTexts();
     afterSave(kMantSave, r);
     activateWindow();
     return false;

@@ -116,8 +116,10 @@ private:
     std::array<QString, kContactEditCount> asGiven_;
     std::array<QString, kContactEditCount> asShown_;
     bool screenOpen_ = false;
-    // Cancel's save failed: the next Cancel asks whether to discard the edit.
+    // Cancel's save failed: the next Cancel asks whether to discard the edit, unless the user has
+    // changed it since (then it saves again).
     bool closeSaveFailed_ = false;
+    QStringList failedEdit_;
     // Per edit, the bytes its field stores (0: no limit).
     std::array<int, kContactEditCount> limits_{};
     PlainTextLimit* notesLimit_ = nullptr;
