@@ -318,7 +318,11 @@ void ContactDialog::runRename() {
     question.setWindowTitle(ContactText(kMsgRenameCaption));
     question.setLabelText(ContactText(kMsgRenamePrompt));
     question.setTextValue(stored);
-    if (auto* field = question.findChild<QLineEdit*>()) LimitLineEdit(field, limits_[kKeyEdit], stored);
+    if (auto* field = question.findChild<QLineEdit*>()) {
+        LimitLineEdit(field, limits_[kKeyEdit], stored);
+        // As wide as RAZON SOCIAL itself, so that a long key is seen whole.
+        if (QWidget* key = control(kIdEditRazonSocial)) field->setMinimumWidth(key->width());
+    }
     const bool given = question.exec() == QDialog::Accepted;
     activateWindow();
     if (!given) return;

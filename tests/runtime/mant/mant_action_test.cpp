@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/mant/mant_action.h"
+#include "runtime/mant/mant_rename.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/mant/mant_fixture.h"
 
@@ -23,6 +24,11 @@ protected:
     std::string Act(std::uint16_t code) {
         testing::internal::CaptureStderr();
         ErrCode r = MantAction(code);
+        return Outcome(r, testing::internal::GetCapturedStderr());
+    }
+    std::string Rename(const char* key) {
+        testing::internal::CaptureStderr();
+        ErrCode r = MantRenameKey(StrFromC(key));
         return Outcome(r, testing::internal::GetCapturedStderr());
     }
     std::string Find(const char* text) {
@@ -126,6 +132,25 @@ TEST_F(MantActionTest, AChangedKeyIsRefusedAndDeletesAsk) {
     Act(kMantLast);
     EXPECT_EQ(Act(kMantDelete), "0 - | " + kAskDelete);
     EXPECT_EQ(Rows(), "BETA=Beatriz/222");
+}
+
+// A rename saves the pending edits, then changes only the key of the row read; it refuses a key
+// another row has, a row another user renamed meanwhile, and a record that is not stored.
+TEST_F(MantActionTest, RenamingChangesTheKeyOfTheRowReadAndNothingElse) {
+    Act(kMantFirst);
+    Set(file_, 1, "TYPED");  // a key typed over the record gives way to the rename
+    Set(file_, 3, "555");
+    EXPECT_EQ(Rename(" ALFA2 "), "0 ALFA2 | ");
+    EXPECT_EQ(Rows(), "ALFA2=Zoe/555 BETA=Beatriz/222 GAMMA=Carlos/333");
+    EXPECT_EQ(Act(kMantNext), "0 BETA | ");  // the renamed record is the stored one: nothing refused
+    Act(kMantFirst);
+    EXPECT_EQ(Rename("BETA"), "6 ALFA2 | " + kKeyRepeated);
+    EXPECT_EQ(Rename(""), "10 ALFA2 | " + kKeyRequired);
+    db().ExecOk("UPDATE contactos SET \"RAZON_SOCIAL\" = 'ALFA3' WHERE \"RAZON_SOCIAL\" = 'ALFA2';");
+    EXPECT_EQ(Rename("ALFA4"), "7 ALFA2 | " + kChanged);
+    EXPECT_EQ(Rows(), "ALFA3=Zoe/555 BETA=Beatriz/222 GAMMA=Carlos/333");
+    Act(kMantNew);
+    EXPECT_EQ(Rename("NUEVA"), "5 - | " + kBadKey);
 }
 
 TEST_F(MantActionTest, LettersFindTheFirstKeyAtOrAfterThemAndABlankOneTurnsTheKey) {
