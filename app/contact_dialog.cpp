@@ -21,10 +21,12 @@
 #include "app/contact_list.h"
 #include "app/contact_runtime.h"
 #include "app/contact_template.h"
+#include "app/edit_limits.h"
 #include "app/phone_link.h"
 #include "app/template_widgets.h"
 #include "app/trash_window.h"
 #include "runtime/env/catalog_builtin.h"
+#include "runtime/text/err_codes.h"
 
 // The icons are compiled into the application's library; its resources are registered once, from
 // outside any namespace as the resource system's initialiser has to be named.
@@ -47,6 +49,8 @@ QString ToEditLineEnds(QString text) {
 }
 
 bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+constexpr int kKeyEdit = kIdEditRazonSocial - kIdEditFirst;
 
 }  // namespace
 
@@ -81,6 +85,8 @@ ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
     buildControls();
     buildMenu();
     applyTexts();
+    if (auto* notes = qobject_cast<QPlainTextEdit*>(control(kIdEditObservaciones)))
+        notesLimit_ = new PlainTextLimit(notes);
 }
 
 void ContactDialog::applyTexts() {
@@ -174,17 +180,34 @@ QStringList ContactDialog::editTexts() const {
     return texts;
 }
 
+void ContactDialog::setWidgetText(int index, const QString& text) {
+    QWidget* widget = control(static_cast<std::uint16_t>(kIdEditFirst + index));
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        LimitLineEdit(line, limits_[index], text);
+        line->setText(text);
+        line->setCursorPosition(0);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+        const QString shown = ToEditLineEnds(text);
+        if (notesLimit_ != nullptr) notesLimit_->setLimit(limits_[index], shown);
+        multi->setPlainText(shown);
+    }
+}
+
 void ContactDialog::setEditTexts(const QStringList& texts) {
     for (int i = 0; i < texts.size() && i < kContactEditCount; ++i) {
-        QWidget* widget = control(static_cast<std::uint16_t>(kIdEditFirst + i));
-        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            line->setText(texts[i]);
-            line->setCursorPosition(0);
-        } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
-            multi->setPlainText(ToEditLineEnds(texts[i]));
-        }
+        setWidgetText(i, texts[i]);
         asGiven_[i] = texts[i];
         asShown_[i] = widgetText(i);
+    }
+}
+
+void ContactDialog::applyFieldLimits() {
+    for (int i = 0; i < kContactEditCount; ++i) {
+        limits_[i] = link_.FieldWidth(i);
+        QWidget* widget = control(static_cast<std::uint16_t>(kIdEditFirst + i));
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) LimitLineEdit(line, limits_[i], line->text());
+        else if (notesLimit_ != nullptr && widget == notesLimit_->parent())
+            notesLimit_->setLimit(limits_[i], widgetText(i));
     }
 }
 
@@ -192,13 +215,31 @@ void ContactDialog::dialogToRecord() { link_.ToRecord(editTexts()); }
 
 void ContactDialog::recordToDialog() { setEditTexts(link_.FromRecord()); }
 
+void ContactDialog::runAction(std::uint16_t code) {
+    dialogToRecord();
+    const ErrCode r = ContactRunAction(code);
+    recordToDialog();
+    afterSave(code, r);
+}
+
+void ContactDialog::afterSave(std::uint16_t code, ErrCode result) {
+    // Whatever the user types next belongs in RAZON SOCIAL: a new contact starts with its key, and
+    // a refused key is the one thing to change.
+    if ((code == kMantNew && result == 0) || ContactKeyRefused(result)) {
+        if (auto* key = qobject_cast<QLineEdit*>(control(kIdEditRazonSocial))) {
+            key->setFocus(Qt::OtherFocusReason);
+            key->selectAll();
+        }
+    }
+}
+
 void ContactDialog::runCommand(std::uint16_t id) {
     const Command command = CommandFor(id);
+    // Any command after a failed close starts over: the next close saves again.
+    closeSaveFailed_ = false;
     switch (command.kind) {
         case CommandKind::kAction:
-            dialogToRecord();
-            ContactRunAction(command.action);
-            recordToDialog();
+            runAction(command.action);
             break;
         case CommandKind::kLetter:
             dialogToRecord();
@@ -216,9 +257,14 @@ void ContactDialog::runCommand(std::uint16_t id) {
             break;
         case CommandKind::kDial: {
             auto* phone = qobject_cast<QLineEdit*>(control(kIdEditTelefono));
-            if (phone != nullptr) DialPhone(phone->text());
+            const DialOutcome outcome = DialPhone(phone != nullptr ? phone->text() : QString());
+            if (outcome == DialOutcome::kNoNumber) ContactShowMessage(kMsgPhoneEmpty);
+            else if (outcome == DialOutcome::kNoApplication) ContactShowMessage(kMsgPhoneNoApp);
             break;
         }
+        case CommandKind::kRename:
+            runRename();
+            break;
         case CommandKind::kExport:
         case CommandKind::kImportStandard:
         case CommandKind::kImportExternal:
@@ -258,8 +304,38 @@ void ContactDialog::runFind(bool ask) {
         findText_ = question.textValue();
     }
     dialogToRecord();
-    ContactRunFindText(findText_);
+    const ErrCode r = ContactRunFindText(findText_);
     recordToDialog();
+    afterSave(kMantSave, r);
+}
+
+void ContactDialog::runRename() {
+    dialogToRecord();
+    QString stored;
+    if (!ContactStoredKey(&stored)) {
+        // Nothing stored to rename: the engine says so.
+        const ErrCode r = ContactRenameKey(QString());
+        recordToDialog();
+        afterSave(kMantSave, r);
+        return;
+    }
+    QInputDialog question(this);
+    question.setWindowTitle(ContactText(kMsgRenameCaption));
+    question.setLabelText(ContactText(kMsgRenamePrompt));
+    question.setTextValue(stored);
+    if (auto* field = question.findChild<QLineEdit*>()) {
+        LimitLineEdit(field, limits_[kKeyEdit], stored);
+        // As wide as RAZON SOCIAL itself, so that a long key is seen whole.
+        if (QWidget* key = control(kIdEditRazonSocial)) field->setMinimumWidth(key->width());
+    }
+    const bool given = question.exec() == QDialog::Accepted;
+    activateWindow();
+    if (!given) return;
+    const ErrCode r = ContactRenameKey(question.textValue());
+    recordToDialog();
+    afterSave(kMantSave, r);
+    // The list shows the contact under its new name.
+    if (list_ != nullptr) list_->refresh();
 }
 
 void ContactDialog::openList() {
@@ -271,9 +347,11 @@ void ContactDialog::openList() {
 }
 
 void ContactDialog::chooseKey(const std::string& key) {
+    closeSaveFailed_ = false;
     dialogToRecord();
-    ContactGoToKey(key);
+    const ErrCode r = ContactGoToKey(key);
     recordToDialog();
+    afterSave(kMantSave, r);
     // The contact saved before the move shows as it was stored.
     if (list_ != nullptr) list_->refresh();
 }
@@ -281,6 +359,61 @@ void ContactDialog::chooseKey(const std::string& key) {
 void ContactDialog::showAboutBox() {
     AboutDialog about(this);
     about.exec();
+}
+
+void ContactDialog::reject() {
+    if (saveBeforeClose()) QDialog::reject();
+}
+
+bool ContactDialog::saveBeforeClose() {
+    // Without its runtime screen the dialog has no record to save.
+    if (!screenOpen_) return true;
+    QStringList typed;
+    std::array<bool, kContactEditCount> edited{};
+    for (int i = 0; i < kContactEditCount; ++i) {
+        typed << widgetText(i);
+        edited[i] = typed[i] != asShown_[i];
+    }
+    dialogToRecord();
+    if (!ContactRecordChanged()) return true;
+    if (closeSaveFailed_ && editTexts() == failedEdit_) {
+        // The reason the save failed has been shown; now the user may let the edit go.
+        if (ContactAskNoDefault(kMsgDiscardQuestion)) return true;
+        activateWindow();
+        return false;
+    }
+    QString key;
+    const bool stored = ContactStoredKey(&key);
+    const ErrCode r = ContactRunAction(kMantSave);
+    recordToDialog();
+    if (r == 0 && !ContactRecordChanged()) return true;
+    closeSaveFailed_ = true;
+    if (r == kStatusDataChanged) keepTyped(typed, edited, key, stored);
+    failedEdit_ = editTexts();
+    afterSave(kMantSave, r);
+    activateWindow();
+    return false;
+}
+
+void ContactDialog::keepTyped(const QStringList& typed, const std::array<bool, kContactEditCount>& edited,
+                              const QString& key, bool stored) {
+    QString now;
+    const bool same = ContactStoredKey(&now) && stored && now == key;
+    // The same contact read again: the user's edits go over it, so that the next save writes only
+    // them. Gone, the contact leaves what was typed as a new one to save. Another contact in its
+    // place keeps its own values: the edits belong to no row of it.
+    if (!same && ContactStoredKey(&now)) return;
+    for (int i = 0; i < kContactEditCount && i < typed.size(); ++i)
+        if (edited[i] || !same) setWidgetText(i, typed[i]);
+}
+
+bool ContactDialog::restoreStoredKey() {
+    auto* edit = qobject_cast<QLineEdit*>(control(kIdEditRazonSocial));
+    QString stored;
+    if (edit == nullptr || !ContactStoredKey(&stored) || edit->text() == stored) return false;
+    edit->setText(stored);
+    edit->selectAll();
+    return true;
 }
 
 void ContactDialog::done(int result) {
@@ -302,6 +435,8 @@ void ContactDialog::showEvent(QShowEvent* event) {
 void ContactDialog::initialise() {
     // The runtime screen bound to the current file; without it the dialog still opens.
     screenOpen_ = ContactOpenScreen();
+    closeSaveFailed_ = false;
+    applyFieldLimits();
     // The first tab stop takes the focus, as the template's own system does when a dialog opens.
     if (QWidget* first = control(ContactTabOrder().front())) first->setFocus(Qt::OtherFocusReason);
 }
@@ -327,8 +462,14 @@ bool ContactDialog::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     } else if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched) != nullptr) {
+        auto* key = static_cast<QKeyEvent*>(event);
         // Enter in a single-line edit does nothing at all.
-        if (IsEnter(static_cast<QKeyEvent*>(event))) return true;
+        if (IsEnter(key)) return true;
+        // Escape in an edited RAZON SOCIAL of a stored contact puts its stored key back (the way out
+        // of a refused key change); otherwise Escape closes the dialog.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            watched == control(kIdEditRazonSocial) && restoreStoredKey())
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

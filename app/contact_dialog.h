@@ -22,6 +22,7 @@ class QWidget;
 namespace rt {
 
 class ContactList;
+class PlainTextLimit;
 
 class ContactDialog : public QDialog {
     Q_OBJECT
@@ -61,8 +62,11 @@ public:
 
     // Enter never closes the dialog.
     void accept() override {}
-    // Cancel (Escape, the close box, Salir) ends the dialog through done(), which removes the
-    // dialog's runtime screen first.
+    // Cancel (Escape, the close box, Salir) saves a changed contact first, as every command does,
+    // and ends the dialog only when that save succeeded; when it failed, the reason has been shown
+    // and the edit stays on screen, and the next Cancel asks whether to discard it.
+    void reject() override;
+    // Ends the dialog as it is (no save), removing the dialog's runtime screen first.
     void done(int result) override;
 
 protected:
@@ -81,6 +85,22 @@ private:
     // Makes the contact of a key value chosen in the list the current record.
     void chooseKey(const std::string& key);
     QString widgetText(int index) const;
+    void setWidgetText(int index, const QString& text);
+    // Runs a maintenance action between the copies and leads the user on after it.
+    void runAction(std::uint16_t code);
+    // Puts the cursor in RAZON SOCIAL after a new contact was started or its key refused.
+    void afterSave(std::uint16_t code, ErrCode result);
+    // The save of Cancel: true when the dialog may close.
+    bool saveBeforeClose();
+    // After a save refused as another user's change, the edits made on screen go back over the
+    // record read again, so the user still sees what they typed.
+    void keepTyped(const QStringList& typed, const std::array<bool, kContactEditCount>& edited, const QString& key,
+                   bool stored);
+    // Escape in RAZON SOCIAL: the stored key back instead of an edited one; false when there is none.
+    bool restoreStoredKey();
+    void runRename();
+    // Each edit's limit from its field's width (the current file is known once the runtime runs).
+    void applyFieldLimits();
 
     DialogBaseUnits base_;
     QWidget* client_ = nullptr;
@@ -96,6 +116,13 @@ private:
     std::array<QString, kContactEditCount> asGiven_;
     std::array<QString, kContactEditCount> asShown_;
     bool screenOpen_ = false;
+    // Cancel's save failed: the next Cancel asks whether to discard the edit, unless the user has
+    // changed it since (then it saves again).
+    bool closeSaveFailed_ = false;
+    QStringList failedEdit_;
+    // Per edit, the bytes its field stores (0: no limit).
+    std::array<int, kContactEditCount> limits_{};
+    PlainTextLimit* notesLimit_ = nullptr;
     QString findText_;
     ContactList* list_ = nullptr;
 };

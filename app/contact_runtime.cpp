@@ -11,6 +11,10 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/mant/mant_action.h"
 #include "runtime/mant/mant_find.h"
+#include "runtime/mant/mant_rename.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/ui/message_box.h"
 #include "runtime/sql/sql_find.h"
 #include "runtime/sql/sql_notify.h"
 #include "runtime/ui/screen.h"
@@ -83,7 +87,45 @@ bool ContactOpenScreen() { return ScreenOpenPlain(FileResolve(kCurrentFile)) == 
 
 void ContactCloseScreen() { ScreenDestroy(kScreenCurrent); }
 
-void ContactRunAction(std::uint16_t code) { MantAction(code); }
+int ContactRecordLink::FieldWidth(int i) const {
+    if (i < 0 || i >= FieldCount()) return 0;
+    return FieldInfo(CurrentFile(), static_cast<std::uint16_t>(i + 1)).width;
+}
+
+ErrCode ContactRunAction(std::uint16_t code) { return MantAction(code); }
+
+bool ContactKeyRefused(ErrCode result) { return result == kMantKeyRequired || result == kMantKeyRepeated; }
+
+bool ContactRecordChanged() {
+    const std::uint8_t file = CurrentFile();
+    return FileRegistered(file) && RecChanged(file);
+}
+
+bool ContactStoredKey(QString* key) {
+    const std::uint8_t file = CurrentFile();
+    if (!FileRegistered(file) || FieldCount(file) < 1 || FileCtrl(file).status >= kStatusNoRecord) return false;
+    DynScope scope;
+    StrDesc value = FieldGetOf(file, 1, kRecReference);
+    if (value.IsError()) return false;
+    *key = DecodeBytes(Trim(value, kTrimRight));
+    return true;
+}
+
+ErrCode ContactRenameKey(const QString& key) {
+    DynScope scope;
+    const std::u16string units = key.toStdU16String();
+    return MantRenameKey(FromPlatform(units.data(), units.size()));
+}
+
+void ContactShowMessage(const char* code) {
+    DynScope scope;
+    MsgShow(StrCopy(MsgText(code)), StrEmpty(), kMsgWarning);
+}
+
+bool ContactAskNoDefault(const char* code) {
+    DynScope scope;
+    return MsgAskNoDefault(StrCopy(MsgText(code)));
+}
 
 void ContactRunFind(char letter) {
     DynScope scope;
@@ -100,14 +142,14 @@ StrDesc ToRuntime(const QString& text) {
 
 }  // namespace
 
-void ContactRunFindText(const QString& text) {
+ErrCode ContactRunFindText(const QString& text) {
     DynScope scope;
-    MantFindText(ToRuntime(text));
+    return MantFindText(ToRuntime(text));
 }
 
-void ContactGoToKey(const std::string& key) {
+ErrCode ContactGoToKey(const std::string& key) {
     DynScope scope;
-    MantGoToKey(StrViewStd(key));
+    return MantGoToKey(StrViewStd(key));
 }
 
 bool ContactListPage(const QString& filter, ContactPage place, const std::string& key, int count,

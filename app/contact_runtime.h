@@ -30,6 +30,9 @@ public:
     // field's original bytes back, so paging past a contact never changes it.
     void ToRecord(const QStringList& texts);
 
+    // The bytes field i + 1 stores (its width), 0 for an edit without a field.
+    int FieldWidth(int i) const;
+
 private:
     std::array<std::string, kContactEditCount> original_;
     std::array<QString, kContactEditCount> shown_;
@@ -43,18 +46,32 @@ bool ContactOpenScreen();
 // Removes the dialog's screen (when no one else uses it).
 void ContactCloseScreen();
 
-// Runs a maintenance action (kMantSave ... kMantDelete) on the current record. The engine shows its
-// own outcome (end of file, a refused key change, the delete question ...).
-void ContactRunAction(std::uint16_t code);
+// Runs a maintenance action (kMantSave ... kMantDelete) on the current record and gives its result.
+// The engine shows its own outcome (end of file, a refused key change, the delete question ...).
+ErrCode ContactRunAction(std::uint16_t code);
+// The result says that a save refused a new contact's key (missing or existing): the user's next
+// step is in RAZON SOCIAL.
+bool ContactKeyRefused(ErrCode result);
+// The current record differs from the record as read or saved (after the edits were copied in).
+bool ContactRecordChanged();
+// The RAZON SOCIAL the shown contact is stored under, as the edit shows it; false when the record
+// is not a stored one (a new contact, the blank record past the end).
+bool ContactStoredKey(QString* key);
+// Renames the shown contact to key (the engine shows every outcome) and gives the result.
+ErrCode ContactRenameKey(const QString& key);
+// Shows a catalog message in a warning box.
+void ContactShowMessage(const char* code);
+// Asks a catalog question whose Yes cannot be undone (No is the default); true for Yes.
+bool ContactAskNoDefault(const char* code);
 // Finds the first record whose key 1 starts with letter; the engine shows a miss.
 void ContactRunFind(char letter);
 
 // Finds the next contact after the current one that holds text in any field (case and accents do
 // not count), wrapping to the start; a changed contact is saved first. The engine shows a miss.
-void ContactRunFindText(const QString& text);
+ErrCode ContactRunFindText(const QString& text);
 // Makes the contact of a key value (as a list row carries it) the current record, saving a changed
 // contact first. The engine shows a contact that no longer exists.
-void ContactGoToKey(const std::string& key);
+ErrCode ContactGoToKey(const std::string& key);
 
 // One contact of the list window: its key value and the texts of its record fields.
 struct ContactListRow {

@@ -116,6 +116,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuLast, kMenuLast, "Ctrl+End"},
     {MenuEntryKind::kItem, kMsgMenuSave, kMenuSave, "Ctrl+S"},
     {MenuEntryKind::kItem, kMsgMenuDelete, kMenuDelete, "Ctrl+Del"},
+    {MenuEntryKind::kItem, kMsgMenuRename, kMenuRename, nullptr},
     {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuFind, kMenuFind, "Ctrl+F"},
     {MenuEntryKind::kItem, kMsgMenuFindNext, kMenuFindNext, "F3"},
@@ -166,6 +167,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuFindNext: return {CommandKind::kFindNext, 0, 0};
         case kMenuContactList: return {CommandKind::kContactList, 0, 0};
         case kMenuTrash: return {CommandKind::kTrash, 0, 0};
+        case kMenuRename: return {CommandKind::kRename, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

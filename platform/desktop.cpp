@@ -22,6 +22,10 @@ MsgButton MsgFirstButton(MsgButtons buttons) {
     return MsgButton::kOk;
 }
 
+MsgButton MsgDefaultButton(const MsgBoxRequest& request) {
+    return request.default_button != MsgButton::kNone ? request.default_button : MsgFirstButton(request.buttons);
+}
+
 WinHandle Desktop::WindowCreate(const WindowRequest&) { return kNoWindow; }
 void Desktop::WindowDestroy(WinHandle) {}
 void Desktop::WindowShow(WinHandle, bool, bool) {}

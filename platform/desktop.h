@@ -14,7 +14,7 @@ namespace rt {
 
 // ---- Message boxes ----
 
-enum class MsgIcon : std::uint8_t { kInformation, kWarning, kError };
+enum class MsgIcon : std::uint8_t { kInformation, kWarning, kError, kQuestion };
 
 // The button sets a box can offer, named in the order the buttons appear; the first is the default.
 enum class MsgButtons : std::uint8_t { kOk, kOkCancel, kRetryCancel, kYesNo, kYesNoCancel };
@@ -28,10 +28,15 @@ struct MsgBoxRequest {
     MsgIcon icon = MsgIcon::kInformation;
     MsgButtons buttons = MsgButtons::kOk;
     WinHandle owner = kNoWindow;  // the runtime window the box belongs to (none: the application)
+    // The button Enter presses; kNone: the first of the set. A question whose Yes cannot be undone
+    // names No here.
+    MsgButton default_button = MsgButton::kNone;
 };
 
-// The first (default) button of a set.
+// The first button of a set.
 MsgButton MsgFirstButton(MsgButtons buttons);
+// The button a box presses on Enter: the request's default, else the first of its set.
+MsgButton MsgDefaultButton(const MsgBoxRequest& request);
 
 // ---- Fonts ----
 

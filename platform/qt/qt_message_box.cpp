@@ -15,6 +15,7 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon) {
         case MsgIcon::kInformation: return QMessageBox::Information;
         case MsgIcon::kWarning: return QMessageBox::Warning;
         case MsgIcon::kError: return QMessageBox::Critical;
+        case MsgIcon::kQuestion: return QMessageBox::Question;
     }
     return QMessageBox::Information;
 }
@@ -77,7 +78,7 @@ MsgButton QtDesktop::ShowMessageBox(const MsgBoxRequest& request) {
     QString text = FromUtf16(request.text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
-    box.setDefaultButton(ToQtButton(MsgFirstButton(request.buttons)));
+    box.setDefaultButton(ToQtButton(MsgDefaultButton(request)));
     box.exec();
 
     QAbstractButton* clicked = box.clickedButton();

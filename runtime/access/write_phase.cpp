@@ -57,7 +57,12 @@ ErrCode FileWritePhase(std::uint16_t code, std::uint8_t file, StrDesc selector, 
         checked = KeyCheck(file, keyRange) == 0;
         if (checked && (code & (kActAdd | kActRemove)) == kActAdd && !(SysBits(kSysUpStat) & kUpNoInsertCheck)) {
             StrDesc key = KeyValue(file, 1);
-            if (FileSeek(file, 1, key, 0) == 0) return kStatusDuplicate;
+            // Only a test for existence: the record keeps its status (a new record stays new, so
+            // that the user can give it another key and save it).
+            const std::uint16_t status = FileCtrl(file).status;
+            const bool exists = FileSeek(file, 1, key, 0) == 0;
+            FileCtrl(file).status = status;
+            if (exists) return kStatusDuplicate;
         }
     }
     std::uint16_t operation = code & kActOperation;

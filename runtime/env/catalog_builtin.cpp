@@ -146,7 +146,19 @@ constexpr char kBlock3[] =
     "\t0293 %s: demasiado largo (%s bytes; como mucho %s)"
     "\t0294 %s: no se puede leer (%s)"
     "\t0295 La tabla %s no tiene columnas"
-    "\t0296 El mapa de columnas nombra una columna que la cabecera no tiene: %s";
+    "\t0296 El mapa de columnas nombra una columna que la cabecera no tiene: %s"
+    // What the contact dialog says so that nothing typed is lost: a missing key, how to put back or
+    // rename a changed key, the rename's menu item and question, the discard question on closing,
+    // and why no call was made.
+    "\t0280 Falta la clave: escriba la RAZON SOCIAL para grabar el contacto"
+    "\t0281 Pulse Escape en RAZON SOCIAL para recuperar la clave guardada, o use Commandos > Cambiar "
+    "raz\xF3" "n social... para renombrar el contacto."
+    "\t0282 Cambiar ra&z\xF3" "n social..."
+    "\t0283 Cambiar raz\xF3" "n social"
+    "\t0284 Nueva raz\xF3" "n social:"
+    "\t0285 \xBF" "Descartar los cambios?"
+    "\t0286 TELEFONO no tiene ning\xFA" "n n\xFA" "mero que marcar"
+    "\t0287 Este escritorio no tiene ninguna aplicaci\xF3" "n para llamar por tel\xE9" "fono (enlaces tel:)";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -148,6 +148,16 @@ inline constexpr char kMsgFileUnreadable[] = "0294";      // file, the system's 
 inline constexpr char kMsgTableNoColumns[] = "0295";      // a table of the database without columns
 inline constexpr char kMsgImportUnknownColumn[] = "0296"; // a column map's column the header lacks
 
+// Nothing a person types is lost without a word.
+inline constexpr char kMsgKeyRequired[] = "0280";     // a typed new record without key 1 is not saved
+inline constexpr char kMsgKeyChangeHint[] = "0281";   // added to 0024: how to put the key back or rename
+inline constexpr char kMsgMenuRename[] = "0282";      // Commandos: rename the shown contact
+inline constexpr char kMsgRenameCaption[] = "0283";
+inline constexpr char kMsgRenamePrompt[] = "0284";
+inline constexpr char kMsgDiscardQuestion[] = "0285"; // closing after a failed save
+inline constexpr char kMsgPhoneEmpty[] = "0286";      // Marcar Teléfono without a number
+inline constexpr char kMsgPhoneNoApp[] = "0287";      // Marcar Teléfono without a phone application
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

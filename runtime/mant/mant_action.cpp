@@ -54,7 +54,23 @@ bool KeyOneChanged(std::uint8_t file) {
     return !current.IsError() && !reference.IsError() && !StrEq(current, reference);
 }
 
+// A command that saves would drop a typed new record whose key 1 is blank: the write phase skips it
+// without a word and the read after it replaces what was typed.
+bool NewRecordWithoutKey(std::uint8_t file, std::uint16_t code) {
+    if (!(code & kActAdd) || FileCtrl(file).status <= kStatusOtherKey || !RecChanged(file)) return false;
+    return KeyCheck(file, StrEmpty()) != 0;
+}
+
 }  // namespace
+
+void MantShowKeyRefused(std::uint8_t file) {
+    DynScope scope;
+    StrDesc text = StrCopy(MsgText(kMsgKeyChangeRefused));
+    StrDesc hint = StrCopy(MsgText(kMsgKeyChangeHint));
+    if (hint.len != 0) text = StrJoin(text, S("\r\n\r\n"), hint);
+    MsgShow(text, StrEmpty(), kMsgInfo);
+    MantRefreshKey(FileCtrl(file).activeKey, kRefreshFound);
+}
 
 ErrCode MantKeyRange(std::uint8_t file, ErrCode r, std::uint16_t* mode) {
     if (r != 0) return r;
@@ -106,11 +122,15 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
         bool keyOk = !(code & kActKeyCheck) || KeyCheck(file, keyRange) == 0;
         r = FileWritePhase(code, file, selector, keyRange);
         inserted = r == 0 && keyOk && (code & kActOperation) == kActInsert;
+        if (r == kStatusDuplicate && (code & kActOperation) == kActInsert) r = kMantKeyRepeated;
     }
     r = FileEndTransaction(file, r);
     if (r == 0) r = ExpRun(MantScreenParameter(kMantSaved));
 
-    if (r >= kErrFirstFailure) {
+    // A new record whose key exists stays as typed: a read would put the stored record (or a blank
+    // one) in place of everything the user entered.
+    const bool keptTyped = r == kMantKeyRepeated;
+    if (r >= kErrFirstFailure || keptTyped) {
         // No read after a failure.
     } else if (r >= kStatusDuplicate) {
         FileRead(file, static_cast<std::uint8_t>(code & kReadNew));
@@ -131,7 +151,7 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
         // inserting it once more (which would refuse it as an existing key and lose the edits).
         if (inserted) FileCtrl(file).status = 0;
     }
-    if ((code & kReadNew) && r < kErrSerious) {
+    if ((code & kReadNew) && r < kErrSerious && !keptTyped) {
         ErrCode e = ScreenEvent(kSetNewRecord);
         if (e >= kErrSerious) r = e;
     }
@@ -143,13 +163,19 @@ ErrCode MantAction(std::uint16_t code) {
     DynScope scope;
     std::uint8_t file = FileResolve(MantScreenFile());
     bool proceed = true;
+    bool refused = false;
     ErrCode result = kErrCancelled;
+    const bool known = file >= 1 && file <= FileCount();
     if (code == kMantDelete) {
-        proceed = MsgAsk(StrCopy(MsgText(kMsgDeleteQuestion)));
-    } else if (file >= 1 && file <= FileCount() && FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
-        MsgShow(StrCopy(MsgText(kMsgKeyChangeRefused)), StrEmpty(), kMsgInfo);
-        MantRefreshKey(FileCtrl(file).activeKey, kRefreshFound);
+        // Deleting cannot be undone: Enter alone must not confirm it.
+        proceed = MsgAskNoDefault(StrCopy(MsgText(kMsgDeleteQuestion)));
+    } else if (known && FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
+        MantShowKeyRefused(file);
         code = 0;  // nothing is written and nothing is read: the command is dropped
+        refused = true;
+    } else if (known && NewRecordWithoutKey(file, code)) {
+        MsgShow(StrCopy(MsgText(kMsgKeyRequired)), StrEmpty(), kMsgWarning);
+        return kMantKeyRequired;
     }
     if (!proceed) return result;
     if (ErrCode e = ScreenSnapshot()) return e;
@@ -170,6 +196,8 @@ ErrCode MantAction(std::uint16_t code) {
         }
         if (ErrCode e = ScreenRefresh(mode, nullptr, 0)) result = e;
     }
+    // The dropped command did not save: a caller that goes on only after a save must not go on.
+    if (refused && result < kErrFirstFailure) result = kErrCancelled;
     return result;
 }
 

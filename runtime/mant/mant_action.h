@@ -21,8 +21,11 @@
 //   kMantFirst    0x0F24  Inicio: save, then the first record
 //   kMantDelete   0x0642  Borrar: asks "¿Anular Registro(s)?", deletes, then reads the record after it
 // A changed key 1 of a read record refuses every command but delete ("Modificación de Clave
-// descartada"); results 1 to 121 are shown as items of catalog message 0023 ("Fin de fichero" ...),
-// results of 128 and up as errors; a declined delete gives 122 and shows nothing.
+// descartada", with how to put the key back or rename) and gives 122; a typed new record without
+// key 1 is refused by every command that would save it (kMantKeyRequired), and one whose key exists
+// stays typed and unsaved (kMantKeyRepeated, "Clave Repetida"). Results 1 to 121 are shown as items
+// of catalog message 0023 ("Fin de fichero" ...), results of 128 and up as errors; a declined
+// delete gives 122 and shows nothing.
 // The screen's fields then show the record: after a move the record read; after a command that read
 // again, blanked or cleared the record, what it holds; otherwise they keep their values.
 // Without a current screen the current data file stands alone (runtime/mant/mant_screen.h).
@@ -45,6 +48,12 @@ enum MantCode : std::uint16_t {
 
 // Result of an action whose read must look again (never leaves MantExecute).
 constexpr ErrCode kMantReadAgain = 124;
+// A new record's key 1 exists already: shown as item 6 of catalog message 0023 ("Clave Repetida");
+// the record keeps what was typed, unsaved.
+constexpr ErrCode kMantKeyRepeated = 6;
+// A typed new record has no key 1: shown with its own catalog message (kMsgKeyRequired), nothing is
+// written or read. Above the items of message 0023, so that it is never taken for one of them.
+constexpr ErrCode kMantKeyRequired = 10;
 
 // The command entry: confirmations, the refused key change, MantExecute, its message, the refresh.
 ErrCode MantAction(std::uint16_t code);
@@ -53,11 +62,15 @@ ErrCode MantAction(std::uint16_t code);
 // key and gives 2 without reading.
 ErrCode MantFind(StrDesc text, std::uint16_t key);
 // Carries out code on file without confirmations or messages: the write phase, the commit, SAVED$,
-// the read. Save, new and delete never give 1 or 2.
+// the read. Save, new and delete never give 1 or 2. An insert of a key that exists gives
+// kMantKeyRepeated and leaves the current record as it was (nothing read).
 ErrCode MantExecute(std::uint8_t file, std::uint16_t code);
 // Advances the screen window's active key counter (back to 1 after the file's last key) and makes it
 // the file's active key.
 void MantNextKey(std::uint8_t file);
+// Shows that a changed key 1 of a read record was refused, with how to put it back or rename the
+// record, and refreshes the screen fields of the file's active key.
+void MantShowKeyRefused(std::uint8_t file);
 // Checks a read against the screen's IK$(1): 0 inside it; outside, 1 without a mode, else 124 after
 // turning an end read into a step (so that first and last step until the record lies inside) or 2
 // when the range has been left in the order of key 1.

@@ -44,12 +44,13 @@ bool KeyOneChanged(std::uint8_t file) {
 ErrCode SaveBeforeMove(std::uint8_t file) {
     if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
     if (FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
-        MsgShow(StrCopy(MsgText(kMsgKeyChanged)), StrEmpty(), kMsgInfo);
-        MantRefreshKey(FileCtrl(file).activeKey, kRefreshFound);
+        MantShowKeyRefused(file);
         return kErrCancelled;
     }
     ErrCode r = MantAction(kMantSave);
     if (r == 0) return 0;
+    // A refused key of a new record is passed on, so that the caller can lead the user to the key.
+    if (r == kMantKeyRequired || r == kMantKeyRepeated) return r;
     return r >= kErrSerious ? r : ErrCode{kErrCancelled};
 }
 

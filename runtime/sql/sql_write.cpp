@@ -136,6 +136,36 @@ ErrCode FileInsert(std::uint8_t file) {
     return SqlExec(StrFromStd("INSERT INTO " + Table(file) + " VALUES " + row + ";"));
 }
 
+ErrCode FileRenameKey(std::uint8_t file) {
+    file = FileResolve(file);
+    if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
+    DynScope scope;
+    StrDesc oldKey = KeyValue(file, kRowKey, RecImage(file, kRecReference));
+    StrDesc newKey = KeyValue(file, kRowKey);
+    if (oldKey.IsError()) return oldKey.len;
+    if (newKey.IsError()) return newKey.len;
+    std::string set;
+    std::string where = KeyConditionText(oldKey, file, kRowKey, kCmpEqual);
+    const KeyFieldList fields = KeyFields(file, kRowKey);
+    for (std::uint16_t i = 0; i < fields.count; ++i) {
+        const std::uint16_t f = fields.fields[i];
+        if (!FieldChanged(file, f)) continue;
+        if (!set.empty()) set += ",";
+        set += SqlIdent(FieldName(file, f)) + " = " + StrToStd(SqlLiteral(FieldGet(file, f), FieldInfo(file, f).type));
+        where += " AND " + UnchangedCondition(file, f);
+    }
+    if (set.empty()) return 0;
+    // A key the server does not keep unique is checked first; a unique one is refused by the UPDATE.
+    if (!SqlKeyValueUnique(file, kRowKey, newKey) &&
+        SqlCount(SqlCountSelect(file, kRowKey, newKey, newKey, StrEmpty())) > 0)
+        return kErrDataExists;
+    std::uint16_t rows = 0;
+    ErrCode r = SqlExec(StrFromStd("UPDATE ONLY " + Table(file) + " SET " + set + " WHERE " + where + ";"),
+                        kSqlCurrent, &rows);
+    if (r != 0) return r;
+    return rows == 0 ? ErrCode{kStatusDataChanged} : ErrCode{0};
+}
+
 ErrCode FileUpdate(std::uint8_t file, std::uint8_t flags) { return UpdateOrDelete(file, flags, true); }
 ErrCode FileDelete(std::uint8_t file, std::uint8_t flags) { return UpdateOrDelete(file, flags, false); }
 

@@ -19,6 +19,11 @@ ErrCode FileInsert(std::uint8_t file);
 // gone or a changed field no longer holds its reference value, 0xFFFF when the server refused it
 // (its code in the first-error note and the detail).
 ErrCode FileUpdate(std::uint8_t file, std::uint8_t flags);
+// Gives the record's row (key 1 of the reference record) the current record's key 1 in one UPDATE
+// of the key's columns, which holds only while the row still has the key it was read with: 0; 183
+// when another row holds the new key (or the server refuses it as a duplicate); 7 when the row is
+// gone or its key was changed meanwhile; 162 for any other failure. The other fields are not written.
+ErrCode FileRenameKey(std::uint8_t file);
 // Deletes the record's row: the statement's code (a row already gone is 0). With kWriteReread the
 // record at or after the deleted key is read.
 ErrCode FileDelete(std::uint8_t file, std::uint8_t flags);

@@ -65,10 +65,8 @@ std::uint8_t AnswerOf(MsgButton button) {
     }
 }
 
-}  // namespace
-
-std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind) {
-    const KindRow& row = kKinds[kind < std::size(kKinds) ? kind : std::uint16_t{kMsgInfo}];
+// A box of the kind's buttons and caption; icon and default button as the caller wants them.
+std::uint8_t ShowBox(StrDesc text, StrDesc caption, const KindRow& row, MsgIcon icon, MsgButton defaultButton) {
     DynScope scope;
 
     Desktop* desktop = DesktopGet();
@@ -80,16 +78,29 @@ std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind) {
     request.text = UiText(text);
     const bool own_caption = !caption.IsError() && caption.len != 0;
     request.caption = UiText(own_caption ? caption : MsgText(row.caption));
-    request.icon = row.icon;
+    request.icon = icon;
     request.buttons = row.buttons;
     request.owner = WinTop();
+    request.default_button = defaultButton;
 
     MsgButton pressed = desktop != nullptr ? desktop->ShowMessageBox(request) : MsgButton::kNone;
     if (pressed == MsgButton::kNone) pressed = LastButton(row.buttons);
     return AnswerOf(pressed);
 }
 
+}  // namespace
+
+std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind) {
+    const KindRow& row = kKinds[kind < std::size(kKinds) ? kind : std::uint16_t{kMsgInfo}];
+    return ShowBox(text, caption, row, row.icon, MsgButton::kNone);
+}
+
 bool MsgAsk(StrDesc text) { return MsgShow(text, StrEmpty(), kMsgYesNo) == AnswerLetter(1); }
+
+bool MsgAskNoDefault(StrDesc text) {
+    const KindRow& row = kKinds[kMsgYesNo];
+    return ShowBox(text, StrEmpty(), row, MsgIcon::kQuestion, MsgButton::kNo) == AnswerLetter(1);
+}
 
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption) { return MsgShow(text, caption, kMsgInfo); }
 

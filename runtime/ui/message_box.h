@@ -28,6 +28,9 @@ std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind);
 
 // Asks a yes-or-no question (kind 5, catalog caption); true when the answer is the catalog's yes.
 bool MsgAsk(StrDesc text);
+// The same for a step that cannot be undone: the question icon, and No as the default button, so
+// that Enter alone declines.
+bool MsgAskNoDefault(StrDesc text);
 
 // An information box (kind 0) with the given caption.
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption);

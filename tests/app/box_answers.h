@@ -16,6 +16,11 @@
 
 namespace rt::test {
 
+// The refusal of a changed key, with how to put the key back and how to rename.
+inline const std::string kKeyRefusedText =
+    "Modificación de Clave descartada\n\nPulse Escape en RAZON SOCIAL para recuperar la clave guardada, o use "
+    "Commandos > Cambiar razón social... para renombrar el contacto.";
+
 class BoxAnswers {
 public:
     // answer: the button clicked on each box (its default button when it has none such).

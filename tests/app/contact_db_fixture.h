@@ -75,8 +75,9 @@ protected:
     }
 
     void TearDown() override {
-        // Cancel, as a user ends the dialog: its runtime screen goes before the runtime ends.
-        if (dialog_) dialog_->reject();
+        // The dialog ends as it is (a close by the user would save a changed contact first): its
+        // runtime screen goes before the runtime ends.
+        if (dialog_) dialog_->done(QDialog::Rejected);
         dialog_.reset();
         if (started_) {
             FileClose(file_);
@@ -102,7 +103,7 @@ protected:
         QObject::connect(&guard, &QTimer::timeout, dialog_.get(), [this] {
             ADD_FAILURE() << "the dialog was still running after the guard's time";
             while (WinTop() != kNoWindow) WinDestroy(WinTop());
-            dialog_->reject();
+            dialog_->done(QDialog::Rejected);
         });
         guard.start(15000);
         dialog_->hide();

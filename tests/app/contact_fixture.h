@@ -85,8 +85,9 @@ protected:
     }
 
     void TearDown() override {
-        // Cancel, as a user ends the dialog: its runtime screen goes before the runtime ends.
-        if (dialog_) dialog_->reject();
+        // The dialog ends as it is (a close by the user would save a changed contact first): its
+        // runtime screen goes before the runtime ends.
+        if (dialog_) dialog_->done(QDialog::Rejected);
         dialog_.reset();
         if (started_) {
             FileClose(contacts_);

@@ -208,3 +208,64 @@ new_window() {
     done
     return 1
 }
+
+# Polls a query until it gives the value wanted, up to 10 seconds; a check that fails says what.
+until_sql() {
+    local query="$1" want="$2" what="$3" got="" i
+    for ((i = 0; i < 100; i++)); do
+        got="$(sql "$query")"
+        [[ "$got" == "$want" ]] && return 0
+        sleep 0.1
+    done
+    fail "$what (the table holds '$got', not '$want')"
+    return 1
+}
+
+# Waits, up to 10 seconds, until no visible window but those given is left (a box has gone).
+only_windows() {
+    local i id other
+    for ((i = 0; i < 100; i++)); do
+        other=""
+        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+            [[ " $* " == *" $id "* ]] || other="$id"
+        done
+        [[ -z "$other" ]] && return 0
+        sleep 0.1
+    done
+    fail "a window is still showing: $(showing)"
+    return 1
+}
+
+# The box or question that a key opens over the main window: waits for it, keeps a screenshot, and
+# checks its title. Its id.
+expect_box() {
+    local main="$1" title="$2" name="$3" id
+    if ! id="$(new_window "$main")"; then
+        fail "no '$title' box for $name (showing: $(showing))"
+        return 1
+    fi
+    settle
+    shot "$name"
+    [[ "$(xdotool getwindowname "$id")" == "$title" ]] || fail "$name: the box is '$(xdotool getwindowname "$id")'"
+    echo "$id"
+}
+
+# Waits up to 10 seconds for the program to end by itself (after Salir, say).
+scen_wait_end() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        fail "the program still runs (showing: $(showing))"
+        return 1
+    fi
+    wait "$app_pid" || fail "the program ended with status $?"
+    app_pid=""
+}
+
+# The program is still running (a close that must not end it).
+expect_running() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $1"
+}

@@ -87,7 +87,7 @@ TEST_F(ContactDbTest, ChangingTheKeyOfALoadedContactIsRefused) {
     Retype(kIdEditRazonSocial, "Alfa Cambiada");
     Click(kIdButtonNext);
     ASSERT_EQ(robot.texts().size(), 1u);
-    EXPECT_EQ(robot.texts()[0], "Modificación de Clave descartada");
+    EXPECT_EQ(robot.texts()[0], kKeyRefusedText);
     EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'"), "1");
     EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Cambiada'"), "0");
 }

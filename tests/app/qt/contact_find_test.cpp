@@ -124,7 +124,7 @@ TEST_F(ContactFindTest, AChangedContactIsSavedBeforeTheFindOrTheListMovesAway) {
     Retype(kIdEditRazonSocial, "José Otro");
     Find("alfa");
     ASSERT_EQ(robot.texts().size(), 1u);
-    EXPECT_EQ(robot.texts()[0], "Modificación de Clave descartada");
+    EXPECT_EQ(robot.texts()[0], kKeyRefusedText);
     EXPECT_EQ(Line(kIdEditNombre)->text().toStdString(), "José Ñúñez Córdoba");
     EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'José%'"), "1");
 }

@@ -108,11 +108,12 @@ TEST_F(ContactTest, EveryControlSitsWhereItsTemplateSays) {
 
 TEST_F(ContactTest, ASingleLineEditScrollsAHorizontalTextLongerThanItself) {
     Show();
-    auto* cp = Control<QLineEdit>(kIdEditCp);
-    const QString typed = QStringLiteral("1234567890123456789012345678901234567890");
-    TypeTo(cp, typed);
-    EXPECT_EQ(cp->text(), typed);
-    EXPECT_GT(cp->fontMetrics().horizontalAdvance(typed), cp->width());
+    // NOMBRE stores 60 characters, more than its edit shows.
+    auto* name = Control<QLineEdit>(kIdEditNombre);
+    const QString typed = QStringLiteral("123456789012345678901234567890123456789012345678901234567890");
+    TypeTo(name, typed);
+    EXPECT_EQ(name->text(), typed);
+    EXPECT_GT(name->fontMetrics().horizontalAdvance(typed), name->width());
 }
 
 TEST_F(ContactTest, TheAboutBoxFollowsItsTemplate) {

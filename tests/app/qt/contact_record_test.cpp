@@ -9,8 +9,12 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <string>
+#include <vector>
+
 #include "app/contact_template.h"
 #include "app/phone_link.h"
+#include "tests/app/box_answers.h"
 #include "tests/app/contact_fixture.h"
 
 namespace rt::test {
@@ -114,14 +118,53 @@ TEST_F(ContactTest, MarcarTelefonoHandsTheNumberToThePhoneApplication) {
     QDesktopServices::setUrlHandler(QStringLiteral("tel"), &handler, "open");
     Show();
     auto* dial = Control<QPushButton>(kIdButtonDial);
-    Click(dial);  // empty TELEFONO: nothing
+    BoxAnswers boxes;
+    Click(dial);  // empty TELEFONO: nothing dialled, and a box says why
     Control<QLineEdit>(kIdEditTelefono)->setText(QStringLiteral("+34 957 47 25 36"));
     Click(dial);
     QDesktopServices::unsetUrlHandler(QStringLiteral("tel"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"TELEFONO no tiene ningún número que marcar"});
     ASSERT_EQ(handler.urls.size(), 1);
     EXPECT_EQ(handler.urls[0].toString(), QStringLiteral("tel:+34957472536"));
     // Dialling touches no record.
     EXPECT_EQ(Field(6), std::string(20, ' '));
+}
+
+// Marcar Teléfono says why nothing was dialled: TELEFONO holds no number, or the desktop has no
+// application for tel: links (the offscreen desktop has none).
+TEST_F(ContactTest, MarcarTelefonoSaysWhyNothingWasDialled) {
+    Show();
+    BoxAnswers boxes;
+    auto* dial = Control<QPushButton>(kIdButtonDial);
+    Click(dial);
+    Control<QLineEdit>(kIdEditTelefono)->setText(QStringLiteral("- / ."));
+    Click(dial);
+    Control<QLineEdit>(kIdEditTelefono)->setText(QStringLiteral("957 47 25 36"));
+    Click(dial);
+    const std::string empty = "TELEFONO no tiene ningún número que marcar";
+    const std::string none = "Este escritorio no tiene ninguna aplicación para llamar por teléfono (enlaces tel:)";
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{empty, empty, none}));
+}
+
+// The edits hold what their fields store; a value of another file wider than the field an edit was
+// limited to is still shown whole, and given back whole.
+TEST_F(ContactTest, AValueWiderThanTheEditsLimitIsShownWhole) {
+    Show();
+    auto* cp = Control<QLineEdit>(kIdEditCp);
+    EXPECT_EQ(cp->maxLength(), 5);
+    const std::uint8_t wide = FileByName(S("anchos"));
+    ASSERT_NE(wide, 0);
+    ASSERT_EQ(FileOpen(FileSelect(wide), 2), 0);
+    {
+        DynScope scope;
+        FieldSet(wide, 4, D("1234567890"));
+    }
+    dialog_->recordToDialog();
+    EXPECT_EQ(cp->text(), QStringLiteral("1234567890"));
+    dialog_->dialogToRecord();
+    EXPECT_EQ(Field(4, wide), "1234567890");
+    FileClose(wide);
+    FileSelect(contacts_);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/mant/mant_action.h"
+#include "runtime/mant/mant_rename.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/mant/mant_fixture.h"
 
@@ -23,6 +24,11 @@ protected:
     std::string Act(std::uint16_t code) {
         testing::internal::CaptureStderr();
         ErrCode r = MantAction(code);
+        return Outcome(r, testing::internal::GetCapturedStderr());
+    }
+    std::string Rename(const char* key) {
+        testing::internal::CaptureStderr();
+        ErrCode r = MantRenameKey(StrFromC(key));
         return Outcome(r, testing::internal::GetCapturedStderr());
     }
     std::string Find(const char* text) {
@@ -64,11 +70,14 @@ TEST_F(MantActionTest, SavingWritesOnlyWhatChangedAndNothingForABlankKey) {
     EXPECT_EQ(Act(kMantNext), "0 BETA | ");
     EXPECT_EQ(Rows(), "ALFA=Zoe/999 ANTON=Nuevo/ BETA=Beatriz/222 GAMMA=Carlos/333");
 
-    // New and save with a blank key 1: nothing written, nothing shown, the blank record stays.
+    // New and save with a blank key 1: nothing written, the key asked for, what was typed stays;
+    // every command that would save it says the same (a move would drop it).
     EXPECT_EQ(Act(kMantNew), "0 - | ");
     Set(file_, 2, "sin clave");
     ClearTrace();
-    EXPECT_EQ(Act(kMantSave), "0  | ");
+    EXPECT_EQ(Act(kMantSave), "10  | " + kKeyRequired);
+    EXPECT_EQ(Act(kMantNext), "10  | " + kKeyRequired);
+    EXPECT_EQ(Act(kMantNew), "10  | " + kKeyRequired);
     EXPECT_TRUE(Statements().empty());
     EXPECT_EQ(Get(file_, 2), "sin clave");
 
@@ -86,23 +95,32 @@ TEST_F(MantActionTest, SavingWritesOnlyWhatChangedAndNothingForABlankKey) {
     Set(file_, 1, "OMEGA");
     EXPECT_EQ(Act(kMantSave), "0 OMEGA | ");
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'OMEGA';"), "1");
-    // Inserting a key that exists: "Clave incorrecta", and the stored record is read at that key.
+    // Inserting a key that exists: "Clave Repetida", and the typed contact stays, unsaved, whatever
+    // the command (a move or a new record would otherwise put another in its place).
     Act(kMantNew);
     Set(file_, 1, "BETA");
     Set(file_, 2, "otra");
-    EXPECT_EQ(Act(kMantSave), "5 BETA | " + kBadKey);
-    EXPECT_EQ(Get(file_, 2), "Beatriz");
+    EXPECT_EQ(Act(kMantSave), "6 BETA | " + kKeyRepeated);
+    EXPECT_EQ(Get(file_, 2), "otra");
+    EXPECT_EQ(Act(kMantNext), "6 BETA | " + kKeyRepeated);
+    EXPECT_EQ(Act(kMantNew), "6 BETA | " + kKeyRepeated);
+    EXPECT_EQ(Get(file_, 2), "otra");
+    EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'BETA';"), "Beatriz");
+    // Another key, and the same contact is saved.
+    Set(file_, 1, "BETA2");
+    EXPECT_EQ(Act(kMantSave), "0 BETA2 | ");
+    EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'BETA2';"), "otra");
 }
 
 TEST_F(MantActionTest, AChangedKeyIsRefusedAndDeletesAsk) {
     Act(kMantFirst);
     Set(file_, 1, "ALFAX");
     ClearTrace();
-    EXPECT_EQ(Act(kMantNext), "0 ALFAX | " + kKeyRefused);
+    EXPECT_EQ(Act(kMantNext), "122 ALFAX | " + kKeyRefused);
     EXPECT_TRUE(Statements().empty());  // neither saved nor moved
     EXPECT_EQ(Rows(), "ALFA=Zoe/111 BETA=Beatriz/222 GAMMA=Carlos/333");
-    // Every command but delete stays refused while the key is changed.
-    EXPECT_EQ(Act(kMantSave), "0 ALFAX | " + kKeyRefused);
+    // Every command but delete stays refused while the key is changed, and says it did not save.
+    EXPECT_EQ(Act(kMantSave), "122 ALFAX | " + kKeyRefused);
     Set(file_, 1, "ALFA");
 
     // Delete of a new record: asked, then "Clave incorrecta".
@@ -114,6 +132,25 @@ TEST_F(MantActionTest, AChangedKeyIsRefusedAndDeletesAsk) {
     Act(kMantLast);
     EXPECT_EQ(Act(kMantDelete), "0 - | " + kAskDelete);
     EXPECT_EQ(Rows(), "BETA=Beatriz/222");
+}
+
+// A rename saves the pending edits, then changes only the key of the row read; it refuses a key
+// another row has, a row another user renamed meanwhile, and a record that is not stored.
+TEST_F(MantActionTest, RenamingChangesTheKeyOfTheRowReadAndNothingElse) {
+    Act(kMantFirst);
+    Set(file_, 1, "TYPED");  // a key typed over the record gives way to the rename
+    Set(file_, 3, "555");
+    EXPECT_EQ(Rename(" ALFA2 "), "0 ALFA2 | ");
+    EXPECT_EQ(Rows(), "ALFA2=Zoe/555 BETA=Beatriz/222 GAMMA=Carlos/333");
+    EXPECT_EQ(Act(kMantNext), "0 BETA | ");  // the renamed record is the stored one: nothing refused
+    Act(kMantFirst);
+    EXPECT_EQ(Rename("BETA"), "6 ALFA2 | " + kKeyRepeated);
+    EXPECT_EQ(Rename(""), "10 ALFA2 | " + kKeyRequired);
+    db().ExecOk("UPDATE contactos SET \"RAZON_SOCIAL\" = 'ALFA3' WHERE \"RAZON_SOCIAL\" = 'ALFA2';");
+    EXPECT_EQ(Rename("ALFA4"), "7 ALFA2 | " + kChanged);
+    EXPECT_EQ(Rows(), "ALFA3=Zoe/555 BETA=Beatriz/222 GAMMA=Carlos/333");
+    Act(kMantNew);
+    EXPECT_EQ(Rename("NUEVA"), "5 - | " + kBadKey);
 }
 
 TEST_F(MantActionTest, LettersFindTheFirstKeyAtOrAfterThemAndABlankOneTurnsTheKey) {

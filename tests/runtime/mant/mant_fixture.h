@@ -20,7 +20,13 @@ const std::string kEndOfFile = kInfo + "Fin de fichero\n";
 const std::string kNotFound = kInfo + "Clave no encontrada\n";
 const std::string kBadKey = kInfo + "Clave incorrecta\n";
 const std::string kChanged = kInfo + "Datos Cambiados. Grabaci\xC3\xB3n canceleda\n";
-const std::string kKeyRefused = kQuestion + "Modificaci\xC3\xB3n de Clave descartada\n";
+// The refusal of a changed key says how to put the key back and how to rename.
+const std::string kKeyRefusedText =
+    "Modificaci\xC3\xB3n de Clave descartada\n\nPulse Escape en RAZON SOCIAL para recuperar la clave guardada, o use "
+    "Commandos > Cambiar raz\xC3\xB3n social... para renombrar el contacto.";
+const std::string kKeyRefused = kQuestion + kKeyRefusedText + "\n";
+const std::string kKeyRequired = kInfo + "Falta la clave: escriba la RAZON SOCIAL para grabar el contacto\n";
+const std::string kKeyRepeated = kInfo + "Clave Repetida\n";
 const std::string kAskDelete = kQuestion + "\xC2\xBF" "Anular Registro(s)?\n";
 
 // A screen of the three columns, each field bound to its column and the screen to the table.

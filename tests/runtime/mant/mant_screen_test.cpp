@@ -80,7 +80,7 @@ TEST_F(MantScreenTest, WhatIsTypedIsSavedByTheNextCommandAndAFailedSaveShowsTheS
 
     // A changed key is refused: the key field keeps what was typed, nothing is written or read.
     Type(1, "BETAX");
-    EXPECT_EQ(Act(kMantNext), "0 BETAX|Beatriz|222 | " + kKeyRefused);
+    EXPECT_EQ(Act(kMantNext), "122 BETAX|Beatriz|222 | " + kKeyRefused);
     Type(1, "BETA");
 
     // Deleting shows the contact after the deleted one; deleting the highest leaves blank fields.
@@ -93,11 +93,11 @@ TEST_F(MantScreenTest, WhatIsTypedIsSavedByTheNextCommandAndAFailedSaveShowsTheS
     db().ExecOk("UPDATE contactos SET \"TELEFONO\" = '555' WHERE \"RAZON_SOCIAL\" = 'ALFA';");
     Type(3, "666");
     EXPECT_EQ(Act(kMantSave), "7 ALFA|Zoe|555 | " + kChanged);
-    // A key that exists, typed into a new record: refused, and the stored contact is shown.
+    // A key that exists, typed into a new record: refused, and the typed contact stays in the fields.
     Act(kMantNew);
     Type(1, "ANTON");
     Type(2, "otro");
-    EXPECT_EQ(Act(kMantSave), "5 ANTON|Nuevo| | " + kBadKey);
+    EXPECT_EQ(Act(kMantSave), "6 ANTON|otro| | " + kKeyRepeated);
     EXPECT_EQ(Rows(), "ALFA=Zoe/555 ANTON=Nuevo/");
 }
 
@@ -112,7 +112,7 @@ TEST_F(MantScreenTest, SavedRunsAfterEachSucceededWriteAndSetAfterANewRecord) {
     EXPECT_EQ(Value("NUEVOS"), "1");
     // A refused insert runs neither.
     Type(1, "BETA");
-    EXPECT_EQ(Act(kMantSave), "5 BETA|Beatriz|222 | " + kBadKey);
+    EXPECT_EQ(Act(kMantSave), "6 BETA|| | " + kKeyRepeated);
     EXPECT_EQ(Value("GRABADOS"), "3");
     EXPECT_EQ(Value("NUEVOS"), "1");
     EXPECT_EQ(Rows(), "ALFA=Zoe Maria/111 BETA=Beatriz/222 GAMMA=Carlos/333");

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,7 +39,8 @@ const std::string kEndOfFileBox = kInfoBox + "Fin de fichero";
 const std::string kNotFoundBox = kInfoBox + "Clave no encontrada";
 const std::string kBadKeyBox = kInfoBox + "Clave incorrecta";
 const std::string kChangedBox = kInfoBox + "Datos Cambiados. Grabaci\xC3\xB3n canceleda";
-const std::string kKeyRefusedBox = kQuestionBox + "Modificaci\xC3\xB3n de Clave descartada";
+const std::string kKeyRefusedBox = kQuestionBox + kKeyRefusedText;
+const std::string kKeyRequiredBox = kInfoBox + "Falta la clave: escriba la RAZON SOCIAL para grabar el contacto";
 const std::string kAskDeleteBox = kQuestionBox + "\xC2\xBF" "Anular Registro(s)?";
 
 using Boxes = std::vector<std::string>;
@@ -214,18 +216,23 @@ TEST_F(MantScenarioTest, SavesWriteWhatWasTypedAndNothingElse) {
     EXPECT_EQ(Act(kMantNext, 0, &seen), "0 BETA|Beatriz|222");
     EXPECT_EQ(Rows(), "ALFA=Zoe/111 ANTON=Nuevo/ BETA=Beatriz/222 GAMMA=Carlos/333");
 
-    // New with a blank key: nothing written, nothing shown, what was typed stays.
+    // New with a blank key: nothing written, the key asked for, what was typed stays.
     Act(kMantNew, 0, &seen);
     Type(2, "sin clave");
     ClearTrace();
-    EXPECT_EQ(Act(kMantSave, 0, &seen), "0 |sin clave|");
+    EXPECT_EQ(Act(kMantSave, 1, &seen), "10 |sin clave|");
+    EXPECT_EQ(seen, Boxes{kKeyRequiredBox});
     EXPECT_TRUE(Statements().empty()) << Statements().front();
+    // Rubbed out, the new record holds nothing to lose (the window is the user's again after the box).
+    QtWidgetOf(window_)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(QtWidgetOf(window_)));
+    Type(2, "");
 
     // A changed key 1 is refused: neither saved nor moved.
     Act(kMantFirst, 0, &seen);
     Type(1, "ALFAX");
     ClearTrace();
-    EXPECT_EQ(Act(kMantNext, 1, &seen), "0 ALFAX|Zoe|111");
+    EXPECT_EQ(Act(kMantNext, 1, &seen), "122 ALFAX|Zoe|111");
     EXPECT_EQ(seen, Boxes{kKeyRefusedBox});
     EXPECT_TRUE(Statements().empty()) << Statements().front();
     EXPECT_EQ(Rows(), "ALFA=Zoe/111 ANTON=Nuevo/ BETA=Beatriz/222 GAMMA=Carlos/333");
