@@ -120,7 +120,14 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // What a run tells besides its count.
+    "\t0300 %s registros quedaron grabados en %s antes del fallo"
+    "\t0301 %s l\xED" "neas no importadas: las nombra %s con su n\xFA" "mero de l\xED" "nea"
+    "\t0302 %s valores recortados al ancho del campo (el primero en %s)"
+    "\t0303 %s l\xED" "nea de cabecera con los nombres de los campos omitida"
+    "\t0304 No se ha encontrado ninguna tarjeta (falta BEGIN:VCARD)"
+    "\t0305 La tarjeta %s est\xE1" " cortada por el final del fichero: importada hasta donde se ley\xF3";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

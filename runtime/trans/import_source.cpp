@@ -169,7 +169,8 @@ bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
         bool last = n < chunk.size();
         if (first) {
             first = false;
-            TextEncoding marked = DetectEncoding(pending.substr(0, 3));
+            // A mark, or the zero bytes of UTF-16 without one, in the first chunk.
+            TextEncoding marked = DetectEncoding(pending);
             if (marked != TextEncoding::kCp1252 && marked != TextEncoding::kUtf8) {
                 *encoding = marked;
                 break;
@@ -216,7 +217,7 @@ ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath) {
     return 0;
 }
 
-ErrCode ImportSourceOpen(StrDesc path, ImportSource* source) {
+ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators) {
     *source = ImportSource{};
     TextEncoding encoding = TextEncoding::kCp1252;
     if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
@@ -232,7 +233,7 @@ ErrCode ImportSourceOpen(StrDesc path, ImportSource* source) {
         ImportSourceClose(source);
         return kErrFileIo;
     }
-    bool csv = IsCsv(path);
+    bool csv = csvSeparators && IsCsv(path);
     if (!ReadLine(source->handle, &source->header)) source->header.clear();
     if (csv && ImportIsSemicolonLine(source->header)) {
         source->header = ImportCommaLine(source->header);
@@ -252,7 +253,7 @@ void ImportSourceClose(ImportSource* source) {
     }
 }
 
-ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath) {
+ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath, bool withHeader) {
     // A file of this run's own in the temporary folder, created exclusively: never one another run
     // writes or one a killed run left behind.
     workPath->clear();
@@ -260,6 +261,7 @@ ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath) {
     if (f == nullptr) return kErrFileIo;
     bool ok = true;
     std::string pending, line;
+    if (withHeader) pending = source->header + "\r\n";
     while (ok && ReadLine(source->handle, &line)) {
         pending += source->semicolon ? ImportCommaLine(line) : line;
         pending += "\r\n";

@@ -57,7 +57,8 @@ TEST_F(QrtImportTest, StandardImportAndMisuse) {
     QrtRun r = Qrt("--import standard s.txt");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Contados 2 registros en contactos\n");
-    EXPECT_EQ(Rows(), "ANA|Ana Mar\xC3\xAD" "a|555;DAVID||9");
+    // A UTF-8 file is read as UTF-8 (the test's connection reads Windows-1252).
+    EXPECT_EQ(Rows(), "ANA|Ana Mar\xED" "a|555;DAVID||9");
     EXPECT_EQ(Qrt("--import standard s.txt --table nada").status, 1);
     EXPECT_EQ(Qrt("--import sideways s.txt").status, 2);
     EXPECT_EQ(Qrt("--import standard").status, 2);

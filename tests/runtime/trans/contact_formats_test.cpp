@@ -147,11 +147,19 @@ TEST(ContactFormatsTest, CardFieldRules) {
     EXPECT_EQ(CardToFields(many, 3)[kCardObservaciones], "Nota");
 }
 
-// What cannot be understood is left out; nothing fails.
+// What cannot be understood is left out; nothing fails. A card the end of the file cuts off is
+// given as far as it was read, and the reading tells so; a file in which no card begins says that.
 TEST(ContactFormatsTest, MalformedVcardsGiveWhatTheyCan) {
-    EXPECT_TRUE(VcardRead("").empty());
-    EXPECT_TRUE(VcardRead("BEGIN:VCARD\r\nFN:sin fin\r\n").empty());
-    EXPECT_TRUE(VcardRead("END:VCARD\r\n:\r\n;;;\r\n\r\n \r\n").empty());
+    VcardReadNotes notes;
+    EXPECT_TRUE(VcardRead("", &notes).empty());
+    EXPECT_FALSE(notes.begun);
+    std::vector<ContactCard> cut = VcardRead("BEGIN:VCARD\r\nFN:Ana\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:sin fin\r\nTEL:1", &notes);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1].fullName, "sin fin");
+    EXPECT_EQ(cut[1].phones.size(), 1u);
+    EXPECT_TRUE(notes.begun && notes.cutOff);
+    EXPECT_TRUE(VcardRead("END:VCARD\r\n:\r\n;;;\r\n\r\n \r\n", &notes).empty());
+    EXPECT_FALSE(notes.begun || notes.cutOff);
     std::vector<ContactCard> cards = VcardRead(
         "begin:vcard\nfn;encoding=quoted-printable:A=ZZ=4\nn:;;;;\nadr:;;;;;;\nTEL\nnote:fin\\\nend:vcard\n"
         "BEGIN:VCARD\r\nBEGIN:VCARD\r\nFN:Dentro\r\nEND:VCARD\r\nEND:VCARD\r\n");

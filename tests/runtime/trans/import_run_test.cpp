@@ -153,7 +153,7 @@ TEST_F(ImportRunTest, AUtf16SourceIsConvertedBeforeItsHeaderIsRead) {
 
 TEST_F(ImportRunTest, AnExportReadBackByTheStandardImportGivesEveryContactBack) {
     db().ExecOk("INSERT INTO contactos VALUES ('Bar \"El Sol\"', 'O''Brien', 'Mayor, 5', ''), "
-                "('Zapater\xC3\xAD" "a', 'x', NULL, '9');");
+                "('Zapater\xED" "a', 'x', NULL, '9');");
     file_ = OpenTable("contactos");
     FileSelect(file_);
     std::vector<std::string> before = Rows();
@@ -177,7 +177,9 @@ TEST_F(ImportRunTest, ARecordTheServerRefusesIsLoggedWithItsLineAndTheOthersLand
     folder_.Write("in.csv", "EMPRESA,TEL,NOMBRE\r\nANA,5,nueva\r\nBEA,000,nueva\r\nCRIS,6,nueva\r\n"
                             "DORA,000,nueva\r\nEVA,7,nueva\r\n");
     ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO,NOMBRE=NOMBRE"), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Detail(), "Contados 3 registros en contactos");
+    // The closing message counts the lines that did not land and names the log that tells which.
+    EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n2 l\xEDneas no importadas: las nombra " +
+                            folder_.File("trace.txt") + " con su n\xFAmero de l\xEDnea");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|nueva||5", "BEA|vieja||1", "CRIS|nueva||6", "EVA|nueva||7"}));
     std::string log = folder_.Read("trace.txt");
     EXPECT_NE(log.find("Transfer: error 162 for key BEA (line 3)"), std::string::npos) << log;
