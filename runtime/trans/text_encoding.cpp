@@ -10,8 +10,6 @@ namespace rt {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-// The bytes the pattern of an unmarked UTF-16 text is looked for in.
-constexpr std::size_t kZeroPatternBytes = 4096;
 
 // The length of the valid UTF-8 sequence at bytes[i] and its code point; 0 when none starts there.
 std::size_t Utf8At(const std::string& s, std::size_t i, char32_t* cp) {
@@ -67,7 +65,7 @@ bool IsValidUtf8(const std::string& bytes) {
 }
 
 TextEncoding Utf16ByZeros(const std::string& head) {
-    std::size_t pairs = std::min(head.size(), kZeroPatternBytes) / 2;
+    std::size_t pairs = std::min(head.size(), kEncodingHeadBytes) / 2;
     std::size_t evenZeros = 0, oddZeros = 0;
     for (std::size_t i = 0; i < pairs; ++i) {
         evenZeros += head[2 * i] == '\0';
