@@ -71,8 +71,10 @@ TextEncoding Utf16ByZeros(const std::string& head) {
         evenZeros += head[2 * i] == '\0';
         oddZeros += head[2 * i + 1] == '\0';
     }
-    // At least a quarter of the characters with a zero byte on one side, and (nearly) none on the other.
-    auto side = [pairs](std::size_t zeros, std::size_t other) { return zeros * 4 >= pairs && other * 8 < zeros; };
+    // At least half the characters with a zero byte on one side (the markup and digits of a card or a
+    // CSV are Latin whatever its names are), and (nearly) none on the other: a stray zero byte in a
+    // text of one byte per character is not enough.
+    auto side = [pairs](std::size_t zeros, std::size_t other) { return zeros * 2 >= pairs && other * 8 < zeros; };
     if (pairs != 0 && side(oddZeros, evenZeros)) return TextEncoding::kUtf16Le;
     if (pairs != 0 && side(evenZeros, oddZeros)) return TextEncoding::kUtf16Be;
     return TextEncoding::kCp1252;

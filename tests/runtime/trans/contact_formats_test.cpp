@@ -32,6 +32,10 @@ TEST(ContactFormatsTest, EncodingDetectionAndConversion) {
         {"\xED\xA0\x80", TextEncoding::kCp1252},      // a surrogate
         {"\xF4\x90\x80\x80", TextEncoding::kCp1252},  // beyond U+10FFFF
         {"ok \xC3", TextEncoding::kCp1252},           // cut short
+        // UTF-16 without its mark, by where its zero bytes stand; one stray zero byte is no UTF-16.
+        {std::string("J\0o\0s\0\xE9\0", 8), TextEncoding::kUtf16Le},
+        {std::string("\0J\0o\0s\0\xE9", 8), TextEncoding::kUtf16Be},
+        {std::string("abc\0def", 7), TextEncoding::kCp1252},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<int>(DetectEncoding(c.bytes)), static_cast<int>(c.expected)) << c.bytes;
@@ -39,6 +43,7 @@ TEST(ContactFormatsTest, EncodingDetectionAndConversion) {
     // UTF-16: a surrogate pair is one character, a lone one or an odd last byte U+FFFD.
     std::string le("\xFF\xFE" "A\0\x3D\xD8\x00\xDE\x00\xD8" "B\0" "C", 13);
     EXPECT_EQ(DecodeToUtf8(le, TextEncoding::kUtf16Le), "A\xF0\x9F\x98\x80\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    EXPECT_EQ(DecodeToUtf8(le.substr(2), TextEncoding::kUtf16Le), DecodeToUtf8(le, TextEncoding::kUtf16Le));
 
     // A file with the UTF-8 mark may still hold a byte of the code page: it stays that character.
     EXPECT_EQ(DecodeToUtf8("\xEF\xBB\xBF" "a\xF1\xC3\xB1", TextEncoding::kUtf8Bom), "a\xC3\xB1\xC3\xB1");

@@ -167,6 +167,34 @@ TEST_F(ImportRunTest, AnExportReadBackByTheStandardImportGivesEveryContactBack) 
     EXPECT_EQ(Rows(), before);
 }
 
+// The count is durable when it is told: the run's relaxed commits end with one commit that waits for
+// the server's disk (a transaction with synchronous_commit on that writes to the server's log), after
+// the last block and before the count.
+TEST_F(ImportRunTest, TheRelaxedCommitsEndWithOneThatWaitsForTheDisk) {
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("in.txt", "ANA,a,,1\r\nBEA,b,,2\r\n");
+    ClearTrace();
+    ASSERT_EQ(ImportStandardBatch(D(folder_.RuntimePath() + "\\in.txt"), file_, TransHooks{}), kErrDetailMessage)
+        << Detail();
+    std::vector<std::string> s = Statements();
+    auto at = [&](const std::string& part, bool last) {
+        std::size_t found = s.size();
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i].find(part) != std::string::npos && (last || found == s.size())) found = i;
+        return found;
+    };
+    std::size_t relaxed = at("SET synchronous_commit = off", false);
+    std::size_t block = at("INSERT INTO \"contactos\"", true);
+    std::size_t durable = at("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true", true);
+    ASSERT_LT(durable, s.size());
+    EXPECT_LT(relaxed, block);
+    EXPECT_LT(block, durable);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|a||1", "BEA|b||2"}));
+    // The server runs the closing commit: the same statement on the test's own connection.
+    db().ExecOk("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true, 'quintara', 'import');");
+}
+
 // A record the server refuses (here by a CHECK constraint, in either pass) is logged with its line in
 // the user's file and skipped; every other record lands.
 TEST_F(ImportRunTest, ARecordTheServerRefusesIsLoggedWithItsLineAndTheOthersLand) {
