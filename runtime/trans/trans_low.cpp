@@ -422,7 +422,7 @@ ErrCode ApplyWorkFile(Loop& l) {
             LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + line), kLogErrors);
             ++l.run.tally.refused;
             if (e != kErrDataExists && !(Batch(l) && e == kErrSqlError)) return ErrSetText(e, StrViewStd(key), true);
-        } else {
+        } else if (e == 0) {
             ++l.applied;
         }
         if (ErrCode p = Progress(l, key, length)) return p;
