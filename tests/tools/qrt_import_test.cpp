@@ -137,7 +137,8 @@ TEST_F(QrtImportTest, VcardInAndOutAndAMailProgramCsvWithoutAMap) {
 // A session the server ends in the middle of a run (a trigger ends its own backend when the key
 // K02500 arrives) stops the run at that statement: exit status 1, the server's message, and a count
 // equal to the rows the table holds (in blocks: the first block of 2,000; record by record: the 2,499
-// before it). Once sessions live again, the same run converges to the whole file.
+// before it). Once sessions live again, the same run converges to the whole file. A table whose key
+// has two fields is imported record by record.
 TEST_F(QrtImportTest, ASessionEndedMidRunStopsItWithTheCountTheTableHolds) {
     constexpr int kLines = 3000;
     std::string lines;
@@ -147,35 +148,41 @@ TEST_F(QrtImportTest, ASessionEndedMidRunStopsItWithTheCountTheTableHolds) {
         lines += std::string(key) + ",n,1\r\n";
     }
     folder_.Write("many.txt", lines);
+    db_.ExecOk("CREATE TABLE porpar (\"RAZON_SOCIAL\" varchar(60), \"NOMBRE\" varchar(60), \"TELEFONO\" varchar(20), "
+               "PRIMARY KEY (\"RAZON_SOCIAL\", \"NOMBRE\"));");
     db_.ExecOk("CREATE FUNCTION qnt_end() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                "IF NEW.\"RAZON_SOCIAL\" = 'K02500' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
                "RETURN NEW; END $$;");
     struct Case {
         const char* how;
+        const char* table;
         const char* args;
         int written;  // rows the server committed before the session ended
     };
     const Case cases[] = {
-        {"in blocks", "--import standard many.txt", 2000},
-        {"record by record", "--transfer 309 many.txt FILE=contactos", 2499},
+        {"an import in blocks", "contactos", "--import standard many.txt", 2000},
+        {"an import record by record", "porpar", "--import standard many.txt --table porpar", 2499},
+        {"a transfer record by record", "contactos", "--transfer 309 many.txt FILE=contactos", 2499},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        db_.ExecOk("DELETE FROM contactos;");
-        db_.ExecOk("CREATE TRIGGER qnt_end BEFORE INSERT ON contactos FOR EACH ROW EXECUTE FUNCTION qnt_end();");
+        const std::string table = c.table;
+        db_.ExecOk("DELETE FROM " + table + ";");
+        db_.ExecOk("CREATE TRIGGER qnt_end BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION qnt_end();");
         QrtRun r = Qrt(c.args);
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("error 162: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("server closed the connection"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find(std::to_string(c.written) + " registros quedaron grabados en contactos antes del fallo"),
+        EXPECT_NE(r.err.find(std::to_string(c.written) + " registros quedaron grabados en " + table +
+                             " antes del fallo"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("Contados"), std::string::npos) << r.err;
-        EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos;"), std::to_string(c.written));
-        db_.ExecOk("DROP TRIGGER qnt_end ON contactos;");
+        EXPECT_EQ(db_.Value("SELECT count(*) FROM " + table + ";"), std::to_string(c.written));
+        db_.ExecOk("DROP TRIGGER qnt_end ON " + table + ";");
         r = Qrt(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos;"), std::to_string(kLines));
+        EXPECT_EQ(db_.Value("SELECT count(*) FROM " + table + ";"), std::to_string(kLines));
     }
 }
 
