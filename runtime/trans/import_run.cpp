@@ -20,6 +20,7 @@
 #include "runtime/trans/import_bulk.h"
 #include "runtime/trans/import_source.h"
 #include "runtime/trans/trans_delim.h"
+#include "runtime/trans/trans_low.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/vars/dates.h"
 #include "runtime/vars/run_log.h"
@@ -269,6 +270,8 @@ ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes) 
 
 ErrCode ImportStandardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
     TransferPlan plan = TransferPlanStandard(file);
+    // A standard stream is read as it comes: there is no file to look at first.
+    if (TransStdHandle(path) != 0xFFFF) return show ? ImportRun(path, plan) : ImportRunPlan(path, plan, hooks);
     ImportNotes notes;
     ImportSource source;
     ErrCode e = ImportSourceOpen(path, &source, false);
