@@ -75,8 +75,12 @@ TextEncoding Utf16ByZeros(const std::string& head) {
     // CSV are Latin whatever its names are), and (nearly) none on the other: a stray zero byte in a
     // text of one byte per character is not enough.
     auto side = [pairs](std::size_t zeros, std::size_t other) { return zeros * 2 >= pairs && other * 8 < zeros; };
-    if (pairs != 0 && side(oddZeros, evenZeros)) return TextEncoding::kUtf16Le;
-    if (pairs != 0 && side(evenZeros, oddZeros)) return TextEncoding::kUtf16Be;
+    if (pairs == 0) return TextEncoding::kCp1252;
+    // The text starts with a character of the Latin range too ("BEGIN:VCARD", a header's name): a text
+    // of one byte per character whose values happen to hold zero bytes starts with two letters.
+    bool leStart = head[0] != '\0' && head[1] == '\0', beStart = head[0] == '\0' && head[1] != '\0';
+    if (leStart && side(oddZeros, evenZeros)) return TextEncoding::kUtf16Le;
+    if (beStart && side(evenZeros, oddZeros)) return TextEncoding::kUtf16Be;
     return TextEncoding::kCp1252;
 }
 

@@ -17,8 +17,8 @@ inline constexpr std::size_t kEncodingHeadBytes = 4096;
 TextEncoding DetectEncoding(const std::string& bytes);
 // UTF-16 without a byte-order mark, told by where its zero bytes stand in the first kEncodingHeadBytes
 // of head: the text of the files we read is mostly Latin, whose characters have a zero high byte, while
-// no text in a single-byte encoding or in UTF-8 holds zero bytes at all. kUtf16Le or kUtf16Be, else
-// kCp1252 (not UTF-16).
+// no text in a single-byte encoding or in UTF-8 holds zero bytes at all; its first character is one
+// of them. kUtf16Le or kUtf16Be, else kCp1252 (not UTF-16).
 TextEncoding Utf16ByZeros(const std::string& head);
 // Whether bytes are valid UTF-8 (no overlong forms, surrogates or code points above 0x10FFFF).
 bool IsValidUtf8(const std::string& bytes);

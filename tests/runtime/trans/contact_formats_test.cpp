@@ -36,6 +36,7 @@ TEST(ContactFormatsTest, EncodingDetectionAndConversion) {
         {std::string("J\0o\0s\0\xE9\0", 8), TextEncoding::kUtf16Le},
         {std::string("\0J\0o\0s\0\xE9", 8), TextEncoding::kUtf16Be},
         {std::string("abc\0def", 7), TextEncoding::kCp1252},
+        {std::string("BEGIN:\r\nFN:A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0", 37), TextEncoding::kCp1252},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<int>(DetectEncoding(c.bytes)), static_cast<int>(c.expected)) << c.bytes;
