@@ -158,7 +158,14 @@ constexpr char kBlock3[] =
     "\t0284 Nueva raz\xF3" "n social:"
     "\t0285 \xBF" "Descartar los cambios?"
     "\t0286 TELEFONO no tiene ning\xFA" "n n\xFA" "mero que marcar"
-    "\t0287 Este escritorio no tiene ninguna aplicaci\xF3" "n para llamar por tel\xE9" "fono (enlaces tel:)";
+    "\t0287 Este escritorio no tiene ninguna aplicaci\xF3" "n para llamar por tel\xE9" "fono (enlaces tel:)"
+    // What a run tells besides its count.
+    "\t0300 %s registros quedaron grabados en %s antes del fallo"
+    "\t0301 %s l\xED" "neas no importadas: las nombra %s con su n\xFA" "mero de l\xED" "nea"
+    "\t0302 %s valores recortados al ancho del campo (el primero en %s)"
+    "\t0303 %s l\xED" "nea de cabecera con los nombres de los campos omitida"
+    "\t0304 No se ha encontrado ninguna tarjeta (falta BEGIN:VCARD)"
+    "\t0305 La tarjeta %s est\xE1" " cortada por el final del fichero: importada hasta donde se ley\xF3";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -158,6 +158,15 @@ inline constexpr char kMsgDiscardQuestion[] = "0285"; // closing after a failed 
 inline constexpr char kMsgPhoneEmpty[] = "0286";      // Marcar Teléfono without a number
 inline constexpr char kMsgPhoneNoApp[] = "0287";      // Marcar Teléfono without a phone application
 
+// What a run tells besides its count: what was written before a lost connection, and what of the
+// source did not land as it stood.
+inline constexpr char kMsgRunLostWritten[] = "0300";       // records written before the failure: count, file
+inline constexpr char kMsgImportRefused[] = "0301";        // lines not imported: count, the log file
+inline constexpr char kMsgImportCut[] = "0302";            // values cut to the field's width: count, the first contact
+inline constexpr char kMsgImportHeaderSkipped[] = "0303";  // header lines of field names skipped: count
+inline constexpr char kMsgImportNoCard[] = "0304";         // a vCard file without BEGIN:VCARD
+inline constexpr char kMsgImportCardCutOff[] = "0305";     // the last card cut off by the end of the file: its name
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

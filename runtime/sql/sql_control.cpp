@@ -287,6 +287,8 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
     return result;
 }
 
+bool SqlConnectionLost() { return IsLost(SqlSlotConn(kSqlCurrent)); }
+
 ErrCode SqlSendRaw(StrDesc statement) {
     if (statement.IsError()) return statement.len;
     DynScope scope;

@@ -76,6 +76,12 @@ std::uint16_t SqlHomeSlot();
 bool SqlSlotConnected(std::uint16_t slot);
 bool SqlSlotHasResult(std::uint16_t slot);
 
+// Whether the current slot's connection was closed under the last statement that failed on it and has
+// not come back since (the one reset before its next statement failed too, or no statement ran yet).
+// A run that writes stops there: every later record would fail the same way or land on a session that
+// lost what the failed one was doing.
+bool SqlConnectionLost();
+
 // A server or client message made fit for the detail text: trailing line ends and blanks removed
 // (a closing quote, a full stop, a number or an accented letter at its end stays), and the UTF-8
 // forms of « and » turned into '"', of ó and ñ into their Windows-1252 bytes. On DynStrings.

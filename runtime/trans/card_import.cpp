@@ -75,7 +75,8 @@ std::string WithPerson(const std::string& org, const std::string& person, std::s
 
 }  // namespace
 
-ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show) {
+ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show,
+                    ImportNotes notes) {
     // The work file holds, per card, the fields the data file has, in CardField order.
     std::vector<CardField> present;
     bool written[kCardFieldCount] = {};
@@ -103,7 +104,6 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
     bool apart = keyField != kNoField && plan.keyField == keyField;
     std::size_t keyWidth = apart ? FieldInfo(file, keyField).width : 0;
     std::map<std::string, std::string> personOfKey;  // key (stored form) -> NOMBRE of its first card
-    ImportNotes notes;
     std::string lines;
     for (const ContactCard& card : cards) {
         CardFields fields = CardToFields(card, notesRoom);
@@ -151,9 +151,19 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
 ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
     std::string bytes;
     if (!ImportReadBytes(path, &bytes)) return kErrFileIo;
-    std::vector<ContactCard> cards = VcardRead(bytes);
+    VcardReadNotes read;
+    std::vector<ContactCard> cards = VcardRead(bytes, &read);
     bytes.clear();
-    return ImportCards(cards, file, hooks, show);
+    ImportNotes notes;
+    notes.noCard = !read.begun;
+    if (read.cutOff && !cards.empty()) {
+        // Named as the contact it becomes, or as the person or organisation it is of.
+        CardFields fields = CardToFields(cards.back(), 0);
+        std::uint32_t ignored = 0;
+        notes.cutOffCard = Utf8ToCp1252Counted(CardOneLine(fields[kCardRazonSocial]), &ignored);
+        if (notes.cutOffCard.empty()) notes.cutOffCard = "?";
+    }
+    return ImportCards(cards, file, hooks, show, notes);
 }
 
 ErrCode ImportVcard() {

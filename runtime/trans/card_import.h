@@ -14,11 +14,15 @@ namespace rt {
 
 // Imports cards into file: each card's fields (by the default table's field names; fields the file
 // lacks are left out) through the two passes, an existing key updated, a new one added. Cards with
-// nothing to key them by are skipped. notes receives the replaced characters and the skipped cards;
-// the outcome is that of ImportRunPlan. show: the outcome in a message box.
-ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show);
+// nothing to key them by are skipped. The closing message tells notes (what the reading found) with
+// the replaced characters and the skipped cards; the outcome is that of ImportRunPlan (127 with the
+// reason when no card landed). show: the outcome in a message box.
+ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show,
+                    ImportNotes notes = ImportNotes{});
 
-// The vCard import of path into file; 131 when the file cannot be read.
+// The vCard import of path into file; 131 when the file cannot be read. A file in which no card
+// begins ends with 127 and says so; a last card the end of the file cuts off is imported as far as
+// it was read and named in the closing message.
 ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show);
 // The contact dialog's Importar → vCard: asks for the file, imports it into the current data file.
 ErrCode ImportVcard();

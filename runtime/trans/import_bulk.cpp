@@ -19,6 +19,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
+#include "runtime/trans/import_cuts.h"
 #include "runtime/trans/trans_input.h"
 #include "runtime/trans/trans_low.h"
 #include "runtime/vars/run_log.h"
@@ -42,7 +43,7 @@ struct Pass {
     std::vector<std::string> keyTexts;   // the key as the log shows it
     std::vector<std::uint32_t> lines;    // the line each record came from
     std::uint32_t count = 0;
-    std::uint32_t extraLines = 0;
+    TransTally& tally;
 };
 
 void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
@@ -57,26 +58,38 @@ ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written) {
                     : SqlBulkInsert(p.plan.file, p.plan.keyField, rows, written);
 }
 
-// Sends the block; a refused block goes again one record at a time, each refused record logged.
-void Flush(Pass& p) {
-    if (p.block.rows.empty()) return;
+// Sends the block; a refused block goes again one record at a time, each refused record logged. A
+// connection the server closed ends the pass with its failure: the block's transaction did not land,
+// and no record after it would.
+ErrCode Flush(Pass& p) {
+    if (p.block.rows.empty()) return 0;
     std::uint32_t written = 0;
-    if (Send(p, p.block, &written) == 0) {
+    ErrCode e = Send(p, p.block, &written);
+    if (e == 0) {
         p.count += written;
-    } else {
+    } else if (!SqlConnectionLost()) {
+        e = 0;
         SqlBulkRows one;
         for (std::size_t i = 0; i < p.block.rows.size(); ++i) {
             one.Clear();
             one.rows.push_back(p.block.rows[i]);
             one.keys.push_back(p.block.keys[i]);
-            ErrCode e = Send(p, one, &written);
-            if (e == 0) p.count += written;
-            else LogFailure(e, p.keyTexts[i], p.lines[i]);
+            ErrCode r = Send(p, one, &written);
+            if (r == 0) {
+                p.count += written;
+            } else if (SqlConnectionLost()) {
+                e = r;
+                break;
+            } else {
+                LogFailure(r, p.keyTexts[i], p.lines[i]);
+                ++p.tally.refused;
+            }
         }
     }
     p.block.Clear();
     p.keyTexts.clear();
     p.lines.clear();
+    return e;
 }
 
 // The current record into the block: its row, its key's literal and text.
@@ -109,6 +122,15 @@ void DropLast(Pass& p) {
     p.lines.pop_back();
 }
 
+// A line the pass cannot take, logged with its number when the pass counts the lines' own refusals
+// (the second pass reads the same lines).
+void Refuse(Pass& p, const std::string& text) {
+    if (!p.tally.lines) return;
+    DynScope log;
+    LogLine(StrFromStd(text), kLogErrors);
+    ++p.tally.refused;
+}
+
 ErrCode ReadAll(Pass& p, std::uint16_t handle) {
     TransInput input(handle);
     input.QuotedValues(p.plan.delimiter);
@@ -119,25 +141,27 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         DynScope scope;
         bool extra = false;
         ErrCode r = TransferPlanRead(p.plan, line, &extra);
-        p.extraLines += extra;
+        if (p.tally.lines) p.tally.extraLines += extra;
         if (r == kErrNoData) continue;
+        std::uint32_t number = input.lineNumber() + p.plan.linesBefore;
         if (r >= kErrSerious) {
             if (r == kErrSintaxError) {
                 // The records read before the line that stops the run land, as the earlier blocks did.
-                Flush(p);
-                return r;
+                ErrCode f = Flush(p);
+                return f != 0 ? f : r;
             }
-            DynScope log;
-            LogLine(StrFromStd("Transfer: error " + std::to_string(r) + " reading line " +
-                               std::to_string(input.lineNumber() + p.plan.linesBefore)),
-                    kLogErrors);
+            Refuse(p, "Transfer: error " + std::to_string(r) + " reading line " + std::to_string(number));
             continue;
         }
         std::string key;
-        std::uint32_t number = input.lineNumber() + p.plan.linesBefore;
         if (ErrCode e = Gather(p, number, &key)) {
-            LogFailure(e, key, number);
+            Refuse(p, "Transfer: error " + std::to_string(e) + " for key " + key + " (line " + std::to_string(number) + ")");
             continue;
+        }
+        if (p.tally.lines) {
+            std::uint16_t cut = ImportCutFields(p.plan, line);
+            if (cut != 0 && p.tally.cut == 0) p.tally.firstCut = key;
+            p.tally.cut += cut;
         }
         if (PlatformStopSignal() != 0) {
             // A stop signal ends the run as a cancellation: the records in hand land, no more are read.
@@ -151,14 +175,15 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
                 // The record the run stops at is left out; the ones before it, already reported, land
                 // with the earlier blocks.
                 DropLast(p);
-                Flush(p);
-                return stop;
+                ErrCode f = Flush(p);
+                return f != 0 ? f : stop;
             }
         }
-        if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) Flush(p);
+        if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) {
+            if (ErrCode f = Flush(p)) return f;
+        }
     }
-    Flush(p);
-    return 0;
+    return Flush(p);
 }
 
 }  // namespace
@@ -171,15 +196,14 @@ bool ImportBulkFits(const TransferPlan& plan, StrDesc source) {
 }
 
 ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
-                       std::uint32_t* count, std::uint32_t* extraLines) {
+                       std::uint32_t* count, TransTally* tally) {
     *count = 0;
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
-    Pass p{plan, update, hooks, {}, {}, {}, 0, 0};
+    Pass p{plan, update, hooks, {}, {}, {}, 0, *tally};
     ErrCode e = ReadAll(p, handle);
     StreamClose(handle);
     *count = p.count;
-    if (extraLines != nullptr) *extraLines = p.extraLines;
     return e;
 }
 

@@ -17,11 +17,12 @@ bool ImportBulkFits(const TransferPlan& plan, StrDesc source);
 
 // Runs one pass over source (update: the existing keys; else the new ones): 0, 122 (or the
 // callback's code) when the progress callback stopped it, 147 for a line beyond the file's fields,
-// 131 when the source cannot be read, or the failure that stopped it. On a stop the records read
-// before it are sent (the one the callback stopped at is not). *count receives the records written,
-// also when the run stopped; *extraLines (when given) the lines holding more values than the plan's
-// columns.
+// 131 when the source cannot be read, or the failure that stopped it (a block sent on a connection
+// the server closed stops the pass: nothing more can land). On a stop the records read before it are
+// sent (the one the callback stopped at is not). *count receives the records written, also when the
+// run stopped; *tally what the pass noticed of its lines (with tally->lines the lines that cannot be
+// read and the values cut; always the records the server refused, each logged with its line).
 ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
-                       std::uint32_t* count, std::uint32_t* extraLines = nullptr);
+                       std::uint32_t* count, TransTally* tally);
 
 }  // namespace rt

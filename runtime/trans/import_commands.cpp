@@ -159,7 +159,7 @@ ErrCode ImportStandard() {
     if (source.empty()) return 0;
     std::uint8_t file = FileResolve(kCurrentFile);
     DynScope scope;
-    return ImportRun(StrViewStd(source), TransferPlanStandard(file));
+    return ImportStandardFile(StrViewStd(source), file, TransHooks{}, true);
 }
 
 ErrCode ImportExternal() {

@@ -159,22 +159,27 @@ bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
     // A runtime stream, so that the path is read as every other runtime path is.
     std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
     if (!IsOpen(h)) return false;
+    // A mark, or the zero bytes of UTF-16 without one, stand in the file's first bytes.
+    std::string head(kEncodingHeadBytes, '\0');
+    std::uint16_t got = StreamRead(h, 0, static_cast<std::uint16_t>(head.size()), head.data(),
+                                   static_cast<std::uint16_t>(head.size()));
+    head.resize(got == kStreamBad ? 0 : got);
+    TextEncoding marked = DetectEncoding(head);
+    if (marked != TextEncoding::kCp1252 && marked != TextEncoding::kUtf8) {
+        StreamClose(h);
+        *encoding = marked;
+        return true;
+    }
     std::string pending, chunk(g_chunk, '\0');
     bool first = true, high = false, valid = true;
     for (;;) {
-        std::uint16_t got = StreamRead(h, kStreamHere, static_cast<std::uint16_t>(chunk.size()), chunk.data(),
-                                       static_cast<std::uint16_t>(chunk.size()));
+        // The first read goes back to the start, after the head.
+        got = StreamRead(h, first ? 0 : kStreamHere, static_cast<std::uint16_t>(chunk.size()), chunk.data(),
+                         static_cast<std::uint16_t>(chunk.size()));
+        first = false;
         std::size_t n = got == kStreamBad ? 0 : got;
         pending.append(chunk.data(), n);
         bool last = n < chunk.size();
-        if (first) {
-            first = false;
-            TextEncoding marked = DetectEncoding(pending.substr(0, 3));
-            if (marked != TextEncoding::kCp1252 && marked != TextEncoding::kUtf8) {
-                *encoding = marked;
-                break;
-            }
-        }
         std::size_t whole = last ? pending.size() : WholeSequences(pending);
         std::string piece = pending.substr(0, whole);
         pending.erase(0, whole);
@@ -216,7 +221,7 @@ ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath) {
     return 0;
 }
 
-ErrCode ImportSourceOpen(StrDesc path, ImportSource* source) {
+ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators) {
     *source = ImportSource{};
     TextEncoding encoding = TextEncoding::kCp1252;
     if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
@@ -232,7 +237,7 @@ ErrCode ImportSourceOpen(StrDesc path, ImportSource* source) {
         ImportSourceClose(source);
         return kErrFileIo;
     }
-    bool csv = IsCsv(path);
+    bool csv = csvSeparators && IsCsv(path);
     if (!ReadLine(source->handle, &source->header)) source->header.clear();
     if (csv && ImportIsSemicolonLine(source->header)) {
         source->header = ImportCommaLine(source->header);
@@ -252,7 +257,7 @@ void ImportSourceClose(ImportSource* source) {
     }
 }
 
-ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath) {
+ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath, bool withHeader) {
     // A file of this run's own in the temporary folder, created exclusively: never one another run
     // writes or one a killed run left behind.
     workPath->clear();
@@ -260,6 +265,7 @@ ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath) {
     if (f == nullptr) return kErrFileIo;
     bool ok = true;
     std::string pending, line;
+    if (withHeader) pending = source->header + "\r\n";
     while (ok && ReadLine(source->handle, &line)) {
         pending += source->semicolon ? ImportCommaLine(line) : line;
         pending += "\r\n";

@@ -19,15 +19,16 @@ struct ImportSource {
     std::uint16_t columns = 0;      // the header's values
 };
 
-// Opens path and reads its header. A file in UTF-8 (with or without its mark) or UTF-16 is read
-// through a converted copy; files whose extension is CSV may be ';'-separated. 131 when the file
-// cannot be opened or converted.
-ErrCode ImportSourceOpen(StrDesc path, ImportSource* source);
+// Opens path and reads its header. A file in UTF-8 (with or without its mark) or UTF-16 (with or
+// without its mark) is read through a converted copy; with csvSeparators, files whose extension is
+// CSV may be ';'-separated. 131 when the file cannot be opened or converted.
+ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators = true);
 void ImportSourceClose(ImportSource* source);
 
 // Copies the rest of the source into a fresh file in the temporary folder, each line ending in CR
-// LF and rewritten with ',' when the source is ';'-separated. *workPath is its path (runtime form).
-ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath);
+// LF and rewritten with ',' when the source is ';'-separated; withHeader: the header line first, as
+// the first record. *workPath is its path (runtime form).
+ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath, bool withHeader = false);
 
 // The whole content of the file at path (runtime form): false when it cannot be read.
 bool ImportReadBytes(StrDesc path, std::string* bytes);

@@ -2,6 +2,8 @@
 // with a count of the characters the code page cannot hold.
 #include "runtime/trans/text_encoding.h"
 
+#include <algorithm>
+
 #include "platform/cp1252.h"
 
 namespace rt {
@@ -62,10 +64,32 @@ bool IsValidUtf8(const std::string& bytes) {
     return true;
 }
 
+TextEncoding Utf16ByZeros(const std::string& head) {
+    std::size_t pairs = std::min(head.size(), kEncodingHeadBytes) / 2;
+    std::size_t evenZeros = 0, oddZeros = 0;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        evenZeros += head[2 * i] == '\0';
+        oddZeros += head[2 * i + 1] == '\0';
+    }
+    // At least half the characters with a zero byte on one side (the markup and digits of a card or a
+    // CSV are Latin whatever its names are), and (nearly) none on the other: a stray zero byte in a
+    // text of one byte per character is not enough.
+    auto side = [pairs](std::size_t zeros, std::size_t other) { return zeros * 2 >= pairs && other * 8 < zeros; };
+    if (pairs == 0) return TextEncoding::kCp1252;
+    // The text starts with a character of the Latin range too ("BEGIN:VCARD", a header's name): a text
+    // of one byte per character whose values happen to hold zero bytes starts with two letters.
+    bool leStart = head[0] != '\0' && head[1] == '\0', beStart = head[0] == '\0' && head[1] != '\0';
+    if (leStart && side(oddZeros, evenZeros)) return TextEncoding::kUtf16Le;
+    if (beStart && side(evenZeros, oddZeros)) return TextEncoding::kUtf16Be;
+    return TextEncoding::kCp1252;
+}
+
 TextEncoding DetectEncoding(const std::string& bytes) {
     if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return TextEncoding::kUtf8Bom;
     if (StartsWith(bytes, "\xFF\xFE", 2)) return TextEncoding::kUtf16Le;
     if (StartsWith(bytes, "\xFE\xFF", 2)) return TextEncoding::kUtf16Be;
+    TextEncoding unmarked = Utf16ByZeros(bytes);
+    if (unmarked != TextEncoding::kCp1252) return unmarked;
     bool high = false;
     for (char c : bytes) high |= static_cast<unsigned char>(c) >= 0x80;
     return high && IsValidUtf8(bytes) ? TextEncoding::kUtf8 : TextEncoding::kCp1252;
@@ -88,7 +112,8 @@ std::string DecodeToUtf8(const std::string& bytes, TextEncoding encoding) {
                 unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
                 return le ? char32_t(a | (b << 8)) : char32_t((a << 8) | b);
             };
-            std::size_t i = 2;
+            // The mark, when the file has one, is no character of its text.
+            std::size_t i = StartsWith(bytes, le ? "\xFF\xFE" : "\xFE\xFF", 2) ? 2 : 0;
             for (; i + 1 < bytes.size(); i += 2) {
                 char32_t c = unit(i);
                 if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {

@@ -21,6 +21,7 @@
 #include "runtime/env/paths.h"
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
+#include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
@@ -31,6 +32,7 @@
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
+#include "runtime/trans/import_cuts.h"
 #include "runtime/trans/trans_ask.h"
 #include "runtime/trans/trans_input.h"
 #include "runtime/trans/trans_parms.h"
@@ -89,6 +91,9 @@ struct Loop {
     std::string trigger;             // the plan's trigger when it is an expression
     std::uint16_t uniqueKey = 1;     // the key of the unique check
     std::uint32_t count = 0;
+    std::uint32_t line = 0;             // the external file's line the current record came from
+    std::vector<std::uint32_t> workLines;  // the line of each record in the work file
+    std::uint32_t applied = 0;          // work-file records the data file took
     bool needKey = true;
 
     explicit Loop(TransRunState& r) : run(r), plan(r.plan), mode(r.plan.mode), file(r.plan.file) {}
@@ -189,6 +194,7 @@ ErrCode Write(Loop& l) {
         StrDesc image = RecImage(l.file, kRecCurrent);
         if (image.IsError()) return image.len;
         e = StreamWrite(l.work, kStreamHere, image) == image.len ? 0 : kErrFileIo;
+        if (e == 0) l.workLines.push_back(l.line);
     } else if (m == kTransDeleting) {
         e = FileDelete(l.file, 0);
         if (e == kStatusNoRecord) e = 0;
@@ -222,7 +228,9 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
     if (l.needKey) key = KeyText(l);
     ErrCode check = Check(l, key);
     if (check >= kErrLoopFailure) {
-        if (!Batch(l) || check == kErrSintaxError) {
+        // A read that failed on a lost connection (its one reset failed too): no record can be checked.
+        l.run.lost = SqlConnectionLost();
+        if (!Batch(l) || check == kErrSintaxError || l.run.lost) {
             *stop = true;
             return check;
         }
@@ -251,7 +259,9 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
         }
     }
     ErrCode e = Write(l);
-    if (e != 0 && (!Batch(l) || e == kErrSintaxError || e == kNone)) {
+    // A write on a connection the server closed stops the run: nothing after it would land either.
+    if (e != 0) l.run.lost = SqlConnectionLost();
+    if (e != 0 && (!Batch(l) || e == kErrSintaxError || e == kNone || l.run.lost)) {
         *stop = true;
         return e;
     }
@@ -259,6 +269,7 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
         DynScope scope;
         if (key.empty()) key = KeyText(l);
         LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " writing " + key), kLogErrors);
+        ++l.run.tally.refused;
     }
     return 0;
 }
@@ -287,6 +298,25 @@ ErrCode WalkDataFile(Loop& l) {
     return result;
 }
 
+// Whether the values of a line go to the fields as the plan's moves say, or to fields 1, 2, ... in
+// order: then the fields a line's width cuts can be told.
+bool CutsKnown(const Loop& l) {
+    if (!l.plan.moves.empty()) return true;
+    return (l.mode & kTransDelimited) && l.plan.expr.layout.empty() && l.plan.layoutFields.empty() &&
+           l.plan.expr.delimiter.empty();
+}
+
+// The values of the record just read that their fields' widths cut, counted (with the first contact
+// that lost one) when the run counts its lines.
+void CountCuts(Loop& l, StrDesc record) {
+    TransTally& tally = l.run.tally;
+    if (!tally.lines || !CutsKnown(l)) return;
+    std::uint16_t cut = ImportCutFields(l.plan, record);
+    if (cut == 0) return;
+    if (tally.cut == 0) tally.firstCut = KeyText(l);
+    tally.cut += cut;
+}
+
 // The external file read record by record into the current record.
 ErrCode ReadExternal(Loop& l) {
     TransInput input(l.external);
@@ -308,17 +338,21 @@ ErrCode ReadExternal(Loop& l) {
             } else {
                 bool extra = false;
                 r = TransferPlanRead(l.plan, record, &extra);
-                if (extra) ++l.run.extraLines;
+                if (extra && l.run.tally.lines) ++l.run.tally.extraLines;
             }
+            if (r == 0 && stream) CountCuts(l, record);
         }
         if (r == kStatusNoRecord) return 0;
         if (r == kErrNoData) continue;
+        l.line = input.lineNumber() + l.plan.linesBefore;
         if (r >= kErrSerious) {
             if (!Batch(l) || r == kErrSintaxError) return r;
+            // Both passes of an import read the same lines: the first one tells.
+            if (!l.run.tally.lines) continue;
             DynScope scope;
-            LogLine(StrFromStd("Transfer: error " + std::to_string(r) + " reading line " +
-                               std::to_string(input.lineNumber())),
+            LogLine(StrFromStd("Transfer: error " + std::to_string(r) + " reading line " + std::to_string(l.line)),
                     kLogErrors);
+            ++l.run.tally.refused;
             continue;
         }
         std::uint64_t step = input.consumed() - before;
@@ -358,7 +392,7 @@ ErrCode ApplyWorkFile(Loop& l) {
     std::uint16_t length = RecordLength(l.file);
     std::vector<char> image(length);
     std::uint32_t position = 0;
-    for (;;) {
+    for (std::size_t record = 0;; ++record) {
         if (PlatformStopSignal() != 0) return kErrCancelled;
         std::uint16_t got = StreamRead(l.work, position, length, image.data(), length);
         if (got == kStreamBad || got == 0) return 0;
@@ -388,8 +422,15 @@ ErrCode ApplyWorkFile(Loop& l) {
             e = FileWritePhase(kActInsert, l.file, StrEmpty(), StrEmpty());
         }
         if (e >= kErrSerious) {
-            LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key), kLogErrors);
+            // The server closed the connection: this record and every later one would fail.
+            l.run.lost = SqlConnectionLost();
+            if (l.run.lost) return e;
+            std::string line = record < l.workLines.size() ? " (line " + std::to_string(l.workLines[record]) + ")" : "";
+            LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + line), kLogErrors);
+            ++l.run.tally.refused;
             if (e != kErrDataExists && !(Batch(l) && e == kErrSqlError)) return ErrSetText(e, StrViewStd(key), true);
+        } else if (e == 0) {
+            ++l.applied;
         }
         if (ErrCode p = Progress(l, key, length)) return p;
     }
@@ -450,6 +491,8 @@ ErrCode Run(Loop& l) {
     Trace("FileTransLow Update");
     SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) & ~kUpLoop));
     if (e == 0 && l.work != kNone) e = ApplyWorkFile(l);
+    // An import's count is what the data file took of the work file, not what was read into it.
+    if (l.work != kNone) l.count = l.applied;
     return e;
 }
 
@@ -538,6 +581,9 @@ ErrCode FileTransLow(TransRunState& run) {
     }
     l.needKey = run.hooks.progress != nullptr || TransIsExternImport(run.plan.mode);
     if (e == 0) e = Run(l);
+    // What the server said when the connection went: the closing statements below may say otherwise.
+    std::string failure;
+    if (run.lost) failure = StrToStd(ErrDetail());
     SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) & ~kUpLoop));
     FileEndTransaction(file, 0);
 
@@ -558,6 +604,7 @@ ErrCode FileTransLow(TransRunState& run) {
     } else {
         FileClose(file);
     }
+    if (run.lost) ErrSetText(e, StrViewStd(failure));
     run.count = l.count;
     SysCount32Set(l.count);
     Trace("FileTransLow Ends");

@@ -15,12 +15,14 @@ namespace rt {
 struct TransRunState {
     TransferPlan plan;
     TransHooks hooks;
-    std::uint32_t count = 0;    // records written
-    std::uint32_t extraLines = 0;  // lines read with more values than the plan's columns
+    std::uint32_t count = 0;    // records written (for an import from an external file: applied)
+    TransTally tally;           // what the run noticed of its lines
+    bool lost = false;          // the run stopped because the server's connection was gone
 };
 
 // Runs the loop: 0, 127 when nothing was written and nothing failed, 122 when the progress callback
-// stopped it, or the failure. The count is left in _COUNT/_HCOUNT and run.count.
+// stopped it, or the failure. A statement that fails because the connection is gone stops the run,
+// also in BATCHMODE (run.lost). The count is left in _COUNT/_HCOUNT and run.count.
 ErrCode FileTransLow(TransRunState& run);
 
 // The range's last key as a bound of the server's statements: filled to the end of the key field it

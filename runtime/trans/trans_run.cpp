@@ -3,6 +3,7 @@
 // the count or the record loop, the relational-update switch around it, and the outcome.
 #include "runtime/trans/trans_run.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/stop_signals.h"
@@ -300,23 +301,42 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     if (e == 0) {
         run.hooks = hooks;
         e = Dispatch(&run);
+        if (run.lost) e = TransLostMessage(e, run.count, run.plan.file);
     }
     TransParmsClear();
     return e;
 }
 
-ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines) {
+ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, TransTally* tally) {
     PlatformStopDeferred stopBetweenRecords;
     TransRunState run;
     run.plan = plan;
+    if (tally != nullptr) run.tally.lines = tally->lines;
     SysCount32Set(0);
     ErrCode e = Prepare(&run);
     if (e == 0) {
         run.hooks = hooks;
         e = Dispatch(&run);
     }
-    if (extraLines != nullptr) *extraLines = run.extraLines;
+    if (tally != nullptr) {
+        *tally = run.tally;
+        tally->lost = run.lost;
+    }
     return e;
+}
+
+ErrCode TransLostMessage(ErrCode e, std::uint32_t count, std::uint8_t file) {
+    DynScope scope;
+    // The detail holds the server's message and then the statement: the message is what tells why.
+    std::string detail = StrToStd(ErrDetail());
+    detail.erase(std::min(detail.find("\r\n"), detail.size()));
+    StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
+    StrDesc name = FileName(file, kFileNameBare);
+    StrDesc written = FormatText(static_cast<std::uint16_t>(number.len + name.len + 384), MsgText(kMsgRunLostWritten),
+                                 StrToC(number), StrToC(name));
+    if (!written.IsError()) detail += (detail.empty() ? "" : "\r\n") + StrToStd(written);
+    if (detail.size() > 0xFFFF) detail.resize(0xFFFF);
+    return ErrSetText(e, StrViewStd(detail));
 }
 
 ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
@@ -351,6 +371,7 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
         }
         e = Dispatch(&run);
         ProgressClose();
+        if (run.lost) e = TransLostMessage(e, run.count, run.plan.file);
     }
     if (e != kErrCancelled && !(mode & kTransBatch)) {
         if (e == 0) e = TransCountMessage(SysCount32(), run.plan.file);

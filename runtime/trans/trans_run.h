@@ -26,6 +26,18 @@ struct TransHooks {
     void* context = nullptr;
 };
 
+// What an import run noticed of its lines besides its count.
+struct TransTally {
+    // Whether the lines' own refusals and cuts are counted: a second pass over the same lines leaves
+    // them to the first and counts only the records the server refused.
+    bool lines = true;
+    std::uint32_t extraLines = 0;  // lines with more values than the plan's columns
+    std::uint32_t refused = 0;     // lines that did not land (each logged with its line number)
+    std::uint32_t cut = 0;         // values cut to their field's width
+    std::string firstCut;          // the contact of the first one (its key, Windows-1252)
+    bool lost = false;             // the run stopped because the server's connection was gone
+};
+
 // The run's names for standard streams: stdin, stdout, stderr and pipe (standard input again).
 inline constexpr StrDesc kTransStdNames = S("stdin,stdout,stderr,pipe");
 
@@ -52,11 +64,15 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given = Trans
 // context is null), and a code other than 0 stops the run as the window's cancellation does. Tests
 // act at a record of their choosing with it. Installs watch (null: none) and gives the previous one.
 TransProgressFn TransRunWatchSet(TransProgressFn watch);
-// Batch form: the outcome only; the caller reads _COUNT/_HCOUNT for the count.
+// Batch form: the outcome only; the caller reads _COUNT/_HCOUNT for the count. A run stopped by a
+// lost connection tells the count in its detail.
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks);
 // Batch form on a plan built by the caller (no parameter is read; the plan's mode should hold
-// BATCHMODE). *extraLines (when given) receives the lines read with more values than the plan's
-// columns.
-ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines = nullptr);
+// BATCHMODE). *tally (when given) receives what the run noticed of its lines.
+ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, TransTally* tally = nullptr);
+
+// A run stopped by a lost connection: the server's message (the first line of the detail) followed by
+// the count of records written before it, as the detail of e, which it gives.
+ErrCode TransLostMessage(ErrCode e, std::uint32_t count, std::uint8_t file);
 
 }  // namespace rt

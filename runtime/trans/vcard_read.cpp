@@ -242,7 +242,10 @@ void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsU
 
 }  // namespace
 
-std::vector<ContactCard> VcardRead(const std::string& bytes) {
+std::vector<ContactCard> VcardRead(const std::string& bytes, VcardReadNotes* notes) {
+    VcardReadNotes own;
+    if (notes == nullptr) notes = &own;
+    *notes = VcardReadNotes{};
     TextEncoding encoding = DetectEncoding(bytes);
     bool fileIsUtf8 = encoding != TextEncoding::kCp1252;
     std::string text = encoding == TextEncoding::kCp1252 ? bytes : DecodeToUtf8(bytes, encoding);
@@ -273,6 +276,7 @@ std::vector<ContactCard> VcardRead(const std::string& bytes) {
         Property p;
         if (!ParseLine(line, &p)) continue;
         if (p.name == "BEGIN" && Upper(CardOneLine(p.value)) == "VCARD") {
+            notes->begun = true;
             card = ContactCard{};
             inCard = true;
             addressTaken = false;
@@ -282,6 +286,10 @@ std::vector<ContactCard> VcardRead(const std::string& bytes) {
         } else if (inCard) {
             Take(card, addressTaken, p, fileIsUtf8);
         }
+    }
+    if (inCard) {
+        notes->cutOff = true;
+        cards.push_back(std::move(card));
     }
     return cards;
 }

@@ -12,7 +12,14 @@ namespace rt {
 // wrote gives it back.
 inline constexpr const char* kVcardOtherProperty = "X-QUINTARA-OTROS";
 
-// The cards of a file's bytes (its encoding detected: a mark, else valid UTF-8, else Windows-1252).
-std::vector<ContactCard> VcardRead(const std::string& bytes);
+// What the reading of a file found besides its cards.
+struct VcardReadNotes {
+    bool begun = false;  // some card begins (BEGIN:VCARD): without one the file holds no card at all
+    bool cutOff = false; // the last card has no END:VCARD: the file ends inside it (it is read as far as it goes)
+};
+
+// The cards of a file's bytes (its encoding detected: a mark, UTF-16's zero bytes, else valid UTF-8,
+// else Windows-1252). A card the end of the file cuts off is given as far as it was read.
+std::vector<ContactCard> VcardRead(const std::string& bytes, VcardReadNotes* notes = nullptr);
 
 }  // namespace rt

@@ -57,7 +57,8 @@ TEST_F(QrtImportTest, StandardImportAndMisuse) {
     QrtRun r = Qrt("--import standard s.txt");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Contados 2 registros en contactos\n");
-    EXPECT_EQ(Rows(), "ANA|Ana Mar\xC3\xAD" "a|555;DAVID||9");
+    // A UTF-8 file is read as UTF-8 (the test's connection reads Windows-1252).
+    EXPECT_EQ(Rows(), "ANA|Ana Mar\xED" "a|555;DAVID||9");
     EXPECT_EQ(Qrt("--import standard s.txt --table nada").status, 1);
     EXPECT_EQ(Qrt("--import sideways s.txt").status, 2);
     EXPECT_EQ(Qrt("--import standard").status, 2);
@@ -179,6 +180,112 @@ TEST_F(QrtImportTest, VcardInAndOutAndAMailProgramCsvWithoutAMap) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File("config.txt")));
     EXPECT_EQ(Qrt("--export csv out.csv").status, 2);
     EXPECT_EQ(Qrt("--import vcard missing.vcf").status, 1);
+}
+
+// A session the server ends in the middle of a run (a trigger ends its own backend when the key
+// K02500 arrives) stops the run at that statement: exit status 1, the server's message, and a count
+// equal to the rows the table holds (in blocks: the first block of 2,000; record by record: the 2,499
+// before it). Once sessions live again, the same run converges to the whole file. A table whose key
+// has two fields is imported record by record.
+TEST_F(QrtImportTest, ASessionEndedMidRunStopsItWithTheCountTheTableHolds) {
+    constexpr int kLines = 3000;
+    std::string lines;
+    for (int i = 1; i <= kLines; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "K%05d", i);
+        lines += std::string(key) + ",n,1\r\n";
+    }
+    folder_.Write("many.txt", lines);
+    db_.ExecOk("CREATE TABLE porpar (\"RAZON_SOCIAL\" varchar(60), \"NOMBRE\" varchar(60), \"TELEFONO\" varchar(20), "
+               "PRIMARY KEY (\"RAZON_SOCIAL\", \"NOMBRE\"));");
+    db_.ExecOk("CREATE FUNCTION qnt_end() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF NEW.\"RAZON_SOCIAL\" = 'K02500' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+               "RETURN NEW; END $$;");
+    struct Case {
+        const char* how;
+        const char* table;
+        const char* args;
+        int written;  // rows the server committed before the session ended
+    };
+    const Case cases[] = {
+        {"an import in blocks", "contactos", "--import standard many.txt", 2000},
+        {"an import record by record", "porpar", "--import standard many.txt --table porpar", 2499},
+        {"a transfer record by record", "contactos", "--transfer 309 many.txt FILE=contactos", 2499},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string table = c.table;
+        db_.ExecOk("DELETE FROM " + table + ";");
+        db_.ExecOk("CREATE TRIGGER qnt_end BEFORE INSERT ON " + table + " FOR EACH ROW EXECUTE FUNCTION qnt_end();");
+        QrtRun r = Qrt(c.args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("error 162: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("server closed the connection"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::to_string(c.written) + " registros quedaron grabados en " + table +
+                             " antes del fallo"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("Contados"), std::string::npos) << r.err;
+        EXPECT_EQ(db_.Value("SELECT count(*) FROM " + table + ";"), std::to_string(c.written));
+        db_.ExecOk("DROP TRIGGER qnt_end ON " + table + ";");
+        r = Qrt(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(db_.Value("SELECT count(*) FROM " + table + ";"), std::to_string(kLines));
+    }
+}
+
+// Nothing imported is never success: status 127 with the reason when one is known. A card the end of
+// the file cuts off lands as far as it was read and is named; UTF-16 without its mark is read as such;
+// the standard import reads a UTF-8 file with a header of field names as the external import would;
+// a value longer than its field lands cut and is counted.
+TEST_F(QrtImportTest, WhatDidNotLandIsToldAndNothingImportedIsNoSuccess) {
+    db_.ExecOk("ALTER TABLE contactos ADD CHECK (\"TELEFONO\" <> '000');");
+    std::string utf16;
+    for (char c : std::string("BEGIN:VCARD\r\nFN:Dora\r\nORG:DORA\r\nTEL:4\r\nEND:VCARD\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string longName(80, 'x');
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        const char* args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"no card begins", "nobegin.vcf", "VERSION:3.0\r\nFN:Eva\r\nTEL:5\r\nEND:VCARD\r\n", "--import vcard nobegin.vcf",
+         1, "status 127: No hay datos\nNo se ha encontrado ninguna tarjeta (falta BEGIN:VCARD)\n"},
+        {"the last card cut off", "cut.vcf",
+         "BEGIN:VCARD\r\nFN:Bea\r\nORG:BEA\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ciro\r\nORG:CIRO\r\nTEL:3",
+         "--import vcard cut.vcf", 0,
+         "Contados 2 registros en contactos\nLa tarjeta CIRO est\xC3\xA1 cortada por el final del fichero: importada "
+         "hasta donde se ley\xC3\xB3\n"},
+        {"UTF-16 without a mark", "wide.vcf", utf16, "--import vcard wide.vcf", 0, "Contados 1 registros en contactos\n"},
+        {"a header of field names in UTF-8", "head.txt", "RAZON_SOCIAL,NOMBRE,TELEFONO\r\n\xC3\x81NGEL,Jos\xC3\xA9,7\r\n",
+         "--import standard head.txt", 0,
+         "Contados 1 registros en contactos\n1 l\xC3\xADnea de cabecera con los nombres de los campos omitida\n"},
+        {"every line refused", "refused.txt", "FINA,f,000\r\nGEMA,g,000\r\n", "--import standard refused.txt", 1,
+         "status 127: No hay datos\n2 l\xC3\xADneas no importadas: las nombra log.txt con su n\xC3\xBAmero de "
+         "l\xC3\xADnea\n"},
+        {"an empty file", "empty.txt", "", "--import standard empty.txt", 1, "status 127: No hay datos\n"},
+        {"a value longer than its field", "long.csv", "EMPRESA,NOMBRE\r\nHUGO," + longName + "\r\n",
+         "--import external long.csv --map EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE", 0,
+         "Contados 1 registros en contactos\n1 valores recortados al ancho del campo (el primero en HUGO)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.Write(c.name, c.bytes);
+        QrtRun r = Qrt(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea|;CIRO|Ciro|3;DORA|Dora|4;HUGO|" + std::string(60, 'x') +
+                          "|;\xC1NGEL|Jos\xE9|7");
+    std::string log = folder_.Read("log.txt");
+    EXPECT_NE(log.find("(line 1)"), std::string::npos) << log;
+    EXPECT_NE(log.find("(line 2)"), std::string::npos) << log;
 }
 
 }  // namespace

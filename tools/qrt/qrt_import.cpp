@@ -140,18 +140,28 @@ int QrtImport(const QrtImportArgs& args) {
     }
     progress.Clear();
     DynScope scope;
-    if (e == kErrDetailMessage) {
-        // The count, then each note (replaced characters, extra values, skipped cards) on a line.
-        std::string detail = Cp1252ToUtf8(StrToStd(ErrDetail()));
-        for (std::size_t at = 0;;) {
-            std::size_t end = detail.find("\r\n", at);
-            PrintLine(detail.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            if (end == std::string::npos) break;
-            at = end + 2;
-        }
-        return 0;
+    // The count (or "No hay datos", or the failure), then each note on a line of its own: replaced
+    // characters, extra values, skipped cards, lines not imported, values cut, what was written
+    // before a failure.
+    std::string text = Cp1252ToUtf8(StrToStd(e == kErrDetailMessage || e == kErrNoData ? ErrDetail() : ErrText(e)));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+        std::size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
     }
-    return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
+    int status = 0;
+    if (e == kErrNoData) {
+        PrintLine("status " + std::to_string(e) + ": " + lines[0]);
+        status = 1;
+    } else if (e == kErrDetailMessage) {
+        PrintLine(lines[0]);
+    } else {
+        status = PrintFailure(e, lines[0]);
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i) PrintLine(lines[i]);
+    return status;
 }
 
 }  // namespace rt::qrt

@@ -276,7 +276,10 @@ TEST_F(ContactExchangeTest, TwoPeopleAtOneOrganisationStayTwoContacts) {
     };
     for (int run = 0; run < 2; ++run) {
         ASSERT_EQ(ImportVcardFile(D(Path("acme.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
-        EXPECT_EQ(Detail(), "Contados 4 registros en contactos") << run;
+        // The third card's organisation is longer than the key's field: its end is cut, and said so.
+        EXPECT_EQ(Detail(), "Contados 4 registros en contactos\r\n1 valores recortados al ancho del campo (el primero "
+                            "en Sociedad Cooperativa Andaluza de Olivareros de la Sierra Sur)")
+            << run;
         EXPECT_EQ(Rows(), expected) << run;
     }
 }

@@ -32,6 +32,11 @@ TEST(ContactFormatsTest, EncodingDetectionAndConversion) {
         {"\xED\xA0\x80", TextEncoding::kCp1252},      // a surrogate
         {"\xF4\x90\x80\x80", TextEncoding::kCp1252},  // beyond U+10FFFF
         {"ok \xC3", TextEncoding::kCp1252},           // cut short
+        // UTF-16 without its mark, by where its zero bytes stand; one stray zero byte is no UTF-16.
+        {std::string("J\0o\0s\0\xE9\0", 8), TextEncoding::kUtf16Le},
+        {std::string("\0J\0o\0s\0\xE9", 8), TextEncoding::kUtf16Be},
+        {std::string("abc\0def", 7), TextEncoding::kCp1252},
+        {std::string("BEGIN:\r\nFN:A\0B\0C\0D\0E\0F\0G\0H\0I\0J\0K\0L\0M\0", 37), TextEncoding::kCp1252},
     };
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<int>(DetectEncoding(c.bytes)), static_cast<int>(c.expected)) << c.bytes;
@@ -39,6 +44,7 @@ TEST(ContactFormatsTest, EncodingDetectionAndConversion) {
     // UTF-16: a surrogate pair is one character, a lone one or an odd last byte U+FFFD.
     std::string le("\xFF\xFE" "A\0\x3D\xD8\x00\xDE\x00\xD8" "B\0" "C", 13);
     EXPECT_EQ(DecodeToUtf8(le, TextEncoding::kUtf16Le), "A\xF0\x9F\x98\x80\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    EXPECT_EQ(DecodeToUtf8(le.substr(2), TextEncoding::kUtf16Le), DecodeToUtf8(le, TextEncoding::kUtf16Le));
 
     // A file with the UTF-8 mark may still hold a byte of the code page: it stays that character.
     EXPECT_EQ(DecodeToUtf8("\xEF\xBB\xBF" "a\xF1\xC3\xB1", TextEncoding::kUtf8Bom), "a\xC3\xB1\xC3\xB1");
@@ -147,11 +153,19 @@ TEST(ContactFormatsTest, CardFieldRules) {
     EXPECT_EQ(CardToFields(many, 3)[kCardObservaciones], "Nota");
 }
 
-// What cannot be understood is left out; nothing fails.
+// What cannot be understood is left out; nothing fails. A card the end of the file cuts off is
+// given as far as it was read, and the reading tells so; a file in which no card begins says that.
 TEST(ContactFormatsTest, MalformedVcardsGiveWhatTheyCan) {
-    EXPECT_TRUE(VcardRead("").empty());
-    EXPECT_TRUE(VcardRead("BEGIN:VCARD\r\nFN:sin fin\r\n").empty());
-    EXPECT_TRUE(VcardRead("END:VCARD\r\n:\r\n;;;\r\n\r\n \r\n").empty());
+    VcardReadNotes notes;
+    EXPECT_TRUE(VcardRead("", &notes).empty());
+    EXPECT_FALSE(notes.begun);
+    std::vector<ContactCard> cut = VcardRead("BEGIN:VCARD\r\nFN:Ana\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:sin fin\r\nTEL:1", &notes);
+    ASSERT_EQ(cut.size(), 2u);
+    EXPECT_EQ(cut[1].fullName, "sin fin");
+    EXPECT_EQ(cut[1].phones.size(), 1u);
+    EXPECT_TRUE(notes.begun && notes.cutOff);
+    EXPECT_TRUE(VcardRead("END:VCARD\r\n:\r\n;;;\r\n\r\n \r\n", &notes).empty());
+    EXPECT_FALSE(notes.begun || notes.cutOff);
     std::vector<ContactCard> cards = VcardRead(
         "begin:vcard\nfn;encoding=quoted-printable:A=ZZ=4\nn:;;;;\nadr:;;;;;;\nTEL\nnote:fin\\\nend:vcard\n"
         "BEGIN:VCARD\r\nBEGIN:VCARD\r\nFN:Dentro\r\nEND:VCARD\r\nEND:VCARD\r\n");

@@ -187,7 +187,7 @@ TEST_F(ImportRunTest, AUtf16SourceIsConvertedBeforeItsHeaderIsRead) {
 
 TEST_F(ImportRunTest, AnExportReadBackByTheStandardImportGivesEveryContactBack) {
     db().ExecOk("INSERT INTO contactos VALUES ('Bar \"El Sol\"', 'O''Brien', 'Mayor, 5', ''), "
-                "('Zapater\xC3\xAD" "a', 'x', NULL, '9');");
+                "('Zapater\xED" "a', 'x', NULL, '9');");
     file_ = OpenTable("contactos");
     FileSelect(file_);
     std::vector<std::string> before = Rows();
@@ -201,6 +201,34 @@ TEST_F(ImportRunTest, AnExportReadBackByTheStandardImportGivesEveryContactBack) 
     EXPECT_EQ(Rows(), before);
 }
 
+// The count is durable when it is told: the run's relaxed commits end with one commit that waits for
+// the server's disk (a transaction with synchronous_commit on that writes to the server's log), after
+// the last block and before the count.
+TEST_F(ImportRunTest, TheRelaxedCommitsEndWithOneThatWaitsForTheDisk) {
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("in.txt", "ANA,a,,1\r\nBEA,b,,2\r\n");
+    ClearTrace();
+    ASSERT_EQ(ImportStandardBatch(D(folder_.RuntimePath() + "\\in.txt"), file_, TransHooks{}), kErrDetailMessage)
+        << Detail();
+    std::vector<std::string> s = Statements();
+    auto at = [&](const std::string& part, bool last) {
+        std::size_t found = s.size();
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i].find(part) != std::string::npos && (last || found == s.size())) found = i;
+        return found;
+    };
+    std::size_t relaxed = at("SET synchronous_commit = off", false);
+    std::size_t block = at("INSERT INTO \"contactos\"", true);
+    std::size_t durable = at("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true", true);
+    ASSERT_LT(durable, s.size());
+    EXPECT_LT(relaxed, block);
+    EXPECT_LT(block, durable);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|a||1", "BEA|b||2"}));
+    // The server runs the closing commit: the same statement on the test's own connection.
+    db().ExecOk("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true, 'quintara', 'import');");
+}
+
 // A record the server refuses (here by a CHECK constraint, in either pass) is logged with its line in
 // the user's file and skipped; every other record lands.
 TEST_F(ImportRunTest, ARecordTheServerRefusesIsLoggedWithItsLineAndTheOthersLand) {
@@ -211,7 +239,9 @@ TEST_F(ImportRunTest, ARecordTheServerRefusesIsLoggedWithItsLineAndTheOthersLand
     folder_.Write("in.csv", "EMPRESA,TEL,NOMBRE\r\nANA,5,nueva\r\nBEA,000,nueva\r\nCRIS,6,nueva\r\n"
                             "DORA,000,nueva\r\nEVA,7,nueva\r\n");
     ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO,NOMBRE=NOMBRE"), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Detail(), "Contados 3 registros en contactos");
+    // The closing message counts the lines that did not land and names the log that tells which.
+    EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n2 l\xEDneas no importadas: las nombra " +
+                            folder_.File("trace.txt") + " con su n\xFAmero de l\xEDnea");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|nueva||5", "BEA|vieja||1", "CRIS|nueva||6", "EVA|nueva||7"}));
     std::string log = folder_.Read("trace.txt");
     EXPECT_NE(log.find("Transfer: error 162 for key BEA (line 3)"), std::string::npos) << log;

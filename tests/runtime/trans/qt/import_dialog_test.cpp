@@ -5,6 +5,7 @@
 // question's cancellation importing nothing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -193,6 +194,50 @@ TEST_F(ImportDialogTest, TheVcardCommandsWriteAndReadBackTheContacts) {
     EXPECT_EQ(ImportVcard(), kErrDetailMessage) << Str(ErrDetail());
     EXPECT_EQ(robot.pending(), 0u);
     EXPECT_EQ(Rows(), before);
+}
+
+// The box tells what landed: a session the server ends in the middle of the standard import (a
+// trigger ends its own backend at the key K02100) shows the error with the records written before it,
+// never a count; a vCard file in which no card begins shows "No hay datos" and why.
+TEST_F(ImportDialogTest, TheBoxShowsTheFailureOrWhyNothingWasImported) {
+    db_.ExecOk("DELETE FROM contactos;");
+    std::string lines;
+    for (int i = 1; i <= 2500; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "K%05d", i);
+        lines += std::string(key) + ",n,,1\r\n";
+    }
+    folder_.Write("muchos.txt", lines);
+    folder_.Write("sin.vcf", "VERSION:3.0\r\nFN:Eva\r\nEND:VCARD\r\n");
+    db_.ExecOk("CREATE FUNCTION qnt_end() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF NEW.\"RAZON_SOCIAL\" = 'K02100' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+               "RETURN NEW; END $$;");
+    db_.ExecOk("CREATE TRIGGER qnt_end BEFORE INSERT ON contactos FOR EACH ROW EXECUTE FUNCTION qnt_end();");
+    struct Case {
+        const char* file;
+        ErrCode (*command)();
+        ErrCode outcome;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"muchos.txt", ImportStandard, kErrSqlError,
+         {"server closed the connection", "2000 registros quedaron grabados en contactos antes del fallo"}},
+        {"sin.vcf", ImportVcard, kErrNoData, {"No hay datos", "No se ha encontrado ninguna tarjeta (falta BEGIN:VCARD)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        UiRobot robot(20000);
+        const std::string path = folder_.path() + "/" + c.file;
+        robot.OnFileDialog([path](UiView& v) { v.AnswerFile(path); });
+        Answer(robot, "OK");
+        EXPECT_EQ(c.command(), c.outcome) << Str(ErrDetail());
+        EXPECT_EQ(robot.pending(), 0u);
+        ASSERT_EQ(robot.boxes_seen().size(), 1u);
+        const std::string& box = robot.boxes_seen()[0];
+        for (const std::string& text : c.told) EXPECT_NE(box.find(text), std::string::npos) << box;
+        EXPECT_EQ(box.find("Contados"), std::string::npos) << box;
+    }
+    EXPECT_EQ(Rows().size(), 2000u);
 }
 
 // Each question left unanswered imports nothing, shows no count and leaves config.txt alone.
