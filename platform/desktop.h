@@ -28,6 +28,7 @@ struct MsgBoxRequest {
     MsgIcon icon = MsgIcon::kInformation;
     MsgButtons buttons = MsgButtons::kOk;
     WinHandle owner = kNoWindow;  // the runtime window the box belongs to (none: the application)
+    bool escape_cancels = false;  // Escape and the close box answer kCancel, not the set's No
 };
 
 // The first (default) button of a set.

@@ -120,7 +120,19 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // Questions a person can answer: the forms' button and notes, file kinds, the column lists.
+    "\t0320 Aceptar"
+    "\t0321 L: un rango desde/hasta; S: un valor exacto. Sin marcar nada se exporta todo."
+    "\t0322 Ficheros de texto (%s),%s"
+    "\t0323 Todos los ficheros (%s),%s"
+    "\t0324 vCard (%s),%s"
+    "\t0325 Ficheros CSV (%s),%s"
+    "\t0326 Quitar asignaci\xF3n"
+    "\t0327 Origen"
+    "\t0328 Destino"
+    "\t0329 Nombre de la configuraci\xF3n"
+    "\t0330 Exportar para &hoja de c\xE1lculo...";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

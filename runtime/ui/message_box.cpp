@@ -65,9 +65,8 @@ std::uint8_t AnswerOf(MsgButton button) {
     }
 }
 
-}  // namespace
-
-std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind) {
+// Shows the box; with escape_cancels, Escape and the close box answer Cancel.
+std::uint8_t ShowBox(StrDesc text, StrDesc caption, std::uint16_t kind, bool escape_cancels) {
     const KindRow& row = kKinds[kind < std::size(kKinds) ? kind : std::uint16_t{kMsgInfo}];
     DynScope scope;
 
@@ -83,13 +82,24 @@ std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind) {
     request.icon = row.icon;
     request.buttons = row.buttons;
     request.owner = WinTop();
+    request.escape_cancels = escape_cancels;
 
     MsgButton pressed = desktop != nullptr ? desktop->ShowMessageBox(request) : MsgButton::kNone;
     if (pressed == MsgButton::kNone) pressed = LastButton(row.buttons);
     return AnswerOf(pressed);
 }
 
+}  // namespace
+
+std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind) { return ShowBox(text, caption, kind, false); }
+
 bool MsgAsk(StrDesc text) { return MsgShow(text, StrEmpty(), kMsgYesNo) == AnswerLetter(1); }
+
+MsgReply MsgAskOrCancel(StrDesc text) {
+    const std::uint8_t answer = ShowBox(text, StrEmpty(), kMsgYesNo, true);
+    if (answer == AnswerLetter(1)) return MsgReply::kYes;
+    return answer == kMsgAnswerCancel ? MsgReply::kCancel : MsgReply::kNo;
+}
 
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption) { return MsgShow(text, caption, kMsgInfo); }
 

@@ -29,6 +29,11 @@ std::uint8_t MsgShow(StrDesc text, StrDesc caption, std::uint16_t kind);
 // Asks a yes-or-no question (kind 5, catalog caption); true when the answer is the catalog's yes.
 bool MsgAsk(StrDesc text);
 
+// A yes-or-no question that the user may also leave: Escape or the close box answer kCancel (a box
+// the desktop cannot show answers kNo, as MsgAsk's does).
+enum class MsgReply : std::uint8_t { kYes, kNo, kCancel };
+MsgReply MsgAskOrCancel(StrDesc text);
+
 // An information box (kind 0) with the given caption.
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption);
 
