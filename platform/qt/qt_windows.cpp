@@ -338,16 +338,20 @@ void CentreOver(QWidget* w, QWidget* over) {
 constexpr int kTitleBarRoomPx = 150;
 
 // Widens a window whose caption would not fit its title bar: the caption measured in a bold face of
-// the application's font (title bars are commonly bold), plus the bar's icon and buttons.
-void FitCaption(QWidget* w) {
+// the application's font (title bars are commonly bold), plus the bar's icon and buttons. A control
+// that filled the window's width (a selection list's list) fills the new width.
+void FitCaption(RuntimeWindow* w) {
     const QString title = w->windowTitle();
     if (title.isEmpty()) return;
     QFont font = QApplication::font();
     font.setBold(true);
     const int need = QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoomPx;
-    if (w->width() >= need) return;
+    const int old = w->width();
+    if (old >= need) return;
     if (w->minimumWidth() == w->maximumWidth()) w->setFixedWidth(need);
     else w->resize(need, w->height());
+    for (QWidget* child : w->content()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->x() == 0 && child->width() == old) child->resize(need, child->height());
 }
 
 }  // namespace

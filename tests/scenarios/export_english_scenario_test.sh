@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The export's questions, the external import's column lists and the spreadsheet export in English
-# (--lang en), photographed: File -> Export answered with Return at every question writes every
+# (--lang en), under a window manager, photographed with their title bars: File -> Export answered with Return at every question writes every
 # contact; File -> Import -> External shows "Source" and, beside it on the right, "Target", both whole
 # on the screen; File -> Export for spreadsheet writes contactos.csv in UTF-8 with its mark and header.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
+scen_start_wm  # the captions are photographed in their title bars
 scen_make_db
 SCEN_LANG=en scen_launch
-scen_dialog
+expect_window "Quintara Contacts" >/dev/null || { cat "$scen_tmp/app.err" >&2; exit 1; }
 typed="$scen_tmp/home/Documents/contacts"
 expected="$(sql "SELECT count(*) FROM contactos")"
 
@@ -47,7 +48,7 @@ w=$(expect_window "Save As") && { shot en_sheet_1_file_dialog; key Return; }
 w=$(expect_window "Notice") && { shot en_sheet_2_count; key Return; }
 gone "Notice"
 sheet="$scen_tmp/home/Documents/contactos.csv"
-[[ "$(head -c 16 "$sheet" 2>/dev/null | od -An -c | tr -s ' ')" == " 357 273 277 R A Z O N _ S O C I A L" ]] ||
+[[ "$(head -c 15 "$sheet" 2>/dev/null | od -An -c | tr -s ' ')" == " 357 273 277 R A Z O N _ S O C I A L" ]] ||
     fail "the spreadsheet file does not begin with the UTF-8 mark and the header"
 [[ "$(wc -l <"$sheet" 2>/dev/null)" == "$((expected + 1))" ]] || fail "the spreadsheet file lacks contacts"
 grep -q "Alfarería Hermanos Muñoz" "$sheet" || fail "an accented contact is not in UTF-8"

@@ -59,6 +59,19 @@ scen_start_x() {
     export QT_QPA_PLATFORM=xcb
 }
 
+# A window manager (openbox) on the display, for scenarios that look at title bars: waits (bounded)
+# until it has taken the screen. It ends with the X server.
+scen_start_wm() {
+    openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    scen_log "openbox did not start"
+    return 1
+}
+
 sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 -d "$scen_db" -c "$1"; }
 
 # A database of the scenario's own holding the sample contacts, and the folder whose sqlparams.dat
