@@ -176,7 +176,10 @@ ErrCode ImportExternal() {
             StrDesc name = StrFromC(KnownCsvName(format));
             StrDesc question = FormatText(static_cast<std::uint16_t>(name.len + 384), MsgText(kMsgImportKnownFormat),
                                           StrToC(name));
-            if (MsgAsk(question)) return ImportKnownCsv(utf8, format, file, TransHooks{}, true);
+            // Yes converts, No falls back to the column lists, Escape leaves the import.
+            const MsgReply reply = MsgAskOrCancel(question);
+            if (reply == MsgReply::kCancel) return kErrCancelled;
+            if (reply == MsgReply::kYes) return ImportKnownCsv(utf8, format, file, TransHooks{}, true);
         }
     }
     ImportSource source;
