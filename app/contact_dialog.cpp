@@ -270,6 +270,7 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kImportExternal:
         case CommandKind::kImportVcard:
         case CommandKind::kExportVcard:
+        case CommandKind::kExportSheet:
             // The edits stay as they are: a transfer works on the file, not on the shown contact.
             ContactRunTransfer(command.kind);
             break;

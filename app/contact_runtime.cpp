@@ -198,6 +198,7 @@ void ContactRunTransfer(CommandKind kind) {
     if (kind == CommandKind::kImportExternal) ImportExternal();
     if (kind == CommandKind::kImportVcard) ImportVcard();
     if (kind == CommandKind::kExportVcard) ExportVcard();
+    if (kind == CommandKind::kExportSheet) ExportSheet();
 }
 
 }  // namespace rt

@@ -100,6 +100,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kPopup, kMsgMenuFile, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExport, kIdExport, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExportVcard, kMenuExportVcard, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuExportSheet, kMenuExportSheet, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuImport, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuImportStandard, kMenuImportStandard, nullptr},
     {MenuEntryKind::kItem, kMsgMenuImportExternal, kMenuImportExternal, nullptr},
@@ -159,6 +160,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuImportExternal: return {CommandKind::kImportExternal, 0, 0};
         case kMenuImportVcard: return {CommandKind::kImportVcard, 0, 0};
         case kMenuExportVcard: return {CommandKind::kExportVcard, 0, 0};
+        case kMenuExportSheet: return {CommandKind::kExportSheet, 0, 0};
         case kMenuAboutRuntime: return {CommandKind::kAboutRuntime, 0, 0};
         case kMenuAboutApplication: return {CommandKind::kAboutApplication, 0, 0};
         case kIdExit: return {CommandKind::kExit, 0, 0};

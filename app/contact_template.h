@@ -55,6 +55,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuImportExternal = 32777,
     kMenuImportVcard = 32790,
     kMenuExportVcard = 32791,
+    kMenuExportSheet = 32792,     // every contact for a spreadsheet (UTF-8 CSV)
     kMenuFirst = 59648,
     kMenuLast = 59649,
     kMenuNext = 59650,
@@ -124,6 +125,7 @@ enum class CommandKind : std::uint8_t {
     kImportExternal,
     kImportVcard,
     kExportVcard,
+    kExportSheet,
     kAboutRuntime, // the runtime's About box
     kAboutApplication,
     kExit,         // ends the dialog as Cancel does

@@ -12,6 +12,8 @@
 #include "runtime/sql/sql_connect.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/ui/error_box.h"
+#include "runtime/ui/screen.h"
+#include "runtime/vars/var_system.h"
 
 namespace rt {
 
@@ -32,7 +34,12 @@ ErrCode QuintaraStart(AppCallback hook) {
     // texts follow it.
     QuintaraLoadQtTranslations();
     const ErrCode code = RuntimeStart(request);
-    if (code == kOk) QuintaraLoadQtTranslations();
+    if (code == kOk) {
+        QuintaraLoadQtTranslations();
+        // Logical answers (the export's field choice, "Modo añadir") are check boxes showing their
+        // defaults, toggled with Space or a click.
+        SysBitsSet(kSysAuxStat, static_cast<std::uint16_t>(SysBits(kSysAuxStat) | kAuxCheckBoxes));
+    }
     return code;
 }
 

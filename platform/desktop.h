@@ -31,6 +31,7 @@ struct MsgBoxRequest {
     // The button Enter presses; kNone: the first of the set. A question whose Yes cannot be undone
     // names No here.
     MsgButton default_button = MsgButton::kNone;
+    bool escape_cancels = false;  // Escape and the close box answer kCancel, not the set's No
 };
 
 // The first button of a set.

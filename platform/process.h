@@ -29,6 +29,11 @@ std::u16string PlatformCommandLine();
 // The same text as runtime bytes (each character taken to Windows-1252).
 std::string PlatformCommandLineBytes();
 
+// A runtime path as a person reads it on this system ('/' separators), and a path so written back in
+// the runtime's form; both stay runtime bytes. For what the runtime shows and what people type.
+std::string PlatformPathShown(const std::string& path);
+std::string PlatformPathFromShown(const std::string& shown);
+
 // The current folder with '\' separators, empty when it cannot be had.
 std::string PlatformCurrentFolder();
 // Makes path the current folder: 0, or the system's error number.

@@ -303,6 +303,18 @@ std::string PlatformCommandLineBytes() {
     return out;
 }
 
+std::string PlatformPathShown(const std::string& path) {
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+std::string PlatformPathFromShown(const std::string& shown) {
+    std::string p = shown;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    return p;
+}
+
 std::string PlatformCurrentFolder() {
     char* cwd = ::getcwd(nullptr, 0);
     if (!cwd) return std::string();

@@ -95,6 +95,7 @@ enum ControlStyle : std::uint16_t {
     kStylePassword = 2,    // edits: characters hidden
     kStyleReadOnly = 4,    // edits: not editable
     kStyleBorder = 8,      // edits and lists: a sunken frame
+    kStyleDefault = 16,    // buttons: the window's default button, drawn as such
 };
 
 struct ControlRequest {

@@ -95,6 +95,7 @@ WinHandle QtDesktop::ControlCreate(const ControlRequest& request) {
             auto* button = new QPushButton(text, parent);
             // Enter on a focused button presses it, as Space does.
             button->setAutoDefault(true);
+            if (request.style & kStyleDefault) button->setDefault(true);
             w = button;
             break;
         }

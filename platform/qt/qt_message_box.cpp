@@ -1,6 +1,7 @@
 // Message boxes on the Qt desktop: a modal QMessageBox with the request's icon, buttons and caption.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 #include "platform/qt/qt_desktop.h"
@@ -79,6 +80,13 @@ MsgButton QtDesktop::ShowMessageBox(const MsgBoxRequest& request) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
     box.setDefaultButton(ToQtButton(MsgDefaultButton(request)));
+    // A question that Escape must cancel (rather than answer No) gets a Cancel of its own, hidden:
+    // the box has only Yes and No to show, and Escape or its close box press the hidden one.
+    if (request.escape_cancels) {
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        cancel->hide();
+        box.setEscapeButton(cancel);
+    }
     box.exec();
 
     QAbstractButton* clicked = box.clickedButton();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
@@ -333,6 +334,26 @@ void CentreOver(QWidget* w, QWidget* over) {
     w->move(x, y);
 }
 
+// Room a window manager's title bar takes beside its caption: the window's icon and its buttons.
+constexpr int kTitleBarRoomPx = 150;
+
+// Widens a window whose caption would not fit its title bar: the caption measured in a bold face of
+// the application's font (title bars are commonly bold), plus the bar's icon and buttons. A control
+// that filled the window's width (a selection list's list) fills the new width.
+void FitCaption(RuntimeWindow* w) {
+    const QString title = w->windowTitle();
+    if (title.isEmpty()) return;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int need = QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoomPx;
+    const int old = w->width();
+    if (old >= need) return;
+    if (w->minimumWidth() == w->maximumWidth()) w->setFixedWidth(need);
+    else w->resize(need, w->height());
+    for (QWidget* child : w->content()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->x() == 0 && child->width() == old) child->resize(need, child->height());
+}
+
 }  // namespace
 
 // ---- Windows ----
@@ -414,6 +435,7 @@ void QtDesktop::WindowShow(WinHandle window, bool visible, bool maximised) {
         QWidget* over = WorkingWindow(*entry, w);
         if (MakeModalOver(w, over)) entry->over = over;
         if (over != nullptr) w->setWindowIcon(over->windowIcon());
+        FitCaption(w);
         if (entry->centre) CentreOver(w, over);
     }
     if (maximised) w->showMaximized();

@@ -165,7 +165,19 @@ constexpr char kBlock3[] =
     "\t0302 %s valores recortados al ancho del campo (el primero en %s)"
     "\t0303 %s l\xED" "nea de cabecera con los nombres de los campos omitida"
     "\t0304 No se ha encontrado ninguna tarjeta (falta BEGIN:VCARD)"
-    "\t0305 La tarjeta %s est\xE1" " cortada por el final del fichero: importada hasta donde se ley\xF3";
+    "\t0305 La tarjeta %s est\xE1" " cortada por el final del fichero: importada hasta donde se ley\xF3"
+    // Questions a person can answer: the forms' button and notes, file kinds, the column lists.
+    "\t0320 Aceptar"
+    "\t0321 L: un rango desde/hasta; S: un valor exacto. Sin marcar nada se exporta todo."
+    "\t0322 Ficheros de texto (%s),%s"
+    "\t0323 Todos los ficheros (%s),%s"
+    "\t0324 vCard (%s),%s"
+    "\t0325 Ficheros CSV (%s),%s"
+    "\t0326 Quitar asignaci\xF3n"
+    "\t0327 Origen"
+    "\t0328 Destino"
+    "\t0329 Nombre de la configuraci\xF3n"
+    "\t0330 Exportar para &hoja de c\xE1lculo...";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -167,6 +167,20 @@ inline constexpr char kMsgImportHeaderSkipped[] = "0303";  // header lines of fi
 inline constexpr char kMsgImportNoCard[] = "0304";         // a vCard file without BEGIN:VCARD
 inline constexpr char kMsgImportCardCutOff[] = "0305";     // the last card cut off by the end of the file: its name
 
+// Questions a person can answer: the forms' button and notes, the file dialogs' kinds, the column
+// lists' words, the spreadsheet export's menu item.
+inline constexpr char kMsgFormOk[] = "0320"; // the field-entry dialog's confirming button
+inline constexpr char kMsgLimitsNote[] = "0321"; // the limits choice's line under its fields
+inline constexpr char kMsgFilesText[] = "0322"; // the file dialogs' kinds: description, patterns
+inline constexpr char kMsgFilesEvery[] = "0323";
+inline constexpr char kMsgFilesVcard[] = "0324";
+inline constexpr char kMsgFilesCsv[] = "0325";
+inline constexpr char kMsgMapUnassign[] = "0326"; // the column lists of the external import: the item that frees a column, the captions
+inline constexpr char kMsgMapSource[] = "0327";
+inline constexpr char kMsgMapTarget[] = "0328";
+inline constexpr char kMsgSaveConfigName[] = "0329"; // the caption of the saved definition's name question
+inline constexpr char kMsgMenuExportSheet[] = "0330"; // the menu item of the spreadsheet export
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

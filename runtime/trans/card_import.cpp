@@ -37,7 +37,6 @@ namespace {
 // The most a header line of a mail program's CSV takes (Outlook's has about ninety columns).
 constexpr std::size_t kHeaderBytes = 1u << 16;
 
-constexpr std::uint16_t kAnyFileKind = 0;    // FileSelectKind: any file
 constexpr std::uint16_t kExportBlockRows = 4096;
 constexpr std::uint16_t kNoField = 0xFFFF;
 
@@ -171,7 +170,7 @@ ErrCode ImportVcard() {
     std::string path;
     {
         DynScope scope;
-        path = StrToStd(FileSelectKind(false, kAnyFileKind));
+        path = StrToStd(FileSelectKind(false, kFileKindVcard));
     }
     if (path.empty()) return 0;
     DynScope scope;
@@ -287,7 +286,8 @@ ErrCode ExportVcard() {
     std::string path;
     {
         DynScope scope;
-        path = StrToStd(FileSelectKind(true, kAnyFileKind));
+        // The dialog starts with the data file's name as a vCard file ("contactos.vcf").
+        path = StrToStd(FileSelectNamed(true, kFileKindVcard, StrConcat(FileName(file, kFileNameBare), S(".vcf"))));
     }
     if (path.empty()) return 0;
     std::uint32_t count = 0;

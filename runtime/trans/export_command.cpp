@@ -1,12 +1,70 @@
 // Keeps the export command of the contact dialog: the transfer command with the delimited export's
-// mode and nothing else, so every choice (file, limits, fields, output) is the user's.
+// mode and nothing else, so every choice (file, limits, fields, output) is the user's. And the
+// spreadsheet export, the same engine run without questions over a plan of its own.
 #include "runtime/trans/export_command.h"
 
+#include <string>
+
+#include "runtime/data/file_table.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_command.h"
+#include "runtime/trans/trans_delim.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/trans_run.h"
+#include "runtime/trans/trans_writer.h"
+#include "runtime/ui/error_box.h"
+#include "runtime/ui/file_select.h"
+#include "runtime/vars/var_system.h"
 
 namespace rt {
 
+namespace {
+
+// The header of the spreadsheet export: the mark, then the fields' names (quoted when a name holds
+// the delimiter or a quote).
+std::string SheetHeader(std::uint8_t file) {
+    std::string header = kUtf8Mark;
+    DynScope scope;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
+        if (i != 1) header += ',';
+        std::string name = StrToStd(FieldName(file, i));
+        if (name.find_first_of(",\"") != std::string::npos) DelimAppendQuoted(StrViewStd(name), kDelimQuote, &header);
+        else header += name;
+    }
+    return header;
+}
+
+}  // namespace
+
 ErrCode ExportCommand() { return TransCommandFor(kTransExportDelimited); }
+
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
+    TransferPlan plan;
+    // Without questions, in the order of the first key, every field (no STRUCT$), replacing the file.
+    plan.mode = static_cast<TransMode>(kTransExportDelimited | kTransBatch);
+    plan.file = file;
+    plan.target = StrToStd(path);
+    plan.key = 1;
+    plan.header = SheetHeader(file);
+    const ErrCode e = TransRunPlan(plan, TransHooks{});
+    if (count != nullptr) *count = SysCount32();
+    return e;
+}
+
+ErrCode ExportSheet() {
+    const std::uint8_t file = FileResolve(kCurrentFile);
+    std::string path;
+    {
+        DynScope scope;
+        path = StrToStd(FileSelectNamed(true, kFileKindCsv, StrConcat(FileName(file, kFileNameBare), S(".csv"))));
+    }
+    if (path.empty()) return 0;
+    std::uint32_t count = 0;
+    ErrCode e = ExportSheetFile(file, StrViewStd(path), &count);
+    if (e == 0) e = TransCountMessage(count, file);
+    ErrShow(e);
+    return e;
+}
 
 }  // namespace rt

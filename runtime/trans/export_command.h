@@ -1,11 +1,25 @@
 // The contact dialog's "Exportar": the delimited export of the transfer command, every question
-// asked of the user, its outcome shown by the transfer itself.
+// asked of the user, its outcome shown by the transfer itself. And the spreadsheet export: every field
+// of every record in key order, in UTF-8 under a header of the fields' names, written by the same
+// engine.
 #pragma once
+#include <cstdint>
 #include "runtime/text/str_desc.h"
 
 namespace rt {
 
 // The transfer command of the delimited export: 122 when a question was cancelled, else the run's outcome.
 ErrCode ExportCommand();
+
+// Writes every field of every record of file, in the order of its first key, to path (created or
+// emptied): UTF-8's byte-order mark, a header line of the fields' names, then one line per record;
+// values separated by ',', texts quoted as CSV quotes them, CR LF after every line. A spreadsheet
+// opens it with every accent right, and the external import reads it back without a column map.
+// *count receives the records written.
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
+
+// Asks for the file (spreadsheet files first, starting with the data file's name and ".csv") and
+// writes the current data file to it; the count or the failure is shown. 0 when no file was chosen.
+ErrCode ExportSheet();
 
 }  // namespace rt

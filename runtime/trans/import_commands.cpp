@@ -26,10 +26,8 @@
 namespace rt {
 namespace {
 
-constexpr std::uint16_t kSourceKind = 0;  // FileSelectKind: any file
 constexpr std::uint16_t kNoChoice = 0xFFFF;
 constexpr StrDesc kStoredMapQuestion = S("Se ha encontrado una estructura valida. \xBFQuiere visualizarla?");
-constexpr StrDesc kUnassign = S("UnAssign");
 constexpr std::size_t kShownNameMax = 1024;  // of an unknown field named in a message
 constexpr std::size_t kMessageRoom = 512;    // for the message's own text around it
 
@@ -39,7 +37,7 @@ std::string ListItem(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// The working list as the "Origen" window shows it: column -> field.
+// The working list as the source window ("Origen") shows it: column -> field.
 std::string ShownList(const std::vector<ImportMapItem>& working) {
     std::string out;
     for (std::size_t i = 0; i < working.size(); ++i) {
@@ -50,10 +48,11 @@ std::string ShownList(const std::vector<ImportMapItem>& working) {
     return out;
 }
 
-// The source path chosen in the open dialog; empty when none.
-std::string AskSource() {
+// The source path chosen in the open dialog, which offers the import's own kind of file first;
+// empty when none.
+std::string AskSource(std::uint16_t kind) {
     DynScope scope;
-    return StrToStd(FileSelectKind(false, kSourceKind));
+    return StrToStd(FileSelectKind(false, kind));
 }
 
 // The contact a line names: the values of the columns the plan moves into its key field.
@@ -111,14 +110,25 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
     std::vector<std::string> fields = ImportItems(StrToStd(fieldNames), ',');
     std::string destino = StrToStd(fieldNames);
     destino += destino.empty() ? "" : ",";
-    destino += StrToStd(kUnassign);
+    {
+        DynScope scope;
+        destino += ListItem(StrToStd(MsgText(kMsgMapUnassign)));
+    }
     for (;;) {
         std::string shown = ShownList(working);
         if (shown.size() > 0xFFFF) break;
-        std::uint16_t column = SelectList(S("Origen"), StrViewStd(shown), kSelectOwnWindow | kSelectListBox);
-        if (column == 0 || column == kNoChoice || column > working.size()) break;
-        std::uint16_t field =
-            SelectList(S("Destino"), StrViewStd(destino), kSelectOwnWindow | kSelectListBox | kSelectNextToFocus);
+        DynScope scope;
+        std::uint16_t column = SelectList(MsgText(kMsgMapSource), StrViewStd(shown),
+                                          kSelectOwnWindow | kSelectListBox | kSelectKeepShown);
+        if (column == 0 || column == kNoChoice || column > working.size()) {
+            SelectListCloseKept();
+            break;
+        }
+        // The fields' list stands to the right of the columns' list, which stays in view, and goes
+        // first; then the columns' list closes too.
+        std::uint16_t field = SelectList(MsgText(kMsgMapTarget), StrViewStd(destino),
+                                         kSelectOwnWindow | kSelectListBox | kSelectBesideLast);
+        SelectListCloseKept();
         if (field == 0 || field == kNoChoice) continue;
         std::size_t i = column - 1u;
         working[i].field = field <= fields.size() ? ImportUnquote(fields[field - 1u]) : std::string();
@@ -142,7 +152,14 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
     notes.replaced = source->replaced;
     notes.firstReplaced = KeyOfLine(plan, source->semicolon ? ImportCommaLine(source->firstReplaced)
                                                             : source->firstReplaced);
-    if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return e;
+    // A header of the file's own field names maps itself every time: there is nothing to remember.
+    bool own = false;
+    {
+        DynScope scope;
+        own = map == ImportMapOfFieldNames(source->header, FieldNameList(file, false));
+    }
+    if (!own)
+        if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return e;
     std::string work;
     if (ErrCode e = ImportWriteWorkFile(source, &work)) return e;
     ErrCode e;
@@ -154,8 +171,29 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
     return e;
 }
 
+std::string ImportMapOfFieldNames(const std::string& header, StrDesc fieldNames) {
+    std::vector<std::string> fields = ImportItems(StrToStd(fieldNames), ',');
+    for (std::string& f : fields) f = ImportUnquote(f);
+    const std::vector<std::string> columns = ImportItems(header, ',');
+    // Only a header of every field, each once: a file of a few columns that happen to be field
+    // names may be meant for other fields, and its matching stays the user's.
+    if (columns.size() != fields.size()) return std::string();
+    std::string map;
+    std::vector<bool> named(fields.size(), false);
+    for (const std::string& item : columns) {
+        const std::string column = ImportUnquote(item);
+        std::size_t i = 0;
+        while (i < fields.size() && (named[i] || fields[i] != column)) ++i;
+        if (i == fields.size() || column.empty()) return std::string();
+        named[i] = true;
+        if (!map.empty()) map += ',';
+        map += column + "=" + column;
+    }
+    return map;
+}
+
 ErrCode ImportStandard() {
-    std::string source = AskSource();
+    std::string source = AskSource(kFileKindText);
     if (source.empty()) return 0;
     std::uint8_t file = FileResolve(kCurrentFile);
     DynScope scope;
@@ -164,7 +202,7 @@ ErrCode ImportStandard() {
 
 ErrCode ImportExternal() {
     std::uint8_t file = FileResolve(kCurrentFile);
-    std::string path = AskSource();
+    std::string path = AskSource(kFileKindCsv);
     if (path.empty()) return 0;
     ErrCode e;
     {
@@ -176,7 +214,10 @@ ErrCode ImportExternal() {
             StrDesc name = StrFromC(KnownCsvName(format));
             StrDesc question = FormatText(static_cast<std::uint16_t>(name.len + 384), MsgText(kMsgImportKnownFormat),
                                           StrToC(name));
-            if (MsgAsk(question)) return ImportKnownCsv(utf8, format, file, TransHooks{}, true);
+            // Yes converts, No falls back to the column lists, Escape leaves the import.
+            const MsgReply reply = MsgAskOrCancel(question);
+            if (reply == MsgReply::kCancel) return kErrCancelled;
+            if (reply == MsgReply::kYes) return ImportKnownCsv(utf8, format, file, TransHooks{}, true);
         }
     }
     ImportSource source;
@@ -197,14 +238,25 @@ ErrCode ImportExternal() {
     std::string map = stored;
     {
         DynScope scope;
-        if (!found || MsgAsk(kStoredMapQuestion)) map = MapDialog(source.header, FieldNameList(file, false), stored);
+        // A header that names only the file's fields (the spreadsheet export's) is its own map.
+        StrDesc names = FieldNameList(file, false);
+        if (!found) map = ImportMapOfFieldNames(source.header, names);
+        // Escape at a question leaves the import (122); No to seeing the stored map imports with it.
+        MsgReply see = found ? MsgAskOrCancel(kStoredMapQuestion) : MsgReply::kNo;
+        if (see == MsgReply::kCancel) {
+            map.clear();
+            e = kErrCancelled;
+        } else if (see == MsgReply::kYes || map.empty()) {
+            map = MapDialog(source.header, names, stored);
+        }
     }
-    bool confirmed = false;
+    MsgReply confirmed = MsgReply::kNo;
     if (!map.empty()) {
         DynScope scope;
-        confirmed = MsgAsk(MsgText(kMsgTransConfirm));
+        confirmed = MsgAskOrCancel(MsgText(kMsgTransConfirm));
     }
-    e = confirmed ? ImportExternalWithMap(&source, map, TransHooks{}, true) : 0;
+    if (confirmed == MsgReply::kCancel) e = kErrCancelled;
+    e = confirmed == MsgReply::kYes ? ImportExternalWithMap(&source, map, TransHooks{}, true) : e;
     ImportSourceClose(&source);
     return e;
 }

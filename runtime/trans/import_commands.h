@@ -13,10 +13,14 @@ namespace rt {
 ErrCode ImportStandard();
 ErrCode ImportExternal();
 
-// The two-list dialog: the header's columns ("Origen") and, for a chosen column, the fields and
-// "UnAssign" ("Destino"). Gives the columns assigned, "column=field,..." in column order (empty when
+// The two-list dialog: the header's columns (kMsgMapSource, "Origen") and, beside it for a chosen
+// column, the fields and kMsgMapUnassign ("Destino"). Gives the columns assigned, "column=field,..." in column order (empty when
 // none). storedMap's assignments are shown to start with.
 std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::string& storedMap);
+
+// The map of a header that names every one of fieldNames once, in any order (the spreadsheet export's
+// header): "NAME=NAME,..." in column order; empty for any other header.
+std::string ImportMapOfFieldNames(const std::string& header, StrDesc fieldNames);
 
 // The external import of an open source with a chosen map: the map remembered for the header, the
 // work file written, both passes run, the work file removed. show: the outcome in a message box.

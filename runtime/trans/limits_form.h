@@ -18,8 +18,9 @@ constexpr unsigned char kLimitsSelection = 'S';
 // "'NAME(L/S):':'A1'" for each listed field, joined with ','. On DynStrings.
 StrDesc LimitsChoiceForm(std::uint8_t file);
 
-// Shows the choice dialog (caption kMsgLimitFieldsChoice, the choice spec) and gives its values text: empty when the
-// user cancelled it or left every field blank. On DynStrings.
+// Shows the choice dialog (caption kMsgLimitFieldsChoice, the choice spec, the note kMsgLimitsNote under the
+// fields) and gives its values text: empty only when the user cancelled it. Confirmed with every field blank it
+// gives one empty item per field, which means no limits. On DynStrings.
 StrDesc LimitsChoose(std::uint8_t file);
 
 // The limits spec of an answer (a comma list, one item per field in field order): for an L two

@@ -132,7 +132,7 @@ ErrCode Prepare(StrDesc command, TransMode mode, TransGiven* given) {
     // The export fields.
     if (mode & kTransExternFile) {
         TransAnswer a = TransAsk(MsgText(kMsgFieldsChoice), FieldChoiceForm(file));
-        if (a.values.len == 0 && SysVar(kSysLastKey) == kKeyEscape) return kErrCancelled;
+        if (a.status != 0) return TransAskOutcome(a);
         given->fields = a.values.len != 0 ? TickedFields(file, a.values) : std::vector<TransferField>{};
     }
     // The update expression of an internal update.
@@ -148,8 +148,10 @@ ErrCode Prepare(StrDesc command, TransMode mode, TransGiven* given) {
         if (update.len == 0) return kErrCancelled;
         given->write = StrToStd(update);
     }
-    // The relational-update type: any answer but 0 keeps relational updates on during the run.
-    if (TransHas(mode, kTransUpdate | kTransExternFile)) {
+    // The relational-update type: any answer but 0 keeps relational updates on during the run. A
+    // file without relational statements has nothing it could keep on: the question is left out
+    // and the answer is 0.
+    if (TransHas(mode, kTransUpdate | kTransExternFile) && FileCtrl(file).relationMark != kNone) {
         TransAnswer a = TransAsk(MsgText(kMsgRelationalUpdate), MsgText(kMsgRelationalTypeForm));
         if (a.status != 0) return kErrCancelled;
         StrDesc type = TransAnswerItem(a.values, 1);
@@ -157,7 +159,7 @@ ErrCode Prepare(StrDesc command, TransMode mode, TransGiven* given) {
     }
     if (!(mode & kTransBatch)) {
         ErrCode e = SaveDefinition(*given, mode);
-        if (e >= kErrFirstFailure) return e;
+        if (e == kErrCancelled || e >= kErrFirstFailure) return e;
     }
     return 0;
 }

@@ -75,14 +75,18 @@ ErrCode TransDefinitionSave(StrDesc file, StrDesc name, TransMode mode) {
 
 ErrCode TransSaveConfig(TransMode mode) {
     DynScope scope;
-    if (!MsgAsk(MsgText(kMsgSaveConfigQuestion))) return scope.Release(0);
+    // Escape leaves the whole command, as at every other question; No goes on without saving.
+    const MsgReply reply = MsgAskOrCancel(MsgText(kMsgSaveConfigQuestion));
+    if (reply == MsgReply::kCancel) return scope.Release(kErrCancelled);
+    if (reply == MsgReply::kNo) return scope.Release(0);
     StrDesc file = TransDefinitionsFile(StrEmpty());
     for (;;) {
         std::uint16_t mark = DynMark();
-        TransAnswer a = TransAsk(StrEmpty(), MsgText(kMsgTransFileForm));
+        TransAnswer a = TransAsk(MsgText(kMsgSaveConfigName), MsgText(kMsgTransFileForm));
         if (a.status != 0) return scope.Release(TransAskOutcome(a));
+        // A name left blank saves nothing and lets the command go on.
         StrDesc name = TransAnswerItem(a.values, 1);
-        ErrCode e = name.len == 0 ? ErrCode{kErrCancelled} : TransDefinitionSave(file, name, mode);
+        ErrCode e = name.len == 0 ? ErrCode{0} : TransDefinitionSave(file, name, mode);
         DynRelease(mark);
         if (e != kErrFileExists) return scope.Release(e);
         ErrShow(e);

@@ -24,7 +24,8 @@ StrDesc TransDefinitionNames(StrDesc file);
 ErrCode TransDefinitionSave(StrDesc file, StrDesc name, TransMode mode);
 
 // Asks whether to save the configuration and under which name (asked again for a name in use); 0
-// when the user does not want it saved, 122 when the name question was cancelled.
+// when the user does not want it saved or leaves the name blank, 122 when either question was left
+// with Escape.
 ErrCode TransSaveConfig(TransMode mode);
 
 }  // namespace rt

@@ -255,14 +255,16 @@ ErrCode InteractiveProgress(void* context, StrDesc keyText, std::uint32_t step) 
     return p->total != 0 ? ProgressStep(p->total, s, keyText) : ProgressText(0, s, keyText);
 }
 
-// The external file asked for: 0 with *target set, or 122.
+// The external file asked for: 0 with *target set, or 122. The dialog offers text files first and
+// adds ".txt" to a name saved without an extension; the form shows the path as people write it.
 ErrCode AskTarget(TransMode* mode, std::string* target) {
     DynScope scope;
-    StrDesc chosen = FileSelectKind(!(*mode & kTransImport), kFileRestoreFolder);
+    StrDesc chosen = FileSelectKind(!(*mode & kTransImport), kFileKindText | kFileRestoreFolder);
     if (chosen.len == 0) return kErrCancelled;
-    TransAnswer a = TransAsk(MsgText(kMsgFileSelection), FormatText(0xFFFF, MsgText(kMsgTransFileAppendForm), StrToC(chosen)));
+    TransAnswer a = TransAsk(MsgText(kMsgFileSelection),
+                             FormatText(0xFFFF, MsgText(kMsgTransFileAppendForm), StrToC(PathShown(chosen))));
     if (a.status != 0) return kErrCancelled;
-    StrDesc name = TransAnswerItem(a.values, 1);
+    StrDesc name = PathFromShown(TransAnswerItem(a.values, 1));
     if (name.len == 0) return kErrCancelled;
     StrDesc append = TransAnswerItem(a.values, 2);
     if (IsYes(append) || (StrToNum(append) & 1) != 0) *mode |= kTransAppend;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/cp1252.h"
+
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -36,6 +38,12 @@ StrDesc TrimSpaces(StrDesc text) {
     }
     while (end > begin && text.ptr[end - 1] == ' ') --end;
     return StrDesc{text.ptr + begin, static_cast<std::uint16_t>(end - begin)};
+}
+
+bool IsPlainAscii(StrDesc value) {
+    for (std::uint16_t i = 0; i < value.len; ++i)
+        if (static_cast<unsigned char>(value.ptr[i]) >= 0x80) return false;
+    return true;
 }
 
 // A stored number that reads as zero ("0", "0.00", "-.0"); blanks were trimmed already.
@@ -159,6 +167,8 @@ void TransWriteLayoutOfFields(std::uint8_t file, TransMode mode, const std::vect
 }
 
 ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out) {
+    const std::size_t mark = sizeof(kUtf8Mark) - 1;
+    layout->utf8 = !header.IsError() && header.len >= mark && std::memcmp(header.ptr, kUtf8Mark, mark) == 0;
     bool readable = (layout->mode & kTransHumanRead) != 0;
     if (readable) {
         // Titles: a field taken for an empty STRUCT$ is titled by its name in its display width; an
@@ -222,6 +232,17 @@ ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {
         }
         if (delimited) {
             value = TrimSpaces(value);
+            // A UTF-8 file takes each value's accented letters as UTF-8; a plain value is its own
+            // UTF-8 and is not copied.
+            std::string utf8;
+            if (layout.utf8 && !IsPlainAscii(value)) {
+                utf8 = Cp1252ToUtf8(std::string(value.ptr, value.len));
+                if (utf8.size() > 0xFFFF) {
+                    DynRelease(mark);
+                    return kErrStringTooLong;
+                }
+                value = StrViewStd(utf8);
+            }
             if (text || sql) {
                 DelimAppendQuoted(value, sql ? kSqlQuote : kDelimQuote, out);
             } else if (!ReadsAsZero(value)) {

@@ -28,7 +28,12 @@ struct TransWriteLayout {
     std::string delimiter = ",";
     std::uint16_t capacity = 16384;  // the longest line
     std::vector<TransColumn> columns;
+    bool utf8 = false;               // values in UTF-8: the header began with UTF-8's byte-order mark
 };
+
+// The byte-order mark of UTF-8. A header that begins with it makes the export a UTF-8 file (the
+// spreadsheet export): every value is then written in UTF-8 too.
+inline constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // The columns of STRUCT$ (or of every field) of the file.
 ErrCode TransWriteLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structList, StrDesc delimiter,
@@ -43,7 +48,7 @@ bool TransIsTextType(char type);
 
 // Appends the header to out: header when not empty, else for HUMAN_READ the titles and a line of '='
 // (column widths are settled here), each line ended by CR LF; with STREAM one more CR LF follows.
-// Nothing for other modes without a header.
+// Nothing for other modes without a header. A header beginning with kUtf8Mark sets layout->utf8.
 ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out);
 
 // Appends the current record's export line (without line end) to out: 0, the failure of an item's

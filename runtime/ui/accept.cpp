@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/options.h"
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
@@ -260,7 +262,9 @@ ErrCode AcceptWinSelect(StrDesc form, std::uint16_t flags) {
     return result;
 }
 
-AcceptResult Accept(StrDesc caption, StrDesc form) {
+AcceptResult Accept(StrDesc caption, StrDesc form) { return AcceptNoted(caption, form, StrEmpty()); }
+
+AcceptResult AcceptNoted(StrDesc caption, StrDesc form, StrDesc note) {
     AcceptResult result;
     const std::uint16_t mark = DynMark();
     const WinHandle owner = WinTop();
@@ -304,18 +308,35 @@ AcceptResult Accept(StrDesc caption, StrDesc form) {
     }
     if (status == 0) {
         ScreenActionSet(AcceptHandler);
-        // The window: the fields' extent, the "Ok" button below the last row, 14 columns in from
-        // the right edge.
-        const int ok_row = g_extent.rows + 2;
-        const int width = CellX(g_extent.columns) + CellWidthPx();
+        // The window: the fields' extent, the note (when given) on the row after the fields, the
+        // "Aceptar" button below them, 14 columns in from the right edge. The button is the
+        // window's default: Return on the last field and Ctrl+Return on any field confirm.
+        const std::u16string note_text = UiText(note);
+        const int note_row = g_extent.rows + 2;
+        const int ok_row = note_text.empty() ? g_extent.rows + 2 : note_row + 2;
+        const int columns = std::max<int>(g_extent.columns, static_cast<int>(note_text.size()) + 1);
+        const int width = CellX(columns) + CellWidthPx();
         const int height = CellY(ok_row) + CellHeightPx() + CellHeightPx() / 2;
         d->WindowSetRect(window, WinDialogRect(owner, width, height));
+        if (!note_text.empty()) {
+            ControlRequest line;
+            line.parent = window;
+            line.kind = ControlKind::kLabel;
+            line.id = kIdAcceptNote;
+            line.text = note_text;
+            line.rect = WinRect{CellX(0), CellY(note_row), CellsWide(columns), CellHeightPx()};
+            d->ControlSetFont(d->ControlCreate(line), UiControlFont());
+        }
         ControlRequest ok;
         ok.parent = window;
         ok.kind = ControlKind::kButton;
         ok.id = kIdOk;
-        ok.text = u"Ok";
-        ok.rect = WinRect{CellX(g_extent.columns - kOkFromRight), CellY(ok_row), CellsWide(kOkWidthChars), CellHeightPx()};
+        ok.style = kStyleDefault;
+        {
+            DynScope scope;
+            ok.text = UiText(MsgText(kMsgFormOk));
+        }
+        ok.rect = WinRect{CellX(columns - kOkFromRight), CellY(ok_row), CellsWide(kOkWidthChars), CellHeightPx()};
         if (d->ControlCreate(ok) == kNoWindow) status = kErrWindowsControl;
     }
     if (status != 0) {

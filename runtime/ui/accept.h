@@ -24,6 +24,8 @@ struct AcceptResult {
 // Runs the dialog (or, when _INHND names an input with a line left, gives that line as the values
 // without showing anything). The caption may be empty.
 AcceptResult Accept(StrDesc caption, StrDesc form);
+// Accept with one line of text under the fields that tells how to answer them (empty: none).
+AcceptResult AcceptNoted(StrDesc caption, StrDesc form, StrDesc note);
 
 // Layout flags of AcceptWinSelect.
 enum AcceptLayout : std::uint16_t {

@@ -26,9 +26,11 @@ struct KindRow {
     const char* caption;     // catalog code, null for none
     std::uint16_t ext;       // extension number
     const char* initial;     // initial name after the prefix
+    const char* patterns = nullptr;  // the desktop kinds: their patterns, and their default extension
+    const char* suffix = nullptr;    // (a desktop kind's last pair is kMsgFilesEvery, "*")
 };
 
-// Kinds 0 to 10; every other kind reads as kind 0.
+// Kinds 0 to 13; every other kind reads as kind 0.
 constexpr KindRow kKinds[] = {
     {nullptr, 0, "*"},
     {kMsgFilesStructure, 5, "DICC.DAT"},
@@ -41,6 +43,9 @@ constexpr KindRow kKinds[] = {
     {kMsgTextFiles, 11, "*.TXT"},
     {nullptr, 0, "*"},
     {kMsgFilesStructure, 5, "*.DAT"},
+    {kMsgFilesText, 0, "", "*.txt *.csv", "txt"},
+    {kMsgFilesCsv, 0, "", "*.csv *.txt", "csv"},
+    {kMsgFilesVcard, 0, "", "*.vcf *.vcard", "vcf"},
 };
 
 const KindRow& KindOf(std::uint16_t flags) {
@@ -100,6 +105,11 @@ StrDesc FileDialog(bool save, StrDesc default_ext, StrDesc initial, std::uint16_
 StrDesc FileKindFilters(std::uint16_t flags) {
     DynScope scope;
     const KindRow& row = KindOf(flags);
+    if (row.patterns != nullptr) {
+        StrDesc own = FormatText(400, MsgText(row.caption), row.patterns, row.patterns);
+        StrDesc every = FormatText(400, MsgText(kMsgFilesEvery), "*", "*");
+        return scope.Keep(StrJoin(own, S(","), every));
+    }
     StrDesc all = FormatText(400, MsgText(kMsgFilesAll), "*.*", "*.*");
     if (row.caption == nullptr) return scope.Keep(all);
     const std::string pattern = "*." + StrToStd(FileExtByNumber(row.ext));
@@ -114,12 +124,29 @@ StrDesc FileKindInitial(std::uint16_t flags) {
 
 StrDesc FileSelectKind(bool save, std::uint16_t flags) {
     DynScope scope;
+    return scope.Keep(FileSelectNamed(save, flags, FileKindInitial(flags)));
+}
+
+StrDesc FileSelectNamed(bool save, std::uint16_t flags, StrDesc initial) {
+    DynScope scope;
     const std::string folder = PlatformCurrentFolder();
     const KindRow& row = KindOf(flags);
-    StrDesc ext = save && row.caption != nullptr ? FileExtByNumber(row.ext) : StrEmpty();
-    StrDesc path = FileDialog(save, ext, FileKindInitial(flags), 0, FileKindFilters(flags), StrEmpty());
+    StrDesc ext = !save || row.caption == nullptr ? StrEmpty()
+                  : row.suffix != nullptr         ? StrFromC(row.suffix)
+                                                  : FileExtByNumber(row.ext);
+    StrDesc path = FileDialog(save, ext, StrCopy(initial), 0, FileKindFilters(flags), StrEmpty());
     if (flags & kFileRestoreFolder) PlatformSetCurrentFolder(folder);
     return scope.Keep(path);
+}
+
+StrDesc PathShown(StrDesc path) {
+    if (path.IsError()) return path;
+    return StrFromStd(PlatformPathShown(StrToStd(path)));
+}
+
+StrDesc PathFromShown(StrDesc shown) {
+    if (shown.IsError()) return shown;
+    return StrFromStd(PlatformPathFromShown(StrToStd(shown)));
 }
 
 }  // namespace rt

@@ -23,6 +23,11 @@ StrDesc FileDialog(bool save, StrDesc default_ext, StrDesc initial, std::uint16_
 // Flags of FileSelectKind: the kind in the low six bits, and these.
 enum FileSelectFlags : std::uint16_t {
     kFileKindMask = 0x3F,
+    // Kinds of the desktop's own files, which offer their patterns first and every file ("*") last,
+    // and add their extension to a name saved without one.
+    kFileKindText = 11,         // *.txt *.csv, saved as .txt
+    kFileKindCsv = 12,          // *.csv *.txt, saved as .csv
+    kFileKindVcard = 13,        // *.vcf *.vcard, saved as .vcf
     kFileAppPrefix = 0x40,      // prefix the initial name with the application code
     kFileRestoreFolder = 0x80,  // set the current folder back after the dialog
 };
@@ -32,5 +37,12 @@ StrDesc FileKindFilters(std::uint16_t flags);
 StrDesc FileKindInitial(std::uint16_t flags);
 // FileDialog for a file kind; the default extension is the kind's when saving.
 StrDesc FileSelectKind(bool save, std::uint16_t flags);
+// FileSelectKind starting with the name initial instead of the kind's.
+StrDesc FileSelectNamed(bool save, std::uint16_t flags, StrDesc initial);
+
+// A runtime path as people read it on this system ('/' on Linux), and one they wrote back in the
+// runtime's form. On DynStrings.
+StrDesc PathShown(StrDesc path);
+StrDesc PathFromShown(StrDesc shown);
 
 }  // namespace rt

@@ -65,8 +65,10 @@ std::uint8_t AnswerOf(MsgButton button) {
     }
 }
 
-// A box of the kind's buttons and caption; icon and default button as the caller wants them.
-std::uint8_t ShowBox(StrDesc text, StrDesc caption, const KindRow& row, MsgIcon icon, MsgButton defaultButton) {
+// A box of the kind's buttons and caption; icon and default button as the caller wants them; with
+// escape_cancels, Escape and the close box answer Cancel.
+std::uint8_t ShowBox(StrDesc text, StrDesc caption, const KindRow& row, MsgIcon icon, MsgButton defaultButton,
+                     bool escape_cancels = false) {
     DynScope scope;
 
     Desktop* desktop = DesktopGet();
@@ -82,6 +84,7 @@ std::uint8_t ShowBox(StrDesc text, StrDesc caption, const KindRow& row, MsgIcon 
     request.buttons = row.buttons;
     request.owner = WinTop();
     request.default_button = defaultButton;
+    request.escape_cancels = escape_cancels;
 
     MsgButton pressed = desktop != nullptr ? desktop->ShowMessageBox(request) : MsgButton::kNone;
     if (pressed == MsgButton::kNone) pressed = LastButton(row.buttons);
@@ -100,6 +103,13 @@ bool MsgAsk(StrDesc text) { return MsgShow(text, StrEmpty(), kMsgYesNo) == Answe
 bool MsgAskNoDefault(StrDesc text) {
     const KindRow& row = kKinds[kMsgYesNo];
     return ShowBox(text, StrEmpty(), row, MsgIcon::kQuestion, MsgButton::kNo) == AnswerLetter(1);
+}
+
+MsgReply MsgAskOrCancel(StrDesc text) {
+    const KindRow& row = kKinds[kMsgYesNo];
+    const std::uint8_t answer = ShowBox(text, StrEmpty(), row, row.icon, MsgButton::kNone, true);
+    if (answer == AnswerLetter(1)) return MsgReply::kYes;
+    return answer == kMsgAnswerCancel ? MsgReply::kCancel : MsgReply::kNo;
 }
 
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption) { return MsgShow(text, caption, kMsgInfo); }

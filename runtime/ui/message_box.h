@@ -32,6 +32,11 @@ bool MsgAsk(StrDesc text);
 // that Enter alone declines.
 bool MsgAskNoDefault(StrDesc text);
 
+// A yes-or-no question that the user may also leave: Escape or the close box answer kCancel (a box
+// the desktop cannot show answers kNo, as MsgAsk's does).
+enum class MsgReply : std::uint8_t { kYes, kNo, kCancel };
+MsgReply MsgAskOrCancel(StrDesc text);
+
 // An information box (kind 0) with the given caption.
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption);
 

@@ -18,6 +18,10 @@
 
 namespace rt {
 
+// _AUXSTAT bit 16: logical fields of screens and field-entry dialogs are check boxes (an application
+// that wants its questions answered with Space and a click sets it at start).
+constexpr std::uint16_t kAuxCheckBoxes = 16;
+
 struct WinScreenHooks;
 
 constexpr std::uint16_t kScreenCurrent = 0xFFFF;  // "the current window" for ScreenDestroy and others

@@ -5,8 +5,6 @@
 
 namespace rt {
 
-// _AUXSTAT bit 16: logical fields are check boxes.
-constexpr std::uint16_t kAuxCheckBoxes = 16;
 // _COMPAT bit 512: screen controls keep the desktop's own input handling.
 constexpr std::uint16_t kCompatPlainControls = 512;
 // _SCRSTAT bits.

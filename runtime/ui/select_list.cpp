@@ -35,6 +35,10 @@ int CaptionWidthPx(Desktop* d, std::uint16_t chars) {
 }
 
 std::uint16_t g_buttons = 0;  // buttons of the grid being shown
+WinRect g_last{};              // where the last list stood when an item of it was chosen
+WinHandle g_kept = kNoWindow;  // a list kept shown after its choice
+// Room between a list and the one opened beside it: a window manager's frames of both.
+constexpr int kBesideGapPx = 16;
 
 void Choose(std::int16_t item) {
     SysVarSet(kSysStat, item);
@@ -145,6 +149,15 @@ std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags) {
         rect.height = height;
     }
 
+    // Beside the last list (the import's fields beside its columns), inside the screen: both stay
+    // whole in view.
+    if ((flags & kSelectBesideLast) && g_last.width > 0) {
+        const WinRect area = d->ScreenWorkArea();
+        rect.x = std::min(g_last.x + g_last.width + kBesideGapPx, area.x + area.width - width - kBesideGapPx);
+        rect.x = std::max(rect.x, area.x);
+        rect.y = g_last.y;
+    }
+
     const WinHandle window = WinCreate(caption, caption, kWinStyleModal, rect, ListWindowProc);
     if (window == kNoWindow) return kNone;
     const FontRequest font = UiControlFont();
@@ -180,10 +193,24 @@ std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags) {
 
     SysVarSet(kSysStat, 0);
     WinRunModal(window);
-    if (WinOnStack(window)) WinDestroy(window);
+    if (WinOnStack(window)) {
+        g_last = d->WindowRect(window);
+        // A list whose choice the next list completes stays in view beside it.
+        if ((flags & kSelectKeepShown) && SysVar(kSysStat) != 0) {
+            SelectListCloseKept();
+            g_kept = window;
+        } else {
+            WinDestroy(window);
+        }
+    }
     g_buttons = 0;
     GridReset();
     return static_cast<std::uint16_t>(SysVar(kSysStat));
+}
+
+void SelectListCloseKept() {
+    if (g_kept != kNoWindow && WinOnStack(g_kept)) WinDestroy(g_kept);
+    g_kept = kNoWindow;
 }
 
 }  // namespace rt

@@ -11,6 +11,7 @@ constexpr std::uint16_t kIdFieldBase = 2000;       // screen field inputs: + fie
 constexpr std::uint16_t kIdLabelBase = 4000;       // labels: + column + row * screen columns
 constexpr std::uint16_t kIdOk = 3100;              // the field-entry dialog's "Ok"
 constexpr std::uint16_t kIdConfirmSecond = 3101;   // a second confirm button
+constexpr std::uint16_t kIdAcceptNote = 3102;      // the field-entry dialog's line under its fields
 constexpr std::uint16_t kIdListBox = 3350;         // the list of a selection list
 constexpr std::uint16_t kIdSelectBase = 1500;      // selection buttons: + item - 1
 constexpr std::uint16_t kIdSelectAltBase = 1700;   // the second set of selection buttons

@@ -85,10 +85,12 @@ void EndTyping(WinHandle control) {
     Input(WindowOfControl(control), control, kActTypedCommand);
 }
 
-// The key number of a key down, with Shift+Tab and Ctrl+End told apart.
+// The key number of a key down, with Shift+Tab and Ctrl+End told apart. Ctrl+Return counts as
+// Ctrl+End, the end of the form: it confirms a dialog from any of its fields, as a desktop's default
+// button does.
 std::uint16_t KeyNumber(const WinEvent& e) {
     if (e.key == PlatformKey::kTab && e.shift) return kKeyBackTab;
-    if (e.key == PlatformKey::kEnd && e.ctrl) return kKeyCtrlEnd;
+    if ((e.key == PlatformKey::kEnd || e.key == PlatformKey::kEnter) && e.ctrl) return kKeyCtrlEnd;
     return ScreenKey(e.key);
 }
 

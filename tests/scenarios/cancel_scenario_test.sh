@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every question of Archivo -> Exportar, and its progress window, left with Escape: the command ends
-# there, nothing more is asked, no count is shown, and the dialog answers the keyboard again.
+# Every question of Archivo -> Exportar, and its progress window, left with Escape (the save question
+# and the name it asks included): the command ends there, nothing more is asked, no count is shown,
+# and the dialog answers the keyboard again.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
 scen_make_db
@@ -26,10 +27,14 @@ export_until() {
     w=$(expect_window "Selección de Campos") || return
     [[ "$stop" == fields ]] && { key Escape; return; }
     confirm_form "$w"
-    w=$(expect_window "Actualizacion Relacional") || return
-    [[ "$stop" == relational ]] && { key Escape; return; }
-    confirm_form "$w"
     w=$(expect_window "Solicitud de Información") || return
+    [[ "$stop" == save ]] && { key Escape; return; }
+    if [[ "$stop" == save_name ]]; then
+        key Return
+        w=$(expect_window "Nombre de la configuración") || return
+        key Escape
+        return
+    fi
     key alt+n
     w=$(expect_window "Guardar como") || return
     [[ "$stop" == file_dialog ]] && { key Escape; return; }
@@ -45,10 +50,14 @@ export_until() {
     key Escape
 }
 
-for stop in table limit_fields fields relational file_dialog file limits progress; do
+for stop in table limit_fields fields save save_name file_dialog file limits progress; do
     export_until "$stop"
-    sleep 1
-    left="$(showing)"
+    # Until only the contact window shows (bounded): a cancelled question may take a moment to go.
+    for ((i = 0; i < 50; i++)); do
+        left="$(showing)"
+        [[ "$left" == "'Quintara de Contactos' " ]] && break
+        sleep 0.1
+    done
     [[ "$left" == "'Quintara de Contactos' " ]] || fail "after Escape at $stop: $left"
     if [[ "$stop" == progress ]]; then
         lines=$(wc -l <"$out" 2>/dev/null || echo 0)

@@ -1,32 +1,60 @@
 #!/usr/bin/env bash
-# Archivo -> Exportar answered through every question with the keyboard: the table chosen with Return,
-# RAZON_SOCIAL as the limit field, every field, the relational type, "No" to saving the definition,
-# the file name typed in the file dialog, the file and limits questions confirmed. Every contact is
-# written, the count is shown, and the dialog answers the keyboard afterwards.
+# Archivo -> Exportar as a new user answers it. First with Return at every question: the table, the
+# limits left blank (everything), every field ticked, Yes to saving and a blank name (nothing saved),
+# a file name typed without extension in the file dialog (".txt" is added), "Modo añadir" ticked.
+# Every contact is written. Then again to the same file with Space on two fields of the field choice
+# and on "Modo añadir": the file is replaced by every contact without those two fields. The count is
+# shown each time and the dialog answers the keyboard afterwards. Every form and list is photographed.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
 scen_make_db
 scen_launch
 scen_dialog
-out="$scen_tmp/home/Documents/contactos.txt"
+typed="$scen_tmp/home/Documents/contactos"
+out="$typed.txt"
+expected="$(sql "SELECT count(*) FROM contactos")"
 
 key alt+a e
 w=$(expect_window "Selección de Tabla") && { shot export_1_table_list; key Return; }
-w=$(expect_window "Selección de Campos de Limites") && { shot export_2_limit_fields; type_text L; confirm_form "$w"; }
-w=$(expect_window "Selección de Campos") && confirm_form "$w"
-w=$(expect_window "Actualizacion Relacional") && confirm_form "$w"
-w=$(expect_window "Solicitud de Información") && { shot export_3_save_question; key alt+n; }
-w=$(expect_window "Guardar como") && { shot export_4_file_dialog; type_text "$out"; key Return; }
-w=$(expect_window "Selección de Fichero") && { shot export_5_file_question; confirm_form "$w"; }
-w=$(expect_window "Límites de Transacción") && confirm_form "$w"
-w=$(expect_window "Mensaje Informativo") && { shot export_6_count; key Return; }
+w=$(expect_window "Selección de Campos de Limites") && { shot export_2_limit_fields; confirm_form "$w"; }
+w=$(expect_window "Selección de Campos") && { shot export_3_fields; confirm_form "$w"; }
+w=$(expect_window "Solicitud de Información") && { shot export_4_save_question; key Return; }
+w=$(expect_window "Nombre de la configuración") && { shot export_5_save_name; confirm_form "$w"; }
+w=$(expect_window "Guardar como") && { shot export_6_file_dialog; type_text "$typed"; key Return; }
+w=$(expect_window "Selección de Fichero") && { shot export_7_file_question; confirm_form "$w"; }
+w=$(expect_window "Mensaje Informativo") && { shot export_8_count; key Return; }
 gone "Mensaje Informativo"
 
-expected="$(sql "SELECT count(*) FROM contactos")"
-[[ -f "$out" ]] || fail "no file written"
+[[ -f "$out" ]] || fail "no file $out written"
 [[ "$(wc -l <"$out")" == "$expected" ]] || fail "the file holds $(wc -l <"$out") lines for $expected contacts"
 grep -q "Alfarer" "$out" || fail "a known contact is missing from the file"
+[[ "$(head -n1 "$out" | grep -o '","' | wc -l)" == 9 ]] || fail "a line does not hold the ten fields"
+[[ -z "$(find "$scen_tmp" -iname '*trans.ppn')" ]] || fail "a blank name saved a definition"
+
+# Space on NOMBRE and DIRECCION (the second and third boxes) and on "Modo añadir".
+key alt+a e
+w=$(expect_window "Selección de Tabla") && key Return
+w=$(expect_window "Selección de Campos de Limites") && confirm_form "$w"
+w=$(expect_window "Selección de Campos") && {
+    key Tab space Tab space
+    shot export_9_fields_cleared
+    confirm_form "$w"
+}
+w=$(expect_window "Solicitud de Información") && key alt+n
+w=$(expect_window "Guardar como") && { type_text "$typed"; key Return; }
+w=$(expect_window "Selección de Fichero") && {
+    key Tab space
+    shot export_10_replace
+    confirm_form "$w"
+}
+w=$(expect_window "Mensaje Informativo") && key Return
+gone "Mensaje Informativo"
+
+[[ "$(wc -l <"$out")" == "$expected" ]] || fail "replacing left $(wc -l <"$out") lines for $expected contacts"
+[[ "$(head -n1 "$out" | grep -o '","' | wc -l)" == 7 ]] || fail "a line does not hold the eight ticked fields"
+grep -q "Alfarer" "$out" || fail "a known contact is missing from the replaced file"
+! grep -q "Calle del Barro" "$out" || fail "DIRECCION was written although it was cleared"
 expect_dialog_answers exportado
-shot export_7_dialog_after
+shot export_11_dialog_after
 scen_quit
 scen_end

@@ -59,6 +59,19 @@ scen_start_x() {
     export QT_QPA_PLATFORM=xcb
 }
 
+# A window manager (openbox) on the display, for scenarios that look at title bars: waits (bounded)
+# until it has taken the screen. It ends with the X server.
+scen_start_wm() {
+    openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    scen_log "openbox did not start"
+    return 1
+}
+
 sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 -d "$scen_db" -c "$1"; }
 
 # A database of the scenario's own holding the sample contacts, and the folder whose sqlparams.dat
@@ -72,10 +85,11 @@ scen_make_db() {
 }
 
 # Starts the application as the run command does, in a working folder of the scenario's own, in
-# Spanish whatever the machine's locale (the scenarios answer Spanish questions).
+# Spanish whatever the machine's locale (the scenarios answer Spanish questions), or in the language
+# SCEN_LANG names.
 scen_launch() {
     HOME="$scen_tmp/home" QUINTARA_HOME="$scen_tmp/work" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-        setsid bash "$repo/scripts/launch.sh" "$QUINTARA_BINARY" --db-from "$scen_tmp/${1:-dbfrom}" --lang es \
+        setsid bash "$repo/scripts/launch.sh" "$QUINTARA_BINARY" --db-from "$scen_tmp/${1:-dbfrom}" --lang "${SCEN_LANG:-es}" \
         >"$scen_tmp/app.out" 2>"$scen_tmp/app.err" &
     app_pid=$!
 }

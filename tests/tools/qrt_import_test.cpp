@@ -178,7 +178,7 @@ TEST_F(QrtImportTest, VcardInAndOutAndAMailProgramCsvWithoutAMap) {
     EXPECT_EQ(r.err, "recognised format: Thunderbird\nContados 1 registros en contactos\n");
     EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea Gil|222;CHEN|?|;Dora Sanz|Dora Sanz|444");
     EXPECT_FALSE(std::filesystem::exists(folder_.File("config.txt")));
-    EXPECT_EQ(Qrt("--export csv out.csv").status, 2);
+    EXPECT_EQ(Qrt("--export xls out.xls").status, 2);
     EXPECT_EQ(Qrt("--import vcard missing.vcf").status, 1);
 }
 

@@ -1,6 +1,7 @@
 // Runs the imports for qrt: the data file chosen by name; a mail program's CSV through its format's
 // conversion, any other external file with the column map taken from --map (and remembered as the
-// desktop would) or from config.txt; a vCard file; both passes in batch form. And the vCard export.
+// desktop would) or from config.txt, or a header of the file's own field names; a vCard file; both
+// passes in batch form. And the vCard and spreadsheet (CSV) exports.
 #include "tools/qrt/qrt_import.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/card_import.h"
+#include "runtime/trans/export_command.h"
 #include "runtime/trans/import_commands.h"
 #include "runtime/trans/import_config.h"
 #include "runtime/trans/import_run.h"
@@ -60,7 +62,7 @@ std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, Qr
             out->exporting = exporting;
             out->kind = argv[++i];
             out->file = argv[++i];
-            if (exporting ? out->kind != "vcard"
+            if (exporting ? out->kind != "vcard" && out->kind != "csv"
                           : out->kind != "standard" && out->kind != "external" && out->kind != "vcard")
                 out->misused = true;
         } else if (out->given && (std::strcmp(arg, "--table") == 0 || std::strcmp(arg, "--map") == 0)) {
@@ -97,7 +99,8 @@ int QrtImport(const QrtImportArgs& args) {
                                                               : KnownCsv::kNone;
     if (args.exporting) {
         std::uint32_t count = 0;
-        e = ExportVcardFile(file, StrViewStd(path), &count);
+        e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count)
+                               : ExportVcardFile(file, StrViewStd(path), &count);
         if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
         DynScope scope;
         PrintLine(std::to_string(count) + " contacts written to " + args.file);
@@ -129,7 +132,10 @@ int QrtImport(const QrtImportArgs& args) {
         } else if ((refusal = ImportConfigCheck(kImportConfigFile)) != 0) {
             problem = Cp1252ToUtf8(StrToStd(ErrDetail()));
         } else if (!ImportConfigFind(kImportConfigFile, source.header, &map) || map.empty()) {
-            problem = "no --map given and config.txt holds no map for the header " + header;
+            // A header of the file's own field names (the spreadsheet export's) maps itself.
+            DynScope scope;
+            map = ImportMapOfFieldNames(source.header, FieldNameList(file, false));
+            if (map.empty()) problem = "no --map given and config.txt holds no map for the header " + header;
         }
         if (!problem.empty()) {
             ImportSourceClose(&source);

@@ -243,9 +243,12 @@ TEST_F(ImportDialogTest, TheBoxShowsTheFailureOrWhyNothingWasImported) {
 // Each question left unanswered imports nothing, shows no count and leaves config.txt alone.
 TEST_F(ImportDialogTest, CancellingAnyQuestionImportsNothing) {
     const std::vector<std::string> before = Rows();
+    folder_.Write("tb.csv", "First Name,Last Name,Display Name,Primary Email,Work Phone\r\nBea,Gil,Bea Gil,b@g.es,3\r\n");
+    folder_.Write("config.txt", "A\r\nA=NOMBRE\r\n");  // a map for another header only
     struct Case {
         const char* name;
         std::function<void(ImportDialogTest*, UiRobot&)> steps;
+        ErrCode expected = 0;  // Escape at a question: 122; the other ways out: 0
     };
     const std::vector<Case> cases = {
         {"the open dialog", [](ImportDialogTest*, UiRobot& r) {
@@ -266,16 +269,26 @@ TEST_F(ImportDialogTest, CancellingAnyQuestionImportsNothing) {
              t->EndMatching(r);
              Answer(r, "No");
          }},
+        {"the confirmation left with Escape", [](ImportDialogTest* t, UiRobot& r) {
+             t->ChooseSource(r);
+             t->Assign(r, 1, kToRazonSocial);
+             t->EndMatching(r);
+             r.OnBox([](UiView& v) { v.Key(Qt::Key_Escape); });
+         }, kErrCancelled},
+        {"the recognised format's question left with Escape", [](ImportDialogTest* t, UiRobot& r) {
+             r.OnFileDialog([t](UiView& v) { v.AnswerFile(t->folder_.path() + "/tb.csv"); });
+             r.OnBox([](UiView& v) { v.Key(Qt::Key_Escape); });
+         }, kErrCancelled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UiRobot robot(20000);
         c.steps(this, robot);
-        EXPECT_EQ(ImportExternal(), 0) << Str(ErrDetail());
+        EXPECT_EQ(ImportExternal(), c.expected) << Str(ErrDetail());
         EXPECT_EQ(robot.pending(), 0u);
         for (const std::string& box : robot.boxes_seen()) EXPECT_EQ(box.find("Contados"), std::string::npos) << box;
         EXPECT_EQ(Rows(), before);
-        EXPECT_FALSE(folder_.Exists("config.txt"));
+        EXPECT_EQ(folder_.Read("config.txt"), "A\r\nA=NOMBRE\r\n") << "no map remembered";
     }
 }
 

@@ -152,12 +152,11 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
             Confirm(v);
         })
         .OnWindow([&](UiView& v) { seen(v); Confirm(v); })          // every field exported
-        .OnWindow([&](UiView& v) { seen(v); Confirm(v); })          // relational update type 0
         .OnBox([&](UiView& v) { seen(v); v.ClickButton("No"); })    // not saved
         .OnFileDialog([&](UiView& v) { v.AnswerFile(out); })
         .OnWindow([&](UiView& v) {                                  // the file, appending
             seen(v);
-            EXPECT_EQ(v.focused_text(), folder_.RuntimePath() + "\\dialogs.csv");
+            EXPECT_EQ(v.focused_text(), out) << "the path as the system writes it";
             Confirm(v);
         })
         .OnWindow([&](UiView& v) { seen(v); Confirm(v); })          // the limits left open
@@ -166,8 +165,7 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
     EXPECT_EQ(TransCommand(S("52")), kErrCancelled);
     EXPECT_EQ(robot.pending(), 0u);
     EXPECT_EQ(captions, (std::vector<std::string>{"Selección de Tabla", "Selección de Campos de Limites",
-                                                  "Selección de Campos", "Actualizacion Relacional",
-                                                  "Solicitud de Información", "Selección de Fichero",
+                                                  "Selección de Campos", "Solicitud de Información", "Selección de Fichero",
                                                   "Límites de Transacción", "Proceso en progreso.....dialogs"}))
         << "the dialogs in order";
     EXPECT_EQ(robot.boxes_seen().size(), 1u) << "no count message after the cancellation";
@@ -197,7 +195,6 @@ TEST_F(TransProgressTest, TheCommandsAnswersRunAndAreSavedAsADefinition) {
             v.Type("N");
             Confirm(v);
         })
-        .OnWindow([&](UiView& v) { Confirm(v); })  // relational update type 0
         .OnBox([&](UiView& v) { v.ClickButton("Yes"); })
         .OnWindow([&](UiView& v) {
             v.Type("Solo razon");
