@@ -122,6 +122,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuContactList, kMenuContactList, "Ctrl+L"},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuHelp, 0, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuManual, kMenuManual, "F1"},
     {MenuEntryKind::kItem, kMsgMenuAboutRuntime, kMenuAboutRuntime, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
 };
@@ -164,6 +165,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuFind: return {CommandKind::kFind, 0, 0};
         case kMenuFindNext: return {CommandKind::kFindNext, 0, 0};
         case kMenuContactList: return {CommandKind::kContactList, 0, 0};
+        case kMenuManual: return {CommandKind::kManual, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

@@ -120,7 +120,13 @@ constexpr char kBlock3[] =
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
     "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card...";
+    "\t0275 Exportar a v&Card..."
+    // The user guide and the texts screen readers announce.
+    "\t0360 &Manual de Quintara"
+    "\t0361 No se ha podido abrir el manual de Quintara (%s)"
+    "\t0362 Ir al primer contacto que empieza por %s"
+    "\t0363 Campo %s del contacto"
+    "\t0364 Contactos en orden de RAZON SOCIAL; Intro muestra el elegido en la ventana";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

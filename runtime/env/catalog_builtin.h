@@ -119,6 +119,14 @@ inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format
 inline constexpr char kMsgMenuImportVcard[] = "0274";
 inline constexpr char kMsgMenuExportVcard[] = "0275";
 
+// The user guide (Ayuda menu item, and the message when it cannot be opened) and the descriptions
+// screen readers announce: a letter button, an edit of the contact window, the contact list.
+inline constexpr char kMsgMenuManual[] = "0360";
+inline constexpr char kMsgGuideNotOpened[] = "0361";
+inline constexpr char kMsgLetterDescription[] = "0362";
+inline constexpr char kMsgEditDescription[] = "0363";
+inline constexpr char kMsgListDescription[] = "0364";
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);
