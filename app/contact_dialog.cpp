@@ -236,10 +236,13 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kImportStandard:
         case CommandKind::kImportExternal:
         case CommandKind::kImportVcard:
-        case CommandKind::kExportVcard:
+        case CommandKind::kExportVcard: {
             // The edits stay as they are: a transfer works on the file, not on the shown contact.
+            const GuideTransferScope help(command.kind == CommandKind::kExport ||
+                                          command.kind == CommandKind::kExportVcard);
             ContactRunTransfer(command.kind);
             break;
+        }
         case CommandKind::kFind:
             runFind(true);
             break;

@@ -31,6 +31,9 @@ constexpr char kGuideDirVariable[] = "QUINTARA_GUIDE_DIR";
 // From the installed program's folder (libexec/quintara) to the installed pages (share/quintara/manual).
 constexpr char kInstalledGuide[] = "/../../share/quintara/manual";
 
+// The transfer running: -1 none, else its GuideSection.
+int g_transfer = -1;
+
 QString RunLanguage() {
     if (MsgLangState() != LangState::kLoaded || LangIndex() == 0) return QString::fromLatin1(kGuideLanguage);
     return QString::fromStdString(StrToStd(SlotGet(kRunGroup, kSlotLanguage))).toLower();
@@ -65,10 +68,18 @@ GuideSection GuideSectionOf(const QWidget* window) {
     if (qobject_cast<const QInputDialog*>(window) != nullptr) return GuideSection::kFind;
     if (qobject_cast<const ContactList*>(window) != nullptr) return GuideSection::kList;
     // Runtime windows carry their class; the import's column lists are the ones with a list.
-    if (window->property("quintaraClass").isValid())
+    if (window->property("quintaraClass").isValid()) {
+        if (g_transfer >= 0) return static_cast<GuideSection>(g_transfer);
         return window->findChild<QListWidget*>() != nullptr ? GuideSection::kImport : GuideSection::kExport;
+    }
     return GuideSection::kWindow;
 }
+
+GuideTransferScope::GuideTransferScope(bool exporting) : previous_(g_transfer) {
+    g_transfer = static_cast<int>(exporting ? GuideSection::kExport : GuideSection::kImport);
+}
+
+GuideTransferScope::~GuideTransferScope() { g_transfer = previous_; }
 
 QString GuideFile(const QString& language) {
     for (const QString& lang : {language, QString::fromLatin1(kGuideLanguage)}) {

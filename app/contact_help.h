@@ -14,10 +14,22 @@ enum class GuideSection : std::uint8_t { kWindow, kList, kFind, kExport, kImport
 // The anchor of a section in every language's page.
 const char* GuideAnchor(GuideSection section);
 
-// The section for a window: the find's question, the contact list, a runtime window holding a list
-// (the import's column lists), any other runtime window (the export's and imports' questions), else
-// the contact window.
+// The section for a window: the find's question, the contact list, a runtime window of the export or
+// an import while one runs (any runtime window holding a list, the import's column lists, when none
+// does; any other, the export's), else the contact window.
 GuideSection GuideSectionOf(const QWidget* window);
+
+// The export or an import running: its questions and lists are its section while the object lives.
+class GuideTransferScope {
+public:
+    explicit GuideTransferScope(bool exporting);
+    ~GuideTransferScope();
+    GuideTransferScope(const GuideTransferScope&) = delete;
+    GuideTransferScope& operator=(const GuideTransferScope&) = delete;
+
+private:
+    int previous_;
+};
 
 // The page of a language ("es", "en" ...), else the Spanish one; empty when no page is found. Looked
 // for in QUINTARA_GUIDE_DIR, beside the installed program (share/quintara/manual) and in the source

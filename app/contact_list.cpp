@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -215,6 +216,8 @@ ContactList::ContactList(QWidget* parent) : QWidget(parent, Qt::Window) {
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->horizontalHeader()->setHighlightSections(false);
+    // A title cut short by a narrow column keeps its beginning.
+    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + kRowPadding);
 
     auto* top = new QHBoxLayout;
@@ -303,6 +306,8 @@ void ContactList::openBeside(QWidget* owner, const std::string& key) {
     follow(key);
     show();
     fitColumns();
+    // Once more when the window has its final size on the screen (and its scroll bars their places).
+    QTimer::singleShot(0, this, &ContactList::fitColumns);
     raise();
     activateWindow();
     search_->setFocus(Qt::ActiveWindowFocusReason);
@@ -361,6 +366,8 @@ void ContactList::fitColumns() {
         used += width;
     }
     view_->setColumnWidth(kColumnCount - 1, std::max(least[kColumnCount - 1], room - used));
+    // Scrolled sideways while the columns were wider (a row brought into view), the view comes back.
+    if (header->length() <= room) view_->horizontalScrollBar()->setValue(0);
 }
 
 void ContactList::setCurrent(int row) {

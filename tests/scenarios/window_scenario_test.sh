@@ -91,6 +91,22 @@ type_text "Siguiente de la Lista"
 key ctrl+s
 [[ "$(nombre "$next")" == "Siguiente de la Lista" ]] || fail "the list did not open at $(echo "$mariscos" | sed -n 1p)"
 
+# F1 in a question of the export opens the export's section; Escape ends the export.
+key alt+a e
+if w=$(expect_window "Selección de Tabla"); then
+    key Return
+    if w=$(expect_window "Selección de Campos de Limites"); then
+        window_shot exportar "$w"
+        key F1
+        url="$(opened_after 2)"
+        [[ "$url" == *quintara-es.html#exportar ]] || fail "F1 in the export's question opened '$url'"
+    fi
+    for ((i = 0; i < 10; i++)); do
+        xdotool search --onlyvisible --name '^Quintara de Contactos$' 2>/dev/null | grep -qx "$(xdotool getactivewindow)" && break
+        key Escape
+    done
+fi
+
 # A second window of the same working folder: beside the first, never over it.
 HOME="$scen_tmp/home" QUINTARA_HOME="$scen_tmp/work" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     setsid bash "$repo/scripts/launch.sh" "$QUINTARA_BINARY" --lang es >"$scen_tmp/app2.out" 2>"$scen_tmp/app2.err" &
