@@ -64,34 +64,30 @@ void WindowPlace::restore() {
         }
     }
     const QSettings settings(path, QSettings::IniFormat);
-    QSize size = settings.value(QStringLiteral("size")).toSize();
-    if (size.isValid()) window_->resize(size.expandedTo(window_->minimumSizeHint()));
-    size = window_->size();
+    // The saved geometry knows the frame the window had, so it comes back exactly where it was.
+    const bool restored = window_->restoreGeometry(settings.value(QStringLiteral("geometry")).toByteArray());
     QScreen* screen = window_->screen();
+    const QSize size = window_->size();
     const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
-    // Without a place of its own the window starts centred, as the desktop would put it.
-    QPoint at = settings.contains(QStringLiteral("pos")) ? settings.value(QStringLiteral("pos")).toPoint()
-                                                         : room.center() - QPoint(size.width() / 2, size.height() / 2);
-    at += QPoint(kCascadeStep, kCascadeStep) * cascade_;
-    // Inside the screen, the window's top left corner first.
-    at.setX(std::max(room.left(), std::min(at.x(), room.right() - size.width())));
-    at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - size.height())));
-    window_->move(at);
-    if (settings.value(QStringLiteral("maximised")).toBool()) window_->setWindowState(Qt::WindowMaximized);
+    if (!restored) {
+        // Without a place of its own the window starts centred, as the desktop would put it.
+        window_->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    if (cascade_ > 0 && !window_->isMaximized()) {
+        QRect client = window_->geometry().translated(QPoint(kCascadeStep, kCascadeStep) * cascade_);
+        // Inside the screen, the window's top left corner first.
+        client.moveLeft(std::max(room.left(), std::min(client.left(), room.right() - client.width())));
+        client.moveTop(std::max(room.top(), std::min(client.top(), room.bottom() - client.height())));
+        window_->setGeometry(client);
+    }
 }
 
 void WindowPlace::save() {
     const QString path = PlacePath();
-    if (path.isEmpty()) return;
+    // The first window's place is the one kept; a cascaded one only passes by.
+    if (path.isEmpty() || cascade_ != 0) return;
     QSettings settings(path, QSettings::IniFormat);
-    const bool maximised = window_->isMaximized();
-    settings.setValue(QStringLiteral("maximised"), maximised);
-    // A maximised window keeps the size and place it comes back to; a cascaded one the place it
-    // cascaded from.
-    if (!maximised) {
-        settings.setValue(QStringLiteral("size"), window_->size());
-        settings.setValue(QStringLiteral("pos"), window_->pos() - QPoint(kCascadeStep, kCascadeStep) * cascade_);
-    }
+    settings.setValue(QStringLiteral("geometry"), window_->saveGeometry());
 }
 
 void WindowPlace::release() {

@@ -1,7 +1,8 @@
 // The contact window's size and place, kept in the working folder (window.ini beside sqlparams.dat)
-// from one run to the next. Each open window holds one of a few cascade places: the first opens where
-// the window was last, a second one step down and to the right of it, and so on, so that two windows
-// never open exactly over each other. A window started outside a working folder keeps nothing.
+// from one run to the next (the first window's; it comes back maximised when it was). Each open window
+// holds one of a few cascade places: the first opens where the window was last, a second one step
+// down and to the right of it, and so on, so that two windows never open exactly over each other. A
+// window started outside a working folder keeps nothing.
 #pragma once
 #include <QObject>
 #include <QPoint>

@@ -129,14 +129,16 @@ else
     kill -0 "$second_pid" 2>/dev/null && fail "the second window did not end with Escape"
 fi
 xdotool windowactivate --sync "$main" 2>/dev/null || true
+was="$(place_of "$main")"
 scen_quit
 
 # The next start opens at the size the window had.
-grep -q '^size=' "$scen_tmp/work/window.ini" 2>/dev/null || fail "no size kept in the working folder"
+grep -q '^geometry=' "$scen_tmp/work/window.ini" 2>/dev/null || fail "no size and place kept in the working folder"
 scen_launch
 scen_dialog
 again="$(window "Quintara de Contactos")"
 [[ "$(size_of "$again")" == "900x640" ]] || fail "the next start opened at $(size_of "$again"), not 900x640"
+[[ "$(place_of "$again")" == "$was" ]] || fail "the next start opened at $(place_of "$again"), not at $was"
 shot window_again
 scen_quit
 scen_end

@@ -288,14 +288,16 @@ TEST(WindowPlaceTest, TheLastPlaceComesBackAndASecondWindowCascades) {
     EXPECT_EQ(first.size(), size);
     EXPECT_EQ(first.pos(), at);
     EXPECT_EQ(second.pos(), at + QPoint(kCascadeStep, kCascadeStep));
-    // The place it cascaded from is what the second window keeps.
-    second.hide();
+    // The first window's place is the one kept; the cascaded one leaves it alone.
+    first.move(at + QPoint(40, 20));
+    QTRY_COMPARE(first.pos(), at + QPoint(40, 20));
     first.hide();
+    second.hide();
     QWidget again;
     new WindowPlace(&again);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
-    EXPECT_EQ(again.pos(), at);
+    EXPECT_EQ(again.pos(), at + QPoint(40, 20));
 
     TempFolder elsewhere(true);
     QWidget outside;
