@@ -18,13 +18,18 @@
 #include <vector>
 
 #include "app/about_dialog.h"
+#include "app/contact_help.h"
 #include "app/contact_list.h"
 #include "app/contact_runtime.h"
+#include "app/contact_shown.h"
 #include "app/contact_template.h"
+#include "app/control_names.h"
+#include "app/dialog_stretch.h"
 #include "app/edit_limits.h"
 #include "app/phone_link.h"
 #include "app/template_widgets.h"
 #include "app/trash_window.h"
+#include "app/window_place.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/err_codes.h"
 
@@ -64,15 +69,17 @@ QIcon QuintaraIcon() {
 
 ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
     const DialogTemplate& spec = ContactDialogTemplate();
-    // Caption, system menu and close box, a fixed frame; no parent, so it has its own task-bar entry.
+    // Caption, system menu, minimise, maximise and close boxes; no parent, so it has its own
+    // task-bar entry.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QuintaraIcon());
 
     client_ = new QWidget(this);
     client_->setFont(DialogFont(QString::fromLatin1(spec.face), spec.points));
     base_ = MeasureBaseUnits(client_->font());
-    client_->setFixedSize(DialogClientSize(spec, base_));
+    // The template's layout is the smallest size; a larger window gives its room to the fields.
+    client_->setMinimumSize(DialogClientSize(spec, base_));
 
     menuBar_ = new QMenuBar(this);
     auto* layout = new QVBoxLayout(this);
@@ -80,10 +87,12 @@ ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
     layout->setSpacing(0);
     layout->setMenuBar(menuBar_);
     layout->addWidget(client_);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     buildControls();
     buildMenu();
+    new DialogStretch(this);
+    new WindowPlace(this);
+    GuideKeyInstall();
     applyTexts();
     if (auto* notes = qobject_cast<QPlainTextEdit*>(control(kIdEditObservaciones)))
         notesLimit_ = new PlainTextLimit(notes);
@@ -98,6 +107,7 @@ void ContactDialog::applyTexts() {
         else if (auto* button = qobject_cast<QPushButton*>(target)) button->setText(text);
         else if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
     }
+    NameTemplateControls(ContactDialogTemplate(), client_);
     if (list_ != nullptr) list_->applyTexts();
 }
 
@@ -213,7 +223,11 @@ void ContactDialog::applyFieldLimits() {
 
 void ContactDialog::dialogToRecord() { link_.ToRecord(editTexts()); }
 
-void ContactDialog::recordToDialog() { setEditTexts(link_.FromRecord()); }
+void ContactDialog::recordToDialog() {
+    setEditTexts(link_.FromRecord());
+    // An open list shows the contact the window moved to.
+    if (list_ != nullptr && list_->isVisible()) list_->follow(ContactShownKey());
+}
 
 void ContactDialog::runAction(std::uint16_t code) {
     dialogToRecord();
@@ -270,10 +284,13 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kImportExternal:
         case CommandKind::kImportVcard:
         case CommandKind::kExportVcard:
-        case CommandKind::kExportSheet:
+        case CommandKind::kExportSheet: {
             // The edits stay as they are: a transfer works on the file, not on the shown contact.
+            const GuideTransferScope help(command.kind == CommandKind::kExport ||
+                                          command.kind == CommandKind::kExportVcard);
             ContactRunTransfer(command.kind);
             break;
+        }
         case CommandKind::kFind:
             runFind(true);
             break;
@@ -286,6 +303,8 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kTrash:
             // A contact put back is shown, as a choice in the list is.
             if (const std::optional<std::string> key = RunTrashWindow(this)) chooseKey(*key);
+        case CommandKind::kManual:
+            OpenGuideForActiveWindow();
             break;
         case CommandKind::kNone:
             break;
@@ -344,7 +363,7 @@ void ContactDialog::openList() {
         list_ = new ContactList(this);
         connect(list_, &ContactList::chosen, this, &ContactDialog::chooseKey);
     }
-    list_->openBeside(this);
+    list_->openBeside(this, ContactShownKey());
 }
 
 void ContactDialog::chooseKey(const std::string& key) {

@@ -43,8 +43,10 @@ constexpr int kFirstWidth = 680;
 constexpr int kChangesEveryMs = 250;
 constexpr int kLeastWidth = 360;
 constexpr int kGap = 8;
-// The share of the list's width each column but the last starts with (percent); the last takes the rest.
-constexpr int kColumnShares[] = {31, 21, 15, 16};
+// The column shown whole whatever the room: a telephone number cut short is of no use.
+constexpr int kWholeColumn = 2;
+// Room a column gets beyond its widest text, in pixels.
+constexpr int kColumnPadding = 12;
 // Space above and below a row's text, in pixels.
 constexpr int kRowPadding = 6;
 
@@ -128,6 +130,16 @@ void ContactListModel::loadLast() {
     replaceRows(std::move(rows), !more, true);
 }
 
+int ContactListModel::loadAround(const std::string& key) {
+    std::vector<ContactListRow> before, rows;
+    const bool moreBefore = ReadPage(filter_, ContactPage::kBefore, key, &before, kPageRows / 2);
+    const bool moreAfter = ReadPage(filter_, ContactPage::kAtOrAfter, key, &rows);
+    const int at = static_cast<int>(before.size());
+    rows.insert(rows.begin(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
+    replaceRows(std::move(rows), !moreBefore, !moreAfter);
+    return at;
+}
+
 void ContactListModel::reload() {
     if (rows_.empty()) {
         loadFirst();
@@ -206,6 +218,8 @@ ContactList::ContactList(QWidget* parent) : QWidget(parent, Qt::Window) {
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->horizontalHeader()->setHighlightSections(false);
+    // A title cut short by a narrow column keeps its beginning.
+    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + kRowPadding);
 
     auto* top = new QHBoxLayout;
@@ -266,6 +280,16 @@ void ContactList::applyTexts() {
     setWindowTitle(ContactText(kMsgListCaption));
     label_->setText(ContactText(kMsgListSearch));
     model_->retitle();
+    nameForReaders();
+}
+
+void ContactList::nameForReaders() {
+    QString search = label_->text();
+    search.remove(QLatin1Char('&'));
+    if (search.endsWith(QLatin1Char(':'))) search.chop(1);
+    search_->setAccessibleName(search.trimmed());
+    view_->setAccessibleName(windowTitle());
+    view_->setAccessibleDescription(ContactText(kMsgListDescription));
 }
 
 int ContactList::currentRow() const {
@@ -273,7 +297,7 @@ int ContactList::currentRow() const {
     return current.isValid() ? current.row() : -1;
 }
 
-void ContactList::openBeside(QWidget* owner) {
+void ContactList::openBeside(QWidget* owner, const std::string& key) {
     if (!isVisible()) {
         // On the side of the dialog with room for it (narrower when the room is), else over the
         // dialog's right part, inside the screen.
@@ -292,22 +316,77 @@ void ContactList::openBeside(QWidget* owner) {
         }
         resize(width, owner->height());
         move(x, frame.top());
-        // The columns share the width the window starts with, each at least as wide as its title (a
-        // narrow window scrolls sideways then); the user may drag them wider.
-        const int room = width - 2 * layout()->contentsMargins().left() - view_->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < static_cast<int>(std::size(kColumnShares)); ++c)
-            view_->setColumnWidth(c, std::max(room * kColumnShares[c] / 100, view_->horizontalHeader()->sectionSizeHint(c)));
     }
     // The contacts may have changed since the list was last open; from now on colleagues' changes
     // show as they are announced.
     if (!changes_->isActive() && ContactListenChanges()) changes_->start();
     model_->setFilter(search_->text());
     setCurrent(0);
+    follow(key);
     show();
+    fitColumns();
+    // Once more when the window has its final size on the screen (and its scroll bars their places).
+    QTimer::singleShot(0, this, &ContactList::fitColumns);
     raise();
     activateWindow();
     search_->setFocus(Qt::ActiveWindowFocusReason);
     search_->selectAll();
+}
+
+void ContactList::follow(const std::string& key) {
+    if (key.empty()) return;
+    int row = model_->rowOf(key);
+    // Not among the rows held (or held at their edge): the rows around it are read; a contact the
+    // filter leaves out gives the next one that it keeps.
+    if (row < 0 || (row == 0 && !model_->atStart()) || (row == model_->rowCount() - 1 && !model_->atEnd()))
+        row = model_->loadAround(key);
+    if (model_->rowCount() == 0) return;
+    row = std::clamp(row, 0, model_->rowCount() - 1);
+    const QModelIndex index = model_->index(row, 0);
+    view_->setCurrentIndex(index);
+    view_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void ContactList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+int ContactList::contentWidth(int column) const {
+    const QFontMetrics metrics = view_->fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < model_->rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(model_->index(row, column).data().toString()));
+    return widest;
+}
+
+void ContactList::fitColumns() {
+    QHeaderView* header = view_->horizontalHeader();
+    const int room = view_->viewport()->width();
+    if (room <= 0 || model_->columnCount() == 0) return;
+    std::array<int, kColumnCount> want{}, least{};
+    int wanted = 0, shrinkable = 0;
+    for (int c = 0; c < kColumnCount; ++c) {
+        // A column may get narrower than its title (which is then cut) rather than run past the edge.
+        least[c] = c == kWholeColumn ? header->sectionSizeHint(c) : header->minimumSectionSize();
+        want[c] = std::max(least[c], contentWidth(c) + kColumnPadding);
+        wanted += want[c];
+        if (c != kWholeColumn) shrinkable += want[c] - least[c];
+    }
+    // Short of room, every column but TELEFONO gives up a share of what it has beyond its least width,
+    // in proportion to it; the last column takes whatever room is left.
+    const int excess = std::max(0, wanted - room);
+    int used = 0;
+    for (int c = 0; c < kColumnCount - 1; ++c) {
+        int width = want[c];
+        if (excess > 0 && c != kWholeColumn && shrinkable > 0)
+            width -= static_cast<int>(static_cast<long long>(want[c] - least[c]) * std::min(excess, shrinkable) / shrinkable);
+        view_->setColumnWidth(c, width);
+        used += width;
+    }
+    view_->setColumnWidth(kColumnCount - 1, std::max(least[kColumnCount - 1], room - used));
+    // Scrolled sideways while the columns were wider (a row brought into view), the view comes back.
+    if (header->length() <= room) view_->horizontalScrollBar()->setValue(0);
 }
 
 void ContactList::setCurrent(int row) {

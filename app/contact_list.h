@@ -47,6 +47,8 @@ public:
     // The first or the last page of all matches.
     void loadFirst();
     void loadLast();
+    // A page before the key value and one from it on; the row of the key (or of the next match).
+    int loadAround(const std::string& key);
     // One page more after the last row held or before the first; the rows added (0 at an end).
     int fetchAfter();
     int fetchBefore();
@@ -80,8 +82,12 @@ public:
     // The row that Enter would choose, -1 when none.
     int currentRow() const;
 
-    // Shows the window beside owner with the search field ready for typing.
-    void openBeside(QWidget* owner);
+    // Shows the window beside owner with the search field ready for typing, at the contact of key
+    // (the one the window shows; the first without one).
+    void openBeside(QWidget* owner, const std::string& key = std::string());
+    // Makes the contact of key the current row, scrolled into the middle of the view: the list
+    // follows the window while it stays open.
+    void follow(const std::string& key);
     // The texts again, in the run's language.
     void applyTexts();
     // The rows read again, the current one kept where it still exists.
@@ -99,6 +105,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Coming back to the list (after work in the dialog) shows the contacts as they are now.
     void changeEvent(QEvent* event) override;
 
@@ -109,6 +116,13 @@ private:
     void moveToEnd(bool last);
     void setCurrent(int row);
     void choose();
+    // The columns share the view's width by their content: TELEFONO whole, the others narrower in
+    // proportion when the room is short, none past the window's edge.
+    void fitColumns();
+    // The width of the widest text of a column among the rows held, in pixels.
+    int contentWidth(int column) const;
+    // Names and descriptions for screen readers, in the run's language.
+    void nameForReaders();
     // The rows one page of the view shows.
     int visibleRows() const;
     // Handles a key of the list from the search field or the view; true when it was one.

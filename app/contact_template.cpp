@@ -125,6 +125,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuTrash, kMenuTrash, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuHelp, 0, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuManual, kMenuManual, "F1"},
     {MenuEntryKind::kItem, kMsgMenuAboutRuntime, kMenuAboutRuntime, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
 };
@@ -170,6 +171,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuContactList: return {CommandKind::kContactList, 0, 0};
         case kMenuTrash: return {CommandKind::kTrash, 0, 0};
         case kMenuRename: return {CommandKind::kRename, 0, 0};
+        case kMenuManual: return {CommandKind::kManual, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

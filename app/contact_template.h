@@ -67,6 +67,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuContactList = 32780,    // the list window beside the dialog
     kMenuTrash = 32781,          // the deleted contacts, to put back
     kMenuRename = 32783,         // asks for a new RAZON SOCIAL and renames the shown contact
+    kMenuManual = 32784,         // the user guide in the desktop's browser (F1)
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -135,6 +136,7 @@ enum class CommandKind : std::uint8_t {
     kContactList,  // opens the list window
     kTrash,        // the trash window; a contact put back is then shown
     kRename,       // asks for a new key 1 and renames the shown record
+    kManual,       // opens the user guide at the section of the window that has the focus
 };
 
 struct Command {

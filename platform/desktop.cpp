@@ -6,10 +6,22 @@ namespace rt {
 
 namespace {
 Desktop* g_desktop = nullptr;
+OpenUrlFn g_openUrl = nullptr;
 }
 
 void DesktopSet(Desktop* desktop) { g_desktop = desktop; }
 Desktop* DesktopGet() { return g_desktop; }
+
+bool DesktopOpenUrl(const std::u16string& url) {
+    if (g_openUrl != nullptr) return g_openUrl(url);
+    return g_desktop != nullptr && g_desktop->OpenUrl(url);
+}
+
+OpenUrlFn OpenUrlSet(OpenUrlFn fn) {
+    OpenUrlFn previous = g_openUrl;
+    g_openUrl = fn;
+    return previous;
+}
 
 MsgButton MsgFirstButton(MsgButtons buttons) {
     switch (buttons) {
@@ -34,6 +46,7 @@ void Desktop::WindowEnable(WinHandle, bool) {}
 bool Desktop::WindowEnabled(WinHandle) { return false; }
 void Desktop::WindowSetRect(WinHandle, const WinRect&) {}
 WinRect Desktop::WindowRect(WinHandle) { return {}; }
+bool Desktop::OpenUrl(const std::u16string&) { return false; }
 // A terminal stands for a screen of 80 by 25 cells of 8 by 16 pixels.
 WinRect Desktop::ScreenWorkArea() { return WinRect{0, 0, 640, 400}; }
 void Desktop::WindowScroll(WinHandle, int, int, int, int) {}

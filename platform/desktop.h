@@ -139,10 +139,22 @@ public:
     // ---- File dialogs ----
     // Runs the open or save dialog; true with the chosen path, false when the user cancelled.
     virtual bool RunFileDialog(const FileDialogRequest& request, std::u16string* path);
+
+    // ---- Other programs ----
+    // Hands a URL (a file:// page of the user guide, for one) to the desktop's program for it, the
+    // browser; false when no program took it. A terminal opens nothing.
+    virtual bool OpenUrl(const std::u16string& url);
 };
 
 // The current backend; null until someone sets one. The caller keeps ownership.
 void DesktopSet(Desktop* desktop);
 Desktop* DesktopGet();
+
+// Opens a URL through the current backend, or through the function installed with OpenUrlSet (a
+// test records what would have been launched so, without starting a browser). false when nothing
+// took the URL.
+using OpenUrlFn = bool (*)(const std::u16string& url);
+bool DesktopOpenUrl(const std::u16string& url);
+OpenUrlFn OpenUrlSet(OpenUrlFn fn);
 
 }  // namespace rt

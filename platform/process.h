@@ -94,6 +94,8 @@ std::FILE* PlatformCreatePrivate(const std::string& path);
 // under its new content, so that holders of one path always exclude each other. A handle for
 // PlatformUnlock, or -1 when the file cannot be opened or is a symbolic link (never followed).
 int PlatformLock(const std::string& path);
+// The same without waiting: -1 at once when another holder (of this process too) has the lock.
+int PlatformTryLock(const std::string& path);
 void PlatformUnlock(int lock);
 
 // Opens a file with a standard-library mode string. A mode that reads ("r...") and does not find the

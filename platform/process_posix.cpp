@@ -482,6 +482,22 @@ int PlatformLock(const std::string& path) {
     }
 }
 
+int PlatformTryLock(const std::string& path) {
+    if (path.empty()) return -1;
+    std::string sys = ToSystemPath(path);
+    constexpr mode_t kCreateMode = 0666;  // narrowed by the umask, as any file the runtime creates
+    int fd = ::open(sys.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kCreateMode);
+    if (fd < 0) return -1;
+    int locked;
+    do locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void PlatformUnlock(int lock) {
     if (lock >= 0) ::close(lock);  // closing the descriptor releases its flock
 }

@@ -15,7 +15,7 @@ PACKAGES=(
   xdg-utils                    # hands tel: links to the desktop's phone application
   qt6-translations-l10n        # Qt's own texts (buttons, file dialogs) in the program's language
   xvfb xdotool imagemagick     # the scenario tests: a real X server, keys and clicks from outside, screenshots
-  openbox                      # a window manager for the scenarios where one matters
+  openbox                      # the scenario tests' window manager: frames, resizing, cascading windows
   lua5.4
 )
 

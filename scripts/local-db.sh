@@ -277,24 +277,39 @@ ensure_database() {
 
 # A database made by an older version of the program gets what the sample file has added since: each
 # section of the file between "-- NAME:begin" and "-- NAME:end" is run alone, in one transaction, when
-# contactos is there without the object that section makes. A failure is told but does not stop the
-# start (the program works without each of them, only slower or without that service).
+# contactos is there without what that section makes. A failure is told but does not stop the start
+# (the program works without each of them, only slower, without that service or in the older order),
+# and the transaction leaves the database as it was.
 upgrade_database() {
+    upgrade_section_when collation "$(collation_missing)" "the Spanish order of the contacts" \
+        "the contacts keep their older order"
     upgrade_section find contactos_buscar "the find index" "finds work without it, only slower"
     upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
     upgrade_section notify "quintara_avisar_cambios()" "the notices of changes for open lists" \
         "open lists show others' changes only when they are opened again"
 }
 
-# upgrade_section NAME OBJECT WHAT CONSEQUENCE: OBJECT is a table or index, or a function when it ends
-# in its argument list ("name()").
+# The query that answers t when contactos is there and its key column is not in the Spanish order.
+collation_missing() {
+    echo "SELECT coalesce((SELECT c.collname <> 'es-x-icu' FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation" \
+        "WHERE a.attrelid = to_regclass('public.contactos') AND a.attname = 'RAZON_SOCIAL'), false)"
+}
+
+# upgrade_section NAME OBJECT WHAT CONSEQUENCE: when contactos is there without OBJECT, a table or index,
+# or a function when it ends in its argument list ("name()").
 upgrade_section() {
-    local section="$1" object="$2" what="$3" consequence="$4" missing sample lookup=to_regclass
+    local lookup=to_regclass
+    [[ "$2" != *")" ]] || lookup=to_regprocedure
+    upgrade_section_when "$1" "SELECT to_regclass('public.contactos') IS NOT NULL AND $lookup('public.$2') IS NULL" \
+        "$3" "$4"
+}
+
+# upgrade_section_when NAME QUERY WHAT CONSEQUENCE: when QUERY answers t.
+upgrade_section_when() {
+    local section="$1" query="$2" what="$3" consequence="$4" missing sample
     sample="$(find_sample)"
     grep -q "^-- $section:begin" "$sample" || return 0
-    [[ "$object" != *")" ]] || lookup=to_regprocedure
-    missing=$(cluster_psql -d "$db_name" -tA -c "SELECT to_regclass('public.contactos') IS NOT NULL AND $lookup('public.$object') IS NULL") \
-        || return 0
+    missing=$(cluster_psql -d "$db_name" -tA -c "$query") || return 0
     [[ "$missing" == t ]] || return 0
     echo "local-db: adding $what to the database $db_name"
     sed -n "/^-- $section:begin/,/^-- $section:end/p" "$sample" | cluster_psql -d "$db_name" --single-transaction -f - \

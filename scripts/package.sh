@@ -170,6 +170,9 @@ done
 for size in 16 24 32 48 64 128 256; do
     [[ -f "/usr/share/icons/hicolor/${size}x${size}/apps/quintara.png" ]] || fail "no ${size}x${size} icon"
 done
+for lang in es en fr de it; do
+    [[ -f "/usr/share/quintara/manual/quintara-$lang.html" ]] || fail "no user guide $lang"
+done
 for lang in DE EN FR IT; do
     [[ -f "/usr/share/quintara/lang/KV_LANG_$lang.MSJ" ]] || fail "no language file $lang"
 done

@@ -2,18 +2,42 @@
 -- Loaded once, into a fresh database, by scripts/local-db.sh. The file is UTF-8.
 SET client_encoding = 'UTF8';
 
+-- The text columns sort as a Spanish reader expects (Ó among the O's, Ñ after N): the server's ICU
+-- collation for Spanish, whatever locale the cluster was created with.
 CREATE TABLE contactos (
-    "RAZON_SOCIAL"  varchar(60) PRIMARY KEY,
-    "NOMBRE"        varchar(60),
-    "DIRECCION"     varchar(60),
-    "CP"            varchar(5),
-    "POBLACION"     varchar(40),
-    "TELEFONO"      varchar(20),
-    "MOVIL"         varchar(20),
-    "EMAIL"         varchar(60),
-    "OTROS"         varchar(60),
-    "OBSERVACIONES" varchar(250)
+    "RAZON_SOCIAL"  varchar(60) COLLATE "es-x-icu" PRIMARY KEY,
+    "NOMBRE"        varchar(60) COLLATE "es-x-icu",
+    "DIRECCION"     varchar(60) COLLATE "es-x-icu",
+    "CP"            varchar(5) COLLATE "es-x-icu",
+    "POBLACION"     varchar(40) COLLATE "es-x-icu",
+    "TELEFONO"      varchar(20) COLLATE "es-x-icu",
+    "MOVIL"         varchar(20) COLLATE "es-x-icu",
+    "EMAIL"         varchar(60) COLLATE "es-x-icu",
+    "OTROS"         varchar(60) COLLATE "es-x-icu",
+    "OBSERVACIONES" varchar(250) COLLATE "es-x-icu"
 );
+
+-- collation:begin  The upgrade of a database made before the Spanish order (scripts/local-db.sh runs
+-- these lines alone, in one transaction, when the key column has another collation). Changing a
+-- column's collation rebuilds the indexes over it, the primary key included; nothing else changes.
+DO $$
+BEGIN
+    IF (SELECT c.collname FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation
+        WHERE a.attrelid = 'public.contactos'::regclass AND a.attname = 'RAZON_SOCIAL') IS DISTINCT FROM 'es-x-icu' THEN
+        ALTER TABLE public.contactos
+            ALTER COLUMN "RAZON_SOCIAL" TYPE varchar(60) COLLATE "es-x-icu",
+            ALTER COLUMN "NOMBRE" TYPE varchar(60) COLLATE "es-x-icu",
+            ALTER COLUMN "DIRECCION" TYPE varchar(60) COLLATE "es-x-icu",
+            ALTER COLUMN "CP" TYPE varchar(5) COLLATE "es-x-icu",
+            ALTER COLUMN "POBLACION" TYPE varchar(40) COLLATE "es-x-icu",
+            ALTER COLUMN "TELEFONO" TYPE varchar(20) COLLATE "es-x-icu",
+            ALTER COLUMN "MOVIL" TYPE varchar(20) COLLATE "es-x-icu",
+            ALTER COLUMN "EMAIL" TYPE varchar(60) COLLATE "es-x-icu",
+            ALTER COLUMN "OTROS" TYPE varchar(60) COLLATE "es-x-icu",
+            ALTER COLUMN "OBSERVACIONES" TYPE varchar(250) COLLATE "es-x-icu";
+    END IF;
+END $$;
+-- collation:end
 
 -- find:begin  Finding any contact by any text, and the upgrade of an older database (scripts/local-db.sh
 -- runs these lines alone when the index is missing). Texts are folded to lower case without accents

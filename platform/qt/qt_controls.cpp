@@ -61,6 +61,32 @@ T* As(WinHandle control, ControlKind kind) {
     return static_cast<T*>(e->widget.data());
 }
 
+// A field of a runtime form is named for screen readers by the label placed before it (the form's
+// own order: a label, then its field), and is that label's buddy; a list without a label of its own
+// takes its window's caption. The name is spoken without the mnemonic marker and the closing colon.
+void NameByLabel(QWidget* parent, QWidget* field) {
+    QLabel* label = nullptr;
+    const QObjectList& children = parent->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (*it == field) continue;
+        if (auto* candidate = qobject_cast<QLabel*>(*it)) {
+            if (candidate->buddy() == nullptr) label = candidate;
+            break;
+        }
+        // Another field came after the last label: that label is already spoken for.
+        if ((*it)->isWidgetType() && static_cast<QWidget*>(*it)->focusPolicy() != Qt::NoFocus) break;
+    }
+    QString name = label != nullptr ? label->text() : (qobject_cast<QListWidget*>(field) != nullptr
+                                                           ? parent->window()->windowTitle() : QString());
+    if (label != nullptr) label->setBuddy(field);
+    name.remove(QLatin1Char('&'));
+    name = name.trimmed();
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    if (name.trimmed().isEmpty()) return;
+    field->setAccessibleName(name.trimmed());
+    field->setAccessibleDescription(label != nullptr ? label->text() : name.trimmed());
+}
+
 }  // namespace
 
 WinHandle QtDesktop::ControlCreate(const ControlRequest& request) {
@@ -122,6 +148,7 @@ WinHandle QtDesktop::ControlCreate(const ControlRequest& request) {
         }
     }
     w->setGeometry(request.rect.x, request.rect.y, request.rect.width, request.rect.height);
+    if (request.kind == ControlKind::kEdit || request.kind == ControlKind::kListBox) NameByLabel(parent, w);
     QtEntry entry;
     entry.window = request.parent;
     entry.id = request.id;

@@ -51,6 +51,7 @@ public:
     void WaitForEvents(int milliseconds) override;
 
     bool RunFileDialog(const FileDialogRequest& request, std::u16string* path) override;
+    bool OpenUrl(const std::u16string& url) override;
 };
 
 // True when a QApplication (widgets, not only a core or GUI application) is running.

@@ -177,7 +177,13 @@ constexpr char kBlock3[] =
     "\t0327 Origen"
     "\t0328 Destino"
     "\t0329 Nombre de la configuraci\xF3n"
-    "\t0330 Exportar para &hoja de c\xE1lculo...";
+    "\t0330 Exportar para &hoja de c\xE1lculo..."
+    // The user guide and the texts screen readers announce.
+    "\t0360 &Manual de Quintara"
+    "\t0361 No se ha podido abrir el manual de Quintara (%s)"
+    "\t0362 Ir al primer contacto que empieza por %s"
+    "\t0363 Campo %s del contacto"
+    "\t0364 Contactos en orden de RAZON SOCIAL; Intro muestra el elegido en la ventana";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -181,6 +181,14 @@ inline constexpr char kMsgMapTarget[] = "0328";
 inline constexpr char kMsgSaveConfigName[] = "0329"; // the caption of the saved definition's name question
 inline constexpr char kMsgMenuExportSheet[] = "0330"; // the menu item of the spreadsheet export
 
+// The user guide (Ayuda menu item, and the message when it cannot be opened) and the descriptions
+// screen readers announce: a letter button, an edit of the contact window, the contact list.
+inline constexpr char kMsgMenuManual[] = "0360";
+inline constexpr char kMsgGuideNotOpened[] = "0361";
+inline constexpr char kMsgLetterDescription[] = "0362";
+inline constexpr char kMsgEditDescription[] = "0363";
+inline constexpr char kMsgListDescription[] = "0364";
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

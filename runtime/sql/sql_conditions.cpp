@@ -23,10 +23,47 @@ constexpr std::uint8_t kStrictBits = 6;
 // Bit of a range mode that makes the high value an upper limit.
 constexpr std::uint8_t kUpwardBit = 2;
 
+// The last character of a prefix whose successor is the next one in every order the server may use
+// (code point and the linguistic orders alike): an ASCII letter before Z or a digit before 9.
+bool HasPlainSuccessor(unsigned char c) {
+    return (c >= 'A' && c < 'Z') || (c >= 'a' && c < 'z') || (c >= '0' && c < '9');
+}
+
+// The upper limit of a text field given as a prefix: every value that starts with the prefix is
+// within it, under whatever collation the column has. No filler stands for "the greatest": a filler
+// is only greatest in code-point order (a linguistic order puts symbols before letters). A prefix
+// ending in a letter or digit with a plain successor becomes "F" < 'next prefix' ('MAR' -> < 'MAS'),
+// which also keeps accented forms of its last letter inside ('O' -> < 'P' takes in "Óptica") and
+// lets the server use the key's index; any other prefix compares the field's first characters with
+// it (left("F", n) <= 'prefix'), in the column's own order.
+std::string PrefixUpTo(const std::string& name, const std::string& prefix, char type, bool notNull) {
+    unsigned char last = static_cast<unsigned char>(prefix.back());
+    if (HasPlainSuccessor(last)) {
+        std::string next = prefix;
+        next.back() = static_cast<char>(last + 1);
+        DynScope scope;
+        return SqlCompare(name, kCmpLess, StrToStd(SqlLiteral(StrViewStd(next), type)), type, notNull);
+    }
+    DynScope scope;
+    std::string literal = StrToStd(SqlLiteral(StrViewStd(prefix), type));
+    std::string head = "left(" + SqlIdent(name) + ", " + std::to_string(prefix.size()) + ")";
+    std::string cond = head + " <= " + literal;
+    return notNull ? cond : "(" + cond + " OR " + SqlIdent(name) + " IS NULL)";
+}
+
+// The part of a value for one field, trailing blanks and anything from a NUL on left out.
+std::string FieldText(StrDesc part) {
+    std::string s = StrToStd(part);
+    std::size_t nul = s.find('\0');
+    if (nul != std::string::npos) s.resize(nul);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
 }  // namespace
 
 std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key, std::uint8_t mode,
-                             std::uint16_t firstField, OrNull orNull) {
+                             std::uint16_t firstField, OrNull orNull, ValueEnd end) {
     if (value.IsError()) return std::string();
     KeyFieldList list = KeyFields(file, key);
     std::string cond;
@@ -42,6 +79,11 @@ std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key
         bool continues = std::uint32_t(p) + desc.width < value.len;
         std::uint8_t fieldMode = continues ? static_cast<std::uint8_t>(mode & kStrictBits) : mode;
         std::string compare = SqlCompare(name, mode == kCmpEqual ? std::uint8_t{kCmpEqual} : fieldMode, literal, desc.type, notNull);
+        // A value that ends inside a text field bounds it as a prefix when it is an upper limit.
+        std::string prefix = FieldText(StrDesc{value.ptr + p, take});
+        if (end == kEndsAsPrefix && fieldMode == kCmpLessEq && take < desc.width && !SqlNumericType(desc.type) &&
+            !prefix.empty())
+            compare = PrefixUpTo(name, prefix, desc.type, notNull);
         if (mode == kCmpEqual) {
             cond = SqlCombine(cond, kJoinAnd, compare);
         } else if (i == firstField) {
@@ -78,6 +120,8 @@ RangeShare Shared(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc hig
         std::uint16_t lowPart = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, low.len));
         std::uint16_t highPart = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, high.len));
         if (lowPart != highPart || std::memcmp(low.ptr, high.ptr, lowPart) != 0) break;
+        // A high value that ends inside this field is a prefix, not one value: 'M' to 'M' is every M.
+        if (highPart < upto && !SqlNumericType(FieldInfo(file, list.fields[i]).type)) break;
         // With an even (strict) mode the last field is always compared, never taken as equal.
         if ((mode & 1) == 0 && i + 1 == list.count) break;
         share.width = static_cast<std::uint16_t>(std::min<std::uint32_t>(upto, shorter));
@@ -95,7 +139,8 @@ std::string Range(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc hig
                      static_cast<std::uint16_t>(high.len - std::min(share.width, high.len))};
     if (highRest.len != 0 && !(highRest.len == 1 && highRest.bytes()[0] == kNoLimit)) {
         std::uint8_t highMode = (mode & kUpwardBit) ? kCmpLessEq : kCmpGreaterEq;
-        cond = SqlCombine(cond, kJoinAnd, KeyConditionText(highRest, file, key, highMode, share.fields));
+        cond = SqlCombine(cond, kJoinAnd,
+                          KeyConditionText(highRest, file, key, highMode, share.fields, kOrNullJoined, kEndsAsPrefix));
     }
     return SqlCombine(cond, kJoinAnd, StrToStd(extra));
 }

@@ -16,16 +16,23 @@ namespace rt {
 StrDesc SqlKeyCondition(StrDesc value, std::uint8_t file, std::uint16_t key, std::uint8_t mode);
 // The rows from low (in mode) up to high (<= when mode has bit 2, else >=): the fields on which the
 // two agree become an equality, the rest is compared; a high value of the single byte 0xFF is no
-// limit. extra (already SQL) is joined with AND. On DynStrings.
+// limit. A high value that ends inside a text field is a prefix: as an upper limit it takes in every
+// value starting with it, in the column's own collation ('M' to 'M' is every key starting with M).
+// extra (already SQL) is joined with AND. On DynStrings.
 StrDesc SqlRangeCondition(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
                           std::uint8_t mode);
 
 // Whether a comparison takes in the NULL rows that sort on its side ("F" < 'ANA' OR "F" IS NULL).
 enum OrNull : std::uint8_t { kOrNullJoined, kOrNullLeftOut };
 
+// How a value that ends inside a text field is compared: as the value it holds, or, as an upper
+// limit (<=), as a prefix every value starting with it is within.
+enum ValueEnd : std::uint8_t { kEndsAsValue, kEndsAsPrefix };
+
 // The same, on std::string, for the statement builders; kOrNullLeftOut compares values only.
 std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key, std::uint8_t mode,
-                             std::uint16_t firstField = 0, OrNull orNull = kOrNullJoined);
+                             std::uint16_t firstField = 0, OrNull orNull = kOrNullJoined,
+                             ValueEnd end = kEndsAsValue);
 
 // A read toward the start (the range condition in mode "<") whose condition takes in the NULL rows of
 // the first field it compares, split in two: plain, the rows of the value comparison alone, and

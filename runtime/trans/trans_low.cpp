@@ -500,22 +500,10 @@ ErrCode Run(Loop& l) {
 
 std::string TransRangeHigh(const TransferPlan& plan) {
     if (plan.high.empty()) return std::string(1, static_cast<char>(kNoLimit));
-    // The server compares texts by code point, not by Windows-1252 byte: 0xFF is U+00FF there, below
-    // the euro sign, the dashes, the curly quotes and the other characters of 0x80-0x9F. 0x99 (U+2122)
-    // is the highest code point Windows-1252 holds, so no stored key that starts with the bound's text
-    // sorts after the bound filled with it.
-    constexpr char kHighestCodePoint = '\x99';
-    std::string high = plan.high;
-    // Filled to the end of the key field the text ends in: the fields after it are left unbounded
-    // rather than compared with a filler a number or a date column would refuse.
-    std::uint16_t length = 0;
-    for (std::uint16_t n = 1; n <= kMaxKeySegments && length < high.size(); ++n) {
-        std::uint16_t upto = KeyLength(plan.file, plan.key, n);
-        if (upto == length) break;
-        length = upto;
-    }
-    if (high.size() < length) high.append(length - high.size(), kHighestCodePoint);
-    return high;
+    // Sent as typed: a last key that ends inside a text field is a prefix, and the server's range
+    // takes in every key starting with it in the column's own order. No filler is appended, since
+    // a character that is greatest in code-point order sorts among the symbols in a linguistic one.
+    return plan.high;
 }
 
 std::uint16_t TransStdHandle(StrDesc target) {

@@ -25,9 +25,8 @@ struct TransRunState {
 // also in BATCHMODE (run.lost). The count is left in _COUNT/_HCOUNT and run.count.
 ErrCode FileTransLow(TransRunState& run);
 
-// The range's last key as a bound of the server's statements: filled to the end of the key field it
-// ends in with the character of Windows-1252 that the server orders last, so that it takes every key
-// that starts with it; an open last key is no bound.
+// The range's last key as a bound of the server's statements: as given, a prefix that takes in every
+// key starting with it (the server's range compares it so); an open last key is no bound.
 std::string TransRangeHigh(const TransferPlan& plan);
 
 // The handle of a standard-stream target name, 0xFFFF for any other name.

@@ -118,6 +118,52 @@ TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseGetsTheFindIndexAtTheNextStart) {
     EXPECT_FALSE(Has(again.output, "adding the find index")) << again.output;
 }
 
+// A database made before the Spanish order sorts its keys by code point (Óptica after Zapatería): the
+// next start moves its text columns to the Spanish collation, indexes rebuilt, in one transaction; a
+// move the server refuses (a view of the user's own over the key column) only warns and changes nothing.
+TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseMovesToTheSpanishOrderAtTheNextStart) {
+    std::string owner = ::geteuid() == 0 ? "postgres" : Shell("id -un").output;
+    while (!owner.empty() && owner.back() == '\n') owner.pop_back();
+    const std::string psql = Env() + "bash " + Script("local-db.sh") + " with-lease psql -X -q -tA -h '" + db_ +
+                             "' -U " + owner + " -d quintara -c ";
+    // Every text column at once, as an older database had them (the find index joins them all).
+    std::string toCodePoint = "'ALTER TABLE contactos";
+    const char* const columns[][2] = {{"RAZON_SOCIAL", "60"}, {"NOMBRE", "60"}, {"DIRECCION", "60"}, {"CP", "5"},
+                                      {"POBLACION", "40"},    {"TELEFONO", "20"}, {"MOVIL", "20"},   {"EMAIL", "60"},
+                                      {"OTROS", "60"},        {"OBSERVACIONES", "250"}};
+    for (const auto& c : columns)
+        toCodePoint += std::string(&c == &columns[0] ? " " : ", ") + "ALTER COLUMN \"" + c[0] + "\" TYPE varchar(" + c[1] +
+                       ") COLLATE \"C\"";
+    // A view of the user's own over the key column, made in the same statement: every later start
+    // (a lease's too) finds the move refused.
+    toCodePoint += "; CREATE VIEW claves AS SELECT \"RAZON_SOCIAL\" FROM contactos'";
+    // The order around O and N, and the key column's collation.
+    const std::string state = "\"SELECT string_agg(left(\\\"RAZON_SOCIAL\\\", 1), '' ORDER BY \\\"RAZON_SOCIAL\\\") "
+                              "FILTER (WHERE \\\"RAZON_SOCIAL\\\" >= 'L'), (SELECT collation_name FROM "
+                              "information_schema.columns WHERE table_name = 'contactos' AND column_name = 'NOMBRE') "
+                              "FROM contactos\"";
+    ASSERT_EQ(Launch().status, 7);
+    const std::string spanish = Shell(psql + state).output;
+    EXPECT_TRUE(Has(spanish, "LLLMMÓPPQRSTTUVVZ|es-x-icu")) << "Ó among the O's: " << spanish;
+
+    const Outcome older = Shell(psql + toCodePoint);
+    ASSERT_EQ(older.status, 0) << older.output;
+    const Outcome refused = Launch();
+    EXPECT_TRUE(Has(refused.output, "the Spanish order of the contacts could not be added")) << refused.output;
+    EXPECT_TRUE(Has(refused.output, "contacts=38")) << refused.output;
+    const std::string unchanged = Shell(psql + state).output;
+    EXPECT_TRUE(Has(unchanged, "UVVZÓ|C")) << "the failed move left the columns as they were: " << unchanged;
+
+    ASSERT_EQ(Shell(psql + "'DROP VIEW claves'").status, 0);
+    const Outcome moved = Launch();
+    EXPECT_TRUE(Has(moved.output, "adding the Spanish order of the contacts")) << moved.output;
+    EXPECT_TRUE(Has(moved.output, "contacts=38")) << moved.output;
+    const std::string after = Shell(psql + state).output;
+    EXPECT_TRUE(Has(after, "LLLMMÓPPQRSTTUVVZ|es-x-icu")) << after;
+    const Outcome again = Launch();
+    EXPECT_FALSE(Has(again.output, "Spanish order")) << again.output;
+}
+
 TEST_F(RunCommandTest, DbFromTakesTheUsersOwnParametersAndLeavesTheEmbeddedServerAlone) {
     const std::string own = "sqlhost='db.example.com' database='agenda' user='ana' passw='se cre\"to'";
     ::mkdir(folder_.File("own").c_str(), 0755);

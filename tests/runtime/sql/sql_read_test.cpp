@@ -214,12 +214,19 @@ TEST_F(SqlReadTest, KeyAndRangeConditions) {
     EXPECT_EQ(Str(SqlKeyCondition(S("ANA       X"), agenda_, 1, kCmpGreaterEq)), "\"NOMBRE\" > 'ANA'");
     EXPECT_EQ(Str(SqlKeyCondition(S("ANA"), agenda2_, 1, kCmpGreaterEq)), "\"NOMBRE\" >= 'ANA'");
     EXPECT_EQ(Str(SqlKeyCondition(S(""), agenda2_, 1, kCmpEqual)), "");
-    // Low and high agree on the first field: an equality, then the second field between them.
+    // Low and high agree on the first field: an equality, then the second field between them; the high
+    // value ends inside the field, so it is a prefix: every POBLACION starting with M is in.
     EXPECT_EQ(Str(SqlRangeCondition(agenda2_, 1, S("ANA       A"), S("ANA       M"), S("\"X\" = 1"), kCmpGreaterEq)),
-              "\"NOMBRE\" = 'ANA' AND \"POBLACION\" >= 'A' AND (\"POBLACION\" <= 'M' OR \"POBLACION\" IS NULL) AND \"X\" = 1");
+              "\"NOMBRE\" = 'ANA' AND \"POBLACION\" >= 'A' AND (\"POBLACION\" < 'N' OR \"POBLACION\" IS NULL) AND \"X\" = 1");
+    // A high value of the field's whole width is that value.
+    EXPECT_EQ(Str(SqlRangeCondition(agenda2_, 1, S("ANA       A"), S("ANA       M         "), S(""), kCmpGreaterEq)),
+              "\"NOMBRE\" = 'ANA' AND \"POBLACION\" >= 'A' AND (\"POBLACION\" <= 'M' OR \"POBLACION\" IS NULL)");
     EXPECT_EQ(Str(SqlRangeCondition(agenda2_, 1, S("B"), S("\xFF"), S(""), kCmpGreaterEq)), "\"NOMBRE\" >= 'B'");
-    EXPECT_EQ(Str(SqlCountSelect(agenda_, 1, S("ANA"), S("ANA"), S(""))),
+    EXPECT_EQ(Str(SqlCountSelect(agenda_, 1, S("ANA       "), S("ANA       "), S(""))),
               "SELECT COUNT (*) FROM \"agenda\" WHERE \"NOMBRE\" = 'ANA';");
+    // A value shorter than its field is a prefix: from ANA to every key starting with ANA.
+    EXPECT_EQ(Str(SqlCountSelect(agenda_, 1, S("ANA"), S("ANA"), S(""))),
+              "SELECT COUNT (*) FROM \"agenda\" WHERE \"NOMBRE\" >= 'ANA' AND (\"NOMBRE\" < 'ANB' OR \"NOMBRE\" IS NULL);");
     EXPECT_EQ(Str(SqlCountSelect(agenda_, 0, S("ANA"), S("ANA"), S("\"X\" = 1"))), "SELECT COUNT (*) FROM \"agenda\";");
 }
 

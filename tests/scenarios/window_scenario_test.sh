@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The window on a desktop with a window manager (openbox): made larger, its fields grow (a click where
+# only the grown NOMBRE reaches, then typing and Ctrl+S, changes that contact); F1 hands the user guide,
+# at the window's section, to the desktop (a stand-in xdg-open records the URL); Ctrl+L opens the list
+# at the contact shown (Down and Enter then show the next one), and F1 there opens the list's section;
+# a second window of the same working folder opens beside the first, not over it; the size is kept for
+# the next start.
+source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
+scen_start_x
+
+# The window manager, on the scenario's display; it goes with the X server.
+openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
+for ((i = 0; i < 50; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+
+# The desktop's opener, replaced by one that only writes down what it was given.
+mkdir -p "$scen_tmp/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$scen_tmp" >"$scen_tmp/bin/xdg-open"
+chmod +x "$scen_tmp/bin/xdg-open"
+export PATH="$scen_tmp/bin:$PATH"
+# The last URL opened, waiting for one more than count.
+opened_after() {
+    local count="$1" i
+    for ((i = 0; i < 50; i++)); do
+        (( $(wc -l <"$scen_tmp/opened" 2>/dev/null || echo 0) > count )) && break
+        sleep 0.1
+    done
+    tail -n1 "$scen_tmp/opened" 2>/dev/null || true
+}
+nombre() { sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${1//\'/\'\'}'"; }
+# A picture of one window, as the user guide shows it.
+window_shot() { import -window "$2" "$SCENARIO_SHOTS/guide_$1.png" 2>/dev/null || fail "window screenshot $1"; }
+size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+
+scen_make_db
+scen_launch
+scen_dialog
+main="$(window "Quintara de Contactos")"
+key ctrl+Home
+window_shot ventana "$main"
+shot window_start
+rest="$(size_of "$main")"
+
+# Larger: NOMBRE reaches where the smallest window had no field (x 560 of 513 + room).
+xdotool windowsize "$main" 900 640
+settle
+[[ "$(size_of "$main")" != "$rest" ]] || fail "the window kept its size $rest"
+shot window_resized
+key ctrl+Home
+first="$(sql "SELECT \"RAZON_SOCIAL\" FROM contactos ORDER BY \"RAZON_SOCIAL\" LIMIT 1")"
+click_in "$main" 560 114
+key ctrl+a
+type_text "Campo Ancho"
+key ctrl+s
+[[ "$(nombre "$first")" == "Campo Ancho" ]] || fail "a click in the grown NOMBRE did not reach it"
+
+# F1 in the window: the Spanish guide at the window's section.
+key F1
+url="$(opened_after 0)"
+[[ "$url" == file://*/doc/manual/quintara-es.html#ventana ]] || fail "F1 opened '$url'"
+[[ -f "$(echo "${url#file://}" | sed 's/#.*//')" ]] || fail "the guide $url is not there"
+
+# Buscar's question, for the guide.
+key ctrl+f
+question="$(expect_window "Buscar")" && window_shot buscar "$question"
+key Escape
+gone "Buscar"
+
+# The list opens at the contact shown: M shows Mariscos Rías Baixas; Down and Enter in the list the next.
+click_in "$main" 255 70   # the letter M
+mariscos="$(sql "SELECT \"RAZON_SOCIAL\" FROM contactos WHERE \"RAZON_SOCIAL\" >= 'M' ORDER BY \"RAZON_SOCIAL\" LIMIT 2")"
+next="$(echo "$mariscos" | sed -n 2p)"
+key ctrl+l
+list="$(expect_window "Lista de contactos")" || exit 1
+shot window_list
+window_shot lista "$list"
+key F1
+url="$(opened_after 1)"
+[[ "$url" == *quintara-es.html#lista ]] || fail "F1 in the list opened '$url'"
+key Down
+key Return
+key Escape
+gone "Lista de contactos"
+click_in "$main" 290 114
+key ctrl+a
+type_text "Siguiente de la Lista"
+key ctrl+s
+[[ "$(nombre "$next")" == "Siguiente de la Lista" ]] || fail "the list did not open at $(echo "$mariscos" | sed -n 1p)"
+
+# F1 in a question of the export opens the export's section; Escape ends the export.
+key alt+a e
+if w=$(expect_window "Selección de Tabla"); then
+    key Return
+    if w=$(expect_window "Selección de Campos de Limites"); then
+        window_shot exportar "$w"
+        key F1
+        url="$(opened_after 2)"
+        [[ "$url" == *quintara-es.html#exportar ]] || fail "F1 in the export's question opened '$url'"
+    fi
+    for ((i = 0; i < 10; i++)); do
+        xdotool search --onlyvisible --name '^Quintara de Contactos$' 2>/dev/null | grep -qx "$(xdotool getactivewindow)" && break
+        key Escape
+    done
+fi
+
+# A second window of the same working folder: beside the first, never over it.
+HOME="$scen_tmp/home" QUINTARA_HOME="$scen_tmp/work" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    setsid bash "$repo/scripts/launch.sh" "$QUINTARA_BINARY" --lang es >"$scen_tmp/app2.out" 2>"$scen_tmp/app2.err" &
+second_pid=$!
+second=""
+for ((i = 0; i < 200; i++)); do
+    second="$(xdotool search --onlyvisible --name '^Quintara de Contactos$' 2>/dev/null | grep -vx "$main" | tail -n1 || true)"
+    [[ -n "$second" ]] && break
+    sleep 0.1
+done
+if [[ -z "$second" ]]; then
+    fail "no second window"
+else
+    settle
+    shot window_second
+    [[ "$(place_of "$second")" != "$(place_of "$main")" ]] || fail "the second window opened over the first at $(place_of "$main")"
+    xdotool windowactivate --sync "$second" 2>/dev/null || true
+    key Escape
+    for ((i = 0; i < 100; i++)); do kill -0 "$second_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$second_pid" 2>/dev/null && fail "the second window did not end with Escape"
+fi
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+was="$(place_of "$main")"
+scen_quit
+
+# The next start opens at the size the window had.
+grep -q '^geometry=' "$scen_tmp/work/window.ini" 2>/dev/null || fail "no size and place kept in the working folder"
+scen_launch
+scen_dialog
+again="$(window "Quintara de Contactos")"
+[[ "$(size_of "$again")" == "900x640" ]] || fail "the next start opened at $(size_of "$again"), not 900x640"
+[[ "$(place_of "$again")" == "$was" ]] || fail "the next start opened at $(place_of "$again"), not at $was"
+shot window_again
+scen_quit
+scen_end
