@@ -22,12 +22,29 @@ namespace {
 
 constexpr std::uint8_t kBlankPlain = 1;  // RecBlank mode without the 0x1B mark
 
-// The first len(value) bytes of the record's key value are value.
+// A Windows-1252 letter as the letters of a key are told apart when a find compares its prefix: case
+// aside, and an accented vowel (or Ç, Ý) as its plain letter, as a Spanish reader files Óptica under O
+// and as the server's linguistic order puts it there. Ñ stays a letter of its own, after N.
+unsigned char Filed(unsigned char c) {
+    constexpr const char* kFrom = "\xC0\xC1\xC2\xC3\xC4\xC5\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD2\xD3\xD4"
+                                  "\xD5\xD6\xD9\xDA\xDB\xDC\xDD\xE0\xE1\xE2\xE3\xE4\xE5\xE7\xE8\xE9\xEA\xEB"
+                                  "\xEC\xED\xEE\xEF\xF1\xF2\xF3\xF4\xF5\xF6\xF9\xFA\xFB\xFC\xFD\xFF";
+    constexpr const char* kTo = "AAAAAACEEEEIIIIOOOOOUUUUYAAAAAACEEEEIIII\xD1OOOOOUUUUYY";
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+    for (std::size_t i = 0; kFrom[i] != '\0'; ++i)
+        if (static_cast<unsigned char>(kFrom[i]) == c) return static_cast<unsigned char>(kTo[i]);
+    return c;
+}
+
+// The first len(value) bytes of the record's key value are value, letter for letter as Filed tells
+// them.
 bool KeyStartsWith(std::uint8_t file, std::uint16_t key, StrDesc value) {
     DynScope scope;
     StrDesc kv = KeyValue(file, key);
     if (kv.IsError() || kv.len < value.len) return false;
-    return std::memcmp(kv.ptr, value.ptr, value.len) == 0;
+    for (std::uint16_t i = 0; i < value.len; ++i)
+        if (Filed(kv.bytes()[i]) != Filed(value.bytes()[i])) return false;
+    return true;
 }
 
 // After a row was loaded: when its key value is shared, the multi-read takes over.
