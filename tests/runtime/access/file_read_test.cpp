@@ -133,8 +133,9 @@ TEST_F(FileReadTest, FindsCompareTheSoughtPrefix) {
     EXPECT_EQ(find("GOMEZ", 0), "0:GOMEZ");
     EXPECT_EQ(find("GO", 0), "2:GOMEZ");
     // A letter is found whatever its case and accent, as a Spanish reader files it; an Ñ is no N.
-    db().ExecOk("INSERT INTO gente VALUES ('\xD3PTICA', 'LE\xD3N', 3), ('\xD1U\xD1EZ', 'SORIA', 4);");
+    db().ExecOk("INSERT INTO gente VALUES ('\xD3PTICA', 'LE\xD3N', 3);");
     EXPECT_EQ(find("O", kFindAtOrAfter), "0:\xD3PTICA");
+    db().ExecOk("INSERT INTO gente VALUES ('\xD1U\xD1EZ', 'SORIA', 4);");
     EXPECT_EQ(find("N", kFindAtOrAfter), "1:\xD1U\xD1EZ");
     db().ExecOk("DELETE FROM gente WHERE \"NOMBRE\" > 'Z';");
     // Not found, with a new record carrying the sought key.
