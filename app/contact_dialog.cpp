@@ -303,6 +303,7 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kTrash:
             // A contact put back is shown, as a choice in the list is.
             if (const std::optional<std::string> key = RunTrashWindow(this)) chooseKey(*key);
+            break;
         case CommandKind::kManual:
             OpenGuideForActiveWindow();
             break;

@@ -139,7 +139,7 @@ int QrtImport(const QrtImportArgs& args) {
         }
         if (!problem.empty()) {
             ImportSourceClose(&source);
-            return PrintFailure(refusal != 0 ? refusal : kErrData, problem);
+            return PrintFailure(refusal != 0 ? refusal : ErrCode{kErrData}, problem);
         }
         e = ImportExternalWithMap(&source, map, hooks, false);
         ImportSourceClose(&source);

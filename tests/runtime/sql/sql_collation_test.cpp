@@ -21,7 +21,7 @@ namespace rt::test {
 namespace {
 
 // The keys in Windows-1252, as the runtime reads them: Ñandú, Óptica, Zapatería.
-const char* const kKeys[] = {"Zapater\xEDa", "Oro", "\xD3ptica", "Mar", "\xD1" "and\xFA", "Nube", "Ortega", "Pan"};
+const char* const kKeys[] = {"Zapater\xED" "a", "Oro", "\xD3ptica", "Mar", "\xD1" "and\xFA", "Nube", "Ortega", "Pan"};
 
 class SqlCollationTest : public SqlTest, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -78,8 +78,8 @@ protected:
 using Keys = std::vector<std::string>;
 
 TEST_P(SqlCollationTest, StepsFollowTheColumnsOrderBothWays) {
-    const Keys spanish = {"Mar", "Nube", "\xD1" "and\xFA", "\xD3ptica", "Oro", "Ortega", "Pan", "Zapater\xEDa"};
-    const Keys codePoint = {"Mar", "Nube", "Oro", "Ortega", "Pan", "Zapater\xEDa", "\xD1" "and\xFA", "\xD3ptica"};
+    const Keys spanish = {"Mar", "Nube", "\xD1" "and\xFA", "\xD3ptica", "Oro", "Ortega", "Pan", "Zapater\xED" "a"};
+    const Keys codePoint = {"Mar", "Nube", "Oro", "Ortega", "Pan", "Zapater\xED" "a", "\xD1" "and\xFA", "\xD3ptica"};
     const Keys& order = Spanish() ? spanish : codePoint;
     EXPECT_EQ(Walk(kReadNext), order);
     EXPECT_EQ(Walk(kReadPrevious), Keys(order.rbegin(), order.rend()));
@@ -101,7 +101,7 @@ TEST_P(SqlCollationTest, ARangeTakesEveryKeyStartingWithItsLastKeyAndItsCountAgr
          "a letter with a plain successor: < 'P', which keeps Ó with the O's in Spanish"},
         {"M", "M", {"Mar"}, {"Mar"}, "the same first and last key is every key starting with it"},
         {"Or", "Or", {"Oro", "Ortega"}, {"Oro", "Ortega"}, "a prefix of two letters"},
-        {"O", "Z", {"\xD3ptica", "Oro", "Ortega", "Pan", "Zapater\xEDa"}, {"Oro", "Ortega", "Pan", "Zapater\xEDa"},
+        {"O", "Z", {"\xD3ptica", "Oro", "Ortega", "Pan", "Zapater\xED" "a"}, {"Oro", "Ortega", "Pan", "Zapater\xED" "a"},
          "Z has no plain successor: the first character is compared with it"},
         {"\xD1", "\xD3", {"\xD1" "and\xFA", "\xD3ptica", "Oro", "Ortega"}, {"\xD1" "and\xFA", "\xD3ptica"},
          "accented bounds: in Spanish Oro's O sorts before Ó"},
