@@ -22,6 +22,7 @@
 #include "app/contact_runtime.h"
 #include "app/contact_template.h"
 #include "app/phone_link.h"
+#include "app/print_preview.h"
 #include "app/template_widgets.h"
 #include "runtime/env/catalog_builtin.h"
 
@@ -235,6 +236,13 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kContactList:
             openList();
             break;
+        case CommandKind::kPrint: {
+            // The printout reads the file, as a transfer does; the card is the contact as shown.
+            const bool listed = list_ != nullptr && list_->isVisible();
+            PrintPreview preview(this, editTexts(), listed ? list_->model()->filter() : QString());
+            preview.exec();
+            break;
+        }
         case CommandKind::kNone:
             break;
     }

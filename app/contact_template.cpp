@@ -106,6 +106,8 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuImportVcard, kMenuImportVcard, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuPrint, kMenuPrint, "Ctrl+P"},
+    {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExit, kIdExit, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuCommands, 0, nullptr},
@@ -164,6 +166,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuFind: return {CommandKind::kFind, 0, 0};
         case kMenuFindNext: return {CommandKind::kFindNext, 0, 0};
         case kMenuContactList: return {CommandKind::kContactList, 0, 0};
+        case kMenuPrint: return {CommandKind::kPrint, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

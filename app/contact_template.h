@@ -64,6 +64,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuFind = 32778,           // asks for a text and finds the next contact holding it
     kMenuFindNext = 32779,       // the same text again
     kMenuContactList = 32780,    // the list window beside the dialog
+    kMenuPrint = 32792,          // the print preview of the contacts
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -129,6 +130,7 @@ enum class CommandKind : std::uint8_t {
     kFind,         // asks for a text, then dialog to record, find by any text, record to dialog
     kFindNext,     // the last text again (asks when there is none)
     kContactList,  // opens the list window
+    kPrint,        // the print preview: phone list, labels or the shown contact's card
 };
 
 struct Command {

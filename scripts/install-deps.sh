@@ -14,6 +14,7 @@ PACKAGES=(
   xdg-utils                    # hands tel: links to the desktop's phone application
   qt6-translations-l10n        # Qt's own texts (buttons, file dialogs) in the program's language
   xvfb xdotool imagemagick     # the scenario tests: a real X server, keys and clicks from outside, screenshots
+  poppler-utils                # the printing tests read the PDFs back (pdftotext, pdftoppm)
   lua5.4
 )
 

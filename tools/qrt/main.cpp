@@ -26,6 +26,7 @@
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_find.h"
 #include "tools/qrt/qrt_import.h"
+#include "tools/qrt/qrt_print.h"
 #include "tools/qrt/qrt_transfer.h"
 
 namespace {
@@ -116,10 +117,13 @@ int main(int argc, char** argv) {
     // -e takes the next argument as an expression; every other argument is the runtime's.
     rt::qrt::QrtImportArgs importArgs;
     std::vector<const char*> rest = rt::qrt::QrtImportTakeArgs(argc, argv, &importArgs);
+    // --print takes its own --find and --table before --find would.
+    rt::qrt::QrtPrintArgs printArgs;
+    rest = rt::qrt::QrtPrintTakeArgs(rest, &printArgs);
     rt::qrt::QrtFindArgs findArgs;
     rest = rt::qrt::QrtFindTakeArgs(rest, &findArgs);
     rt::qrt::QrtArgs args = rt::qrt::QrtParseArgs(static_cast<int>(rest.size()), rest.data());
-    if (args.misused || importArgs.misused || findArgs.misused) {
+    if (args.misused || importArgs.misused || findArgs.misused || printArgs.misused) {
         std::fputs(rt::qrt::QrtUsage(), stderr);
         return 2;
     }
@@ -151,7 +155,9 @@ int main(int argc, char** argv) {
     for (std::uint8_t n = 1; n <= rt::FileCount(); ++n) rt::FileOpen(n, 1);
 
     bool anyFailed = false;
-    if (findArgs.given) {
+    if (printArgs.given) {
+        anyFailed = rt::qrt::QrtPrint(printArgs) != 0;
+    } else if (findArgs.given) {
         anyFailed = rt::qrt::QrtFind(findArgs) != 0;
     } else if (importArgs.given) {
         anyFailed = rt::qrt::QrtImport(importArgs) != 0;

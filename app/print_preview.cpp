@@ -1,0 +1,138 @@
+// Keeps the print preview: Qt's preview dialog with the printout, the choice of contacts and its key
+// range added to its tool bar, each change painted again at once.
+#include "app/print_preview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPaintEngine>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QToolBar>
+
+#include "app/print/print_paint.h"
+#include "app/print/print_text.h"
+#include "runtime/data/file_table.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/str_bridge.h"
+
+namespace rt {
+
+namespace {
+
+// The entries of the choices, in their order.
+constexpr const char* kLayoutTexts[] = {kMsgPrintList, kMsgPrintLabels3x8, kMsgPrintLabels2x7, kMsgPrintCard};
+constexpr PrintLayout kLayouts[] = {PrintLayout::kList, PrintLayout::kLabels3x8, PrintLayout::kLabels2x7,
+                                    PrintLayout::kCard};
+enum WhichContacts : int { kWhichAll, kWhichFiltered, kWhichRange };
+
+// The range fields hold a key's start; the key column of the default schema is 60 characters.
+constexpr int kRangeFieldChars = 14;
+
+}  // namespace
+
+PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
+    : file_(FileResolve(kCurrentFile)), shown_(std::move(shown)), filter_(std::move(filter)) {
+    printer_ = new QPrinter(QPrinter::HighResolution);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    dialog_ = new QPrintPreviewDialog(printer_, owner);
+    view_ = dialog_->findChild<QPrintPreviewWidget*>();
+    QToolBar* bar = dialog_->findChild<QToolBar*>();
+
+    layout_ = new QComboBox;
+    for (const char* code : kLayoutTexts) layout_->addItem(PrintMsg(code));
+    which_ = new QComboBox;
+    which_->addItem(PrintMsg(kMsgPrintAll), kWhichAll);
+    if (!filter_.isEmpty()) which_->addItem(PrintMsg(kMsgPrintFiltered).replace(QLatin1String("%s"), filter_), kWhichFiltered);
+    which_->addItem(PrintMsg(kMsgPrintRange), kWhichRange);
+    // With the list's filter on, its contacts are what the user most likely means.
+    if (!filter_.isEmpty()) which_->setCurrentIndex(1);
+    from_ = new QLineEdit;
+    to_ = new QLineEdit;
+    for (QLineEdit* field : {from_, to_}) {
+        field->setMaximumWidth(field->fontMetrics().averageCharWidth() * kRangeFieldChars);
+        field->setObjectName(field == from_ ? QStringLiteral("printFrom") : QStringLiteral("printTo"));
+    }
+    note_ = new QLabel;
+    layout_->setObjectName(QStringLiteral("printLayout"));
+    which_->setObjectName(QStringLiteral("printWhich"));
+    if (bar != nullptr) {
+        bar->addSeparator();
+        bar->addWidget(new QLabel(PrintMsg(kMsgPrintLayout) + QLatin1Char(' ')));
+        bar->addWidget(layout_);
+        bar->addSeparator();
+        bar->addWidget(new QLabel(PrintMsg(kMsgPrintWhich) + QLatin1Char(' ')));
+        bar->addWidget(which_);
+        bar->addWidget(from_);
+        bar->addWidget(new QLabel(QLatin1Char(' ') + PrintMsg(kMsgPrintRangeTo) + QLatin1Char(' ')));
+        bar->addWidget(to_);
+        bar->addSeparator();
+        bar->addWidget(note_);
+    }
+    auto repaint = [this] {
+        updateChoices();
+        if (view_ != nullptr) view_->updatePreview();
+    };
+    QObject::connect(layout_, &QComboBox::currentIndexChanged, dialog_, repaint);
+    QObject::connect(which_, &QComboBox::currentIndexChanged, dialog_, repaint);
+    QObject::connect(from_, &QLineEdit::editingFinished, dialog_, repaint);
+    QObject::connect(to_, &QLineEdit::editingFinished, dialog_, repaint);
+    QObject::connect(dialog_, &QPrintPreviewDialog::paintRequested, dialog_, [this](QPrinter* p) { paint(p); });
+    updateChoices();
+}
+
+PrintPreview::~PrintPreview() {
+    delete dialog_;
+    delete printer_;
+}
+
+void PrintPreview::exec() { dialog_->exec(); }
+
+PrintLayout PrintPreview::layout() const { return kLayouts[std::max(0, layout_->currentIndex())]; }
+
+PrintChoice PrintPreview::choice() const {
+    PrintChoice choice;
+    const int which = which_->currentData().toInt();
+    if (which == kWhichFiltered) choice.filter = PrintEncode(filter_);
+    if (which == kWhichRange) {
+        choice.from = PrintEncode(from_->text().trimmed());
+        choice.to = PrintEncode(to_->text().trimmed());
+    }
+    return choice;
+}
+
+void PrintPreview::updateChoices() {
+    const bool card = layout() == PrintLayout::kCard;
+    which_->setEnabled(!card);
+    const bool range = !card && which_->currentData().toInt() == kWhichRange;
+    from_->setEnabled(range);
+    to_->setEnabled(range);
+}
+
+void PrintPreview::paint(QPrinter* printer) {
+    // The preview's pages are pictures held in memory; a printer or a PDF takes the pages as they
+    // are painted, so only the preview is limited.
+    const bool preview = printer->paintEngine() != nullptr && printer->paintEngine()->type() == QPaintEngine::Picture;
+    PrintPreparePage(printer, layout());
+    PrintSource source(file_, choice());
+    PrintPaintOptions options;
+    options.pageLimit = preview ? kPreviewPages : 0;
+    // The card is the contact the window shows, as it shows it.
+    if (layout() == PrintLayout::kCard) options.shown = &shown_;
+    const PrintOutcome out = PrintPaint(printer, layout(), &source, options);
+    QString note;
+    if (out.cut) note = PrintMsg(kMsgPrintFirstPages).replace(QLatin1String("%s"), QString::number(kPreviewPages));
+    if (out.failure != 0) {
+        DynScope scope;
+        const QString reason = PrintDecode(StrToStd(ErrText(out.failure)) + " " + StrToStd(ErrDetail()));
+        note = PrintMsg(kMsgPrintFailed).replace(QLatin1String("%s"), reason.trimmed());
+        if (!preview) QMessageBox::warning(dialog_, dialog_->windowTitle(), note);
+    }
+    note_->setText(note);
+}
+
+}  // namespace rt
