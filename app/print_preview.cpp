@@ -2,6 +2,7 @@
 // range added to its tool bar, each change painted again at once.
 #include "app/print_preview.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QToolBar>
 
 #include "app/print/print_paint.h"
 #include "app/print/print_text.h"
@@ -32,6 +32,8 @@ enum WhichContacts : int { kWhichAll, kWhichFiltered, kWhichRange };
 
 // The range fields hold a key's start; the key column of the default schema is 60 characters.
 constexpr int kRangeFieldChars = 14;
+// Between the groups of the choices' row, in pixels.
+constexpr int kChoiceGap = 16;
 
 }  // namespace
 
@@ -41,7 +43,12 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
     printer_->setPageSize(QPageSize(QPageSize::A4));
     dialog_ = new QPrintPreviewDialog(printer_, owner);
     view_ = dialog_->findChild<QPrintPreviewWidget*>();
-    QToolBar* bar = dialog_->findChild<QToolBar*>();
+    // The choices get a row of their own under Qt's bar, whole at any window width: a tool bar
+    // would hide what does not fit in its overflow menu.
+    auto* bar = new QWidget(dialog_);
+    bar->setObjectName(QStringLiteral("printChoices"));
+    auto* row = new QHBoxLayout(bar);
+    if (auto* box = qobject_cast<QBoxLayout*>(dialog_->layout())) box->insertWidget(1, bar);
 
     layout_ = new QComboBox;
     for (const char* code : kLayoutTexts) layout_->addItem(PrintMsg(code));
@@ -60,19 +67,16 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
     note_ = new QLabel;
     layout_->setObjectName(QStringLiteral("printLayout"));
     which_->setObjectName(QStringLiteral("printWhich"));
-    if (bar != nullptr) {
-        bar->addSeparator();
-        bar->addWidget(new QLabel(PrintMsg(kMsgPrintLayout) + QLatin1Char(' ')));
-        bar->addWidget(layout_);
-        bar->addSeparator();
-        bar->addWidget(new QLabel(PrintMsg(kMsgPrintWhich) + QLatin1Char(' ')));
-        bar->addWidget(which_);
-        bar->addWidget(from_);
-        bar->addWidget(new QLabel(QLatin1Char(' ') + PrintMsg(kMsgPrintRangeTo) + QLatin1Char(' ')));
-        bar->addWidget(to_);
-        bar->addSeparator();
-        bar->addWidget(note_);
-    }
+    row->addWidget(new QLabel(PrintMsg(kMsgPrintLayout)));
+    row->addWidget(layout_);
+    row->addSpacing(kChoiceGap);
+    row->addWidget(new QLabel(PrintMsg(kMsgPrintWhich)));
+    row->addWidget(which_);
+    row->addWidget(from_);
+    row->addWidget(new QLabel(PrintMsg(kMsgPrintRangeTo)));
+    row->addWidget(to_);
+    row->addSpacing(kChoiceGap);
+    row->addWidget(note_, 1);
     auto repaint = [this] {
         updateChoices();
         if (view_ != nullptr) view_->updatePreview();

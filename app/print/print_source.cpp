@@ -1,5 +1,5 @@
-// Keeps the reading of a printout's contacts: one keyset page at a time, and the key past the end
-// of a range, found once by the server's own order.
+// Keeps the reading of a printout's contacts: one keyset page at a time from the range's start, up
+// to the first contact past its end.
 #include "app/print/print_source.h"
 
 #include <utility>
@@ -21,8 +21,11 @@ constexpr std::uint16_t kPrintKey = 1;
 }  // namespace
 
 PrintSource::PrintSource(std::uint8_t file, PrintChoice choice) : file_(file), choice_(std::move(choice)) {
-    // The end of a range is a contact of the file, which a filtered page may never reach.
+    // The preview offers a filter or a range, never both.
     if (!choice_.filter.empty()) choice_.from.clear(), choice_.to.clear();
+    const KeyFieldList fields = KeyFields(file_, kPrintKey);
+    keyField_ = fields.count > 0 ? fields.fields[0] - 1u : 0u;
+    end_ = PrintFold(choice_.to);
 }
 
 void PrintSource::Rewind() {
@@ -37,7 +40,7 @@ const std::vector<std::string>* PrintSource::Next() {
         if (ended_ || !ReadPage()) return nullptr;
     }
     const SqlListRow& row = rows_[next_++];
-    if (!stop_.empty() && row.key == stop_) {
+    if (PastEnd(row)) {
         ended_ = true;
         rows_.clear();
         next_ = 0;
@@ -47,11 +50,6 @@ const std::vector<std::string>* PrintSource::Next() {
 }
 
 bool PrintSource::ReadPage() {
-    if (!stopKnown_) {
-        stop_ = FindStop();
-        stopKnown_ = failure_ == 0;
-        if (failure_ != 0) return false;
-    }
     SqlPagePlace place = kPageAfter;
     std::string key;
     if (!started_) {
@@ -70,6 +68,13 @@ bool PrintSource::ReadPage() {
     return !rows_.empty();
 }
 
+bool PrintSource::PastEnd(const SqlListRow& row) const {
+    if (choice_.to.empty()) return false;
+    const std::string& first = keyField_ < row.fields.size() ? row.fields[keyField_] : row.key;
+    const QString key = PrintFold(first);
+    return !key.startsWith(end_) && key > end_;
+}
+
 std::string PrintSource::KeyOf(const std::string& text) const {
     // The value is made in the current record, as the dialog's letter buttons make theirs; the
     // record the user works on is put back.
@@ -81,27 +86,6 @@ std::string PrintSource::KeyOf(const std::string& text) const {
     std::string key = StrToStd(KeyValue(file_, kPrintKey));
     RecWrite(file_, kRecCurrent, StrViewStd(kept));
     return key;
-}
-
-std::string PrintSource::FindStop() {
-    if (choice_.to.empty()) return std::string();
-    const KeyFieldList fields = KeyFields(file_, kPrintKey);
-    const std::size_t keyField = fields.count > 0 ? fields.fields[0] - 1u : 0u;
-    const QString end = PrintFold(choice_.to);
-    // Every contact after the end's own key that still starts with it is inside the range; the
-    // first that does not is where the range stops. Unfiltered, so the stop is a contact of the file.
-    std::string after = KeyOf(choice_.to);
-    for (;;) {
-        std::vector<SqlListRow> page;
-        failure_ = SqlListPage(file_, StrEmpty(), kPageAfter, StrViewStd(after), kPageRows, &page);
-        if (failure_ != 0) return std::string();
-        for (const SqlListRow& row : page) {
-            const std::string& first = keyField < row.fields.size() ? row.fields[keyField] : row.key;
-            if (!PrintFold(first).startsWith(end)) return row.key;
-        }
-        if (page.size() < kPageRows) return std::string();
-        after = page.back().key;
-    }
 }
 
 }  // namespace rt

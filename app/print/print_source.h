@@ -2,6 +2,8 @@
 // that what is held at once is one page whatever the size of the file. Which contacts: every one,
 // those holding a text (the list window's filter, with its matching), or a range of keys.
 #pragma once
+#include <QString>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +14,10 @@
 namespace rt {
 
 // Which contacts a printout takes. Texts are Windows-1252. A range runs from the first key at or
-// after from (empty: the first contact) to the last key that is to or starts with it, whatever its
-// case and accents (empty: the last contact), so that "A" to "C" takes every contact from A to C.
-// A filter and a range are two different choices: with a filter the range is not used.
+// after from in the file's order (empty: the first contact) up to the first key that neither starts
+// with to nor comes before it, both without case and accents (empty: to the last contact), so that
+// "A" to "c" takes every contact from A to C. A filter and a range are two different choices: with
+// a filter the range is not used.
 struct PrintChoice {
     std::string filter;
     std::string from, to;
@@ -40,15 +43,16 @@ private:
     bool ReadPage();
     // The key value of a text typed as the start of key 1, for a page's bound.
     std::string KeyOf(const std::string& text) const;
-    // The key of the first contact past the range's end; empty when the range runs to the end.
-    std::string FindStop();
+    // Whether a contact lies past the range's end.
+    bool PastEnd(const SqlListRow& row) const;
 
     std::uint8_t file_;
     PrintChoice choice_;
     std::vector<SqlListRow> rows_;
     std::size_t next_ = 0;
-    bool started_ = false, ended_ = false, stopKnown_ = false;
-    std::string stop_;
+    bool started_ = false, ended_ = false;
+    std::size_t keyField_ = 0;  // the index of key 1's first field
+    QString end_;               // the range's end, folded
     ErrCode failure_ = 0;
 };
 

@@ -125,7 +125,7 @@ constexpr char kBlock3[] =
     "\t0370 Im&primir..."
     "\t0371 Lista de tel\xE9" "fonos"
     "\t0372 Etiquetas 70 \xD7 37 mm (3 \xD7 8)"
-    "\t0373 Etiquetas 99,1 \xD7 38,1 mm (2 \xD7 7)"
+    "\t0373 Etiquetas 99.1 \xD7 38.1 mm (2 \xD7 7)"
     "\t0374 Ficha"
     "\t0375 Formato:"
     "\t0376 Contactos:"
