@@ -241,6 +241,8 @@ void ContactDialog::runCommand(std::uint16_t id) {
             const bool listed = list_ != nullptr && list_->isVisible();
             PrintPreview preview(this, editTexts(), listed ? list_->model()->filter() : QString());
             preview.exec();
+            // The keyboard comes back to the dialog, whatever the desktop makes active afterwards.
+            activateWindow();
             break;
         }
         case CommandKind::kNone:

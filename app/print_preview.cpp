@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +12,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 #include "app/print/print_paint.h"
 #include "app/print/print_text.h"
@@ -43,12 +48,12 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
     printer_->setPageSize(QPageSize(QPageSize::A4));
     dialog_ = new QPrintPreviewDialog(printer_, owner);
     view_ = dialog_->findChild<QPrintPreviewWidget*>();
-    // The choices get a row of their own under Qt's bar, whole at any window width: a tool bar
+    // The choices get a row of their own at the top, whole at any window width: Qt's tool bar
     // would hide what does not fit in its overflow menu.
     auto* bar = new QWidget(dialog_);
     bar->setObjectName(QStringLiteral("printChoices"));
     auto* row = new QHBoxLayout(bar);
-    if (auto* box = qobject_cast<QBoxLayout*>(dialog_->layout())) box->insertWidget(1, bar);
+    if (auto* box = qobject_cast<QBoxLayout*>(dialog_->layout())) box->insertWidget(std::max(0, box->indexOf(view_)), bar);
 
     layout_ = new QComboBox;
     for (const char* code : kLayoutTexts) layout_->addItem(PrintMsg(code));
@@ -67,16 +72,27 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
     note_ = new QLabel;
     layout_->setObjectName(QStringLiteral("printLayout"));
     which_->setObjectName(QStringLiteral("printWhich"));
-    row->addWidget(new QLabel(PrintMsg(kMsgPrintLayout)));
+    // The labels carry mnemonics that take the keyboard to their choices.
+    auto* layoutLabel = new QLabel(PrintMsg(kMsgPrintLayout));
+    layoutLabel->setBuddy(layout_);
+    row->addWidget(layoutLabel);
     row->addWidget(layout_);
     row->addSpacing(kChoiceGap);
-    row->addWidget(new QLabel(PrintMsg(kMsgPrintWhich)));
+    auto* whichLabel = new QLabel(PrintMsg(kMsgPrintWhich));
+    whichLabel->setBuddy(which_);
+    row->addWidget(whichLabel);
     row->addWidget(which_);
     row->addWidget(from_);
     row->addWidget(new QLabel(PrintMsg(kMsgPrintRangeTo)));
     row->addWidget(to_);
     row->addSpacing(kChoiceGap);
+    row->addSpacing(kChoiceGap);
+    savePdf_ = new QPushButton(PrintMsg(kMsgPrintSavePdf));
+    savePdf_->setAutoDefault(false);
+    row->addWidget(savePdf_);
+    row->addSpacing(kChoiceGap);
     row->addWidget(note_, 1);
+    QObject::connect(savePdf_, &QPushButton::clicked, dialog_, [this] { savePdf(); });
     auto repaint = [this] {
         updateChoices();
         if (view_ != nullptr) view_->updatePreview();
@@ -127,13 +143,35 @@ void PrintPreview::paint(QPrinter* printer) {
     options.pageLimit = preview ? kPreviewPages : 0;
     // The card is the contact the window shows, as it shows it.
     if (layout() == PrintLayout::kCard) options.shown = &shown_;
-    const PrintOutcome out = PrintPaint(printer, layout(), &source, options);
+    noteOutcome(PrintPaint(printer, layout(), &source, options), preview);
+}
+
+void PrintPreview::savePdf() {
+    QString caption = PrintMsg(kMsgPrintSavePdf).remove(QLatin1Char('&'));
+    if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+    QString path = QFileDialog::getSaveFileName(dialog_, caption,
+                                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
+    PrintSource source(file_, choice());
+    PrintPaintOptions options;
+    if (layout() == PrintLayout::kCard) options.shown = &shown_;
+    const PrintOutcome out = PrintToPdf(path, layout(), &source, options);
+    noteOutcome(out, false);
+    if (out.failure == 0) note_->setText(PrintMsg(kMsgPrintSaved).replace(QLatin1String("%s"), path));
+}
+
+void PrintPreview::noteOutcome(const PrintOutcome& out, bool preview) {
     QString note;
     if (out.cut) note = PrintMsg(kMsgPrintFirstPages).replace(QLatin1String("%s"), QString::number(kPreviewPages));
     if (out.failure != 0) {
-        DynScope scope;
-        const QString reason = PrintDecode(StrToStd(ErrText(out.failure)) + " " + StrToStd(ErrDetail()));
-        note = PrintMsg(kMsgPrintFailed).replace(QLatin1String("%s"), reason.trimmed());
+        QString reason = QString::fromStdString(out.problem);
+        if (reason.isEmpty()) {
+            DynScope scope;
+            reason = PrintDecode(StrToStd(ErrText(out.failure)) + " " + StrToStd(ErrDetail())).trimmed();
+        }
+        note = PrintMsg(kMsgPrintFailed).replace(QLatin1String("%s"), reason);
         if (!preview) QMessageBox::warning(dialog_, dialog_->windowTitle(), note);
     }
     note_->setText(note);

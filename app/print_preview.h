@@ -15,6 +15,7 @@ class QLineEdit;
 class QPrintPreviewDialog;
 class QPrintPreviewWidget;
 class QPrinter;
+class QPushButton;
 class QWidget;
 
 namespace rt {
@@ -39,12 +40,17 @@ public:
     QLineEdit* fromField() const { return from_; }
     QLineEdit* toField() const { return to_; }
     QLabel* note() const { return note_; }
+    QPushButton* savePdfButton() const { return savePdf_; }
 
 private:
     // The contacts' choice as the bar shows it.
     PrintChoice choice() const;
     PrintLayout layout() const;
     void paint(QPrinter* printer);
+    // Asks for a file name and writes the printout there as a PDF, every page.
+    void savePdf();
+    // The note under the preview: a failure, the PDF written, a preview of the first pages.
+    void noteOutcome(const PrintOutcome& out, bool preview);
     // The choice of contacts means nothing to the window's card; the range fields only to a range.
     void updateChoices();
 
@@ -59,6 +65,7 @@ private:
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;
     QLabel* note_ = nullptr;
+    QPushButton* savePdf_ = nullptr;
 };
 
 }  // namespace rt

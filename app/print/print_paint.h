@@ -31,4 +31,8 @@ void PrintPreparePage(QPagedPaintDevice* device, PrintLayout layout);
 PrintOutcome PrintPaint(QPagedPaintDevice* device, PrintLayout layout, PrintSource* source,
                         const PrintPaintOptions& options);
 
+// Writes the printout to a PDF at path, which is replaced only once the whole printout is written
+// (the process has its application object).
+PrintOutcome PrintToPdf(const QString& path, PrintLayout layout, PrintSource* source, const PrintPaintOptions& options);
+
 }  // namespace rt

@@ -26,6 +26,33 @@ constexpr int kPdfDpi = 1200;
 
 }  // namespace
 
+PrintOutcome PrintToPdf(const QString& path, PrintLayout layout, PrintSource* source, const PrintPaintOptions& options) {
+    PrintOutcome out;
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly)) {
+        out.failure = kErrFileOpening;
+        out.problem = (path + QStringLiteral(": ") + target.errorString()).toStdString();
+        return out;
+    }
+    {
+        QPdfWriter writer(&target);
+        writer.setResolution(kPdfDpi);
+        writer.setCreator(QStringLiteral("Quintara"));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        PrintPreparePage(&writer, layout);
+        out = PrintPaint(&writer, layout, source, options);
+    }
+    if (out.failure != 0) {
+        target.cancelWriting();
+        return out;
+    }
+    if (!target.commit()) {
+        out.failure = kErrWrite;
+        out.problem = (path + QStringLiteral(": ") + target.errorString()).toStdString();
+    }
+    return out;
+}
+
 PrintOutcome PrintPdf(std::uint8_t file, PrintLayout layout, const PrintChoice& choice, const std::string& path) {
     std::unique_ptr<QGuiApplication> app;
     if (QCoreApplication::instance() == nullptr) {
@@ -37,31 +64,8 @@ PrintOutcome PrintPdf(std::uint8_t file, PrintLayout layout, const PrintChoice& 
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    PrintOutcome out;
-    QSaveFile target(QString::fromStdString(path));
-    if (!target.open(QIODevice::WriteOnly)) {
-        out.failure = kErrFileOpening;
-        out.problem = path + ": " + target.errorString().toStdString();
-        return out;
-    }
     PrintSource source(file, choice);
-    {
-        QPdfWriter writer(&target);
-        writer.setResolution(kPdfDpi);
-        writer.setCreator(QStringLiteral("Quintara"));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        PrintPreparePage(&writer, layout);
-        out = PrintPaint(&writer, layout, &source, PrintPaintOptions{});
-    }
-    if (out.failure != 0) {
-        target.cancelWriting();
-        return out;
-    }
-    if (!target.commit()) {
-        out.failure = kErrWrite;
-        out.problem = path + ": " + target.errorString().toStdString();
-    }
-    return out;
+    return PrintToPdf(QString::fromStdString(path), layout, &source, PrintPaintOptions{});
 }
 
 }  // namespace rt

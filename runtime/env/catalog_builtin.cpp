@@ -127,8 +127,8 @@ constexpr char kBlock3[] =
     "\t0372 Etiquetas 70 \xD7 37 mm (3 \xD7 8)"
     "\t0373 Etiquetas 99.1 \xD7 38.1 mm (2 \xD7 7)"
     "\t0374 Ficha"
-    "\t0375 Formato:"
-    "\t0376 Contactos:"
+    "\t0375 &Formato:"
+    "\t0376 C&ontactos:"
     "\t0377 Todos"
     "\t0378 Los de la lista (%s)"
     "\t0379 Desde la clave"
@@ -136,7 +136,9 @@ constexpr char kBlock3[] =
     "\t0381 P\xE1gina %s de %s"
     "\t0382 MOVIL"
     "\t0383 Vista previa de las primeras %s p\xE1ginas; se imprimen todas"
-    "\t0384 No se pudieron leer los contactos: %s";
+    "\t0384 No se pudieron leer los contactos: %s"
+    "\t0385 &Guardar como PDF..."
+    "\t0386 PDF guardado en %s";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

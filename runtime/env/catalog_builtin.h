@@ -135,6 +135,8 @@ inline constexpr char kMsgPrintPage[] = "0381";       // "n de m" of the list's 
 inline constexpr char kMsgPrintColumnMobile[] = "0382";
 inline constexpr char kMsgPrintFirstPages[] = "0383";  // the preview of a long printout, %s pages
 inline constexpr char kMsgPrintFailed[] = "0384";      // reading the contacts failed, %s the reason
+inline constexpr char kMsgPrintSavePdf[] = "0385";     // the preview's button and its file dialog
+inline constexpr char kMsgPrintSaved[] = "0386";       // the PDF written, %s its path
 
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
