@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "app/print/print_text.h"
@@ -126,10 +128,10 @@ public:
         f.setBold(bold);
         return f;
     }
-    double lineHeight(const QFont& f) const { return QFontMetricsF(f, device_).lineSpacing() / k_; }
-    double ascent(const QFont& f) const { return QFontMetricsF(f, device_).ascent() / k_; }
+    double lineHeight(const QFont& f) const { return metrics(f).lineSpacing() / k_; }
+    double ascent(const QFont& f) const { return metrics(f).ascent() / k_; }
     double advance(const QFont& f, const QString& text) const {
-        return QFontMetricsF(f, device_).horizontalAdvance(text) / k_;
+        return metrics(f).horizontalAdvance(text) / k_;
     }
 
     // The lines of text broken to width, at word boundaries where it can and anywhere where a word
@@ -162,12 +164,12 @@ public:
     void text(double x, double top, const QFont& f, const QString& line) {
         painter_.setFont(f);
         painter_.setPen(QPen(Qt::black));
-        painter_.drawText(QPointF(x * k_, top * k_ + QFontMetricsF(f, device_).ascent()), line);
+        painter_.drawText(QPointF(x * k_, top * k_ + metrics(f).ascent()), line);
     }
     void grayText(double x, double top, const QFont& f, const QString& line, double gray) {
         painter_.setFont(f);
         painter_.setPen(QPen(QColor::fromRgbF(gray, gray, gray)));
-        painter_.drawText(QPointF(x * k_, top * k_ + QFontMetricsF(f, device_).ascent()), line);
+        painter_.drawText(QPointF(x * k_, top * k_ + metrics(f).ascent()), line);
     }
     void rule(double x1, double x2, double y, double thickness, double gray) {
         painter_.setPen(QPen(QColor::fromRgbF(gray, gray, gray), thickness * k_));
@@ -178,7 +180,17 @@ public:
     }
 
 private:
+    // The metrics of a font on the device, made once per font: a printout uses a handful of fonts
+    // for every one of its lines.
+    const QFontMetricsF& metrics(const QFont& f) const {
+        for (const auto& [font, measures] : metrics_)
+            if (font == f) return measures;
+        metrics_.emplace_back(f, QFontMetricsF(f, device_));
+        return metrics_.back().second;
+    }
+
     QPagedPaintDevice* device_;
+    mutable std::deque<std::pair<QFont, QFontMetricsF>> metrics_;
     QPainter painter_;
     double k_;  // device pixels per point
     QRectF page_;
