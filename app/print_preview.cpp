@@ -52,7 +52,9 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
     // would hide what does not fit in its overflow menu.
     auto* bar = new QWidget(dialog_);
     bar->setObjectName(QStringLiteral("printChoices"));
-    auto* row = new QHBoxLayout(bar);
+    auto* lines = new QVBoxLayout(bar);
+    auto* row = new QHBoxLayout;
+    lines->addLayout(row);
     if (auto* box = qobject_cast<QBoxLayout*>(dialog_->layout())) box->insertWidget(std::max(0, box->indexOf(view_)), bar);
 
     layout_ = new QComboBox;
@@ -70,6 +72,8 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
         field->setObjectName(field == from_ ? QStringLiteral("printFrom") : QStringLiteral("printTo"));
     }
     note_ = new QLabel;
+    // A long note (a PDF's path) never widens the window past the screen; all of it is the tip.
+    note_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout_->setObjectName(QStringLiteral("printLayout"));
     which_->setObjectName(QStringLiteral("printWhich"));
     // The labels carry mnemonics that take the keyboard to their choices.
@@ -86,12 +90,12 @@ PrintPreview::PrintPreview(QWidget* owner, QStringList shown, QString filter)
     row->addWidget(new QLabel(PrintMsg(kMsgPrintRangeTo)));
     row->addWidget(to_);
     row->addSpacing(kChoiceGap);
-    row->addSpacing(kChoiceGap);
     savePdf_ = new QPushButton(PrintMsg(kMsgPrintSavePdf));
     savePdf_->setAutoDefault(false);
     row->addWidget(savePdf_);
-    row->addSpacing(kChoiceGap);
-    row->addWidget(note_, 1);
+    row->addStretch(1);
+    // The note has a line of its own under the choices.
+    lines->addWidget(note_);
     QObject::connect(savePdf_, &QPushButton::clicked, dialog_, [this] { savePdf(); });
     auto repaint = [this] {
         updateChoices();
@@ -159,7 +163,12 @@ void PrintPreview::savePdf() {
     if (layout() == PrintLayout::kCard) options.shown = &shown_;
     const PrintOutcome out = PrintToPdf(path, layout(), &source, options);
     noteOutcome(out, false);
-    if (out.failure == 0) note_->setText(PrintMsg(kMsgPrintSaved).replace(QLatin1String("%s"), path));
+    if (out.failure == 0) setNote(PrintMsg(kMsgPrintSaved).replace(QLatin1String("%s"), path));
+}
+
+void PrintPreview::setNote(const QString& note) {
+    note_->setText(note);
+    note_->setToolTip(note);
 }
 
 void PrintPreview::noteOutcome(const PrintOutcome& out, bool preview) {
@@ -174,7 +183,7 @@ void PrintPreview::noteOutcome(const PrintOutcome& out, bool preview) {
         note = PrintMsg(kMsgPrintFailed).replace(QLatin1String("%s"), reason);
         if (!preview) QMessageBox::warning(dialog_, dialog_->windowTitle(), note);
     }
-    note_->setText(note);
+    setNote(note);
 }
 
 }  // namespace rt

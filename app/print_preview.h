@@ -51,6 +51,7 @@ private:
     void savePdf();
     // The note under the preview: a failure, the PDF written, a preview of the first pages.
     void noteOutcome(const PrintOutcome& out, bool preview);
+    void setNote(const QString& note);
     // The choice of contacts means nothing to the window's card; the range fields only to a range.
     void updateChoices();
 
