@@ -27,6 +27,7 @@
 #include "app/dialog_stretch.h"
 #include "app/edit_limits.h"
 #include "app/phone_link.h"
+#include "app/print_preview.h"
 #include "app/template_widgets.h"
 #include "app/trash_window.h"
 #include "app/window_place.h"
@@ -307,6 +308,15 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kManual:
             OpenGuideForActiveWindow();
             break;
+        case CommandKind::kPrint: {
+            // The printout reads the file, as a transfer does; the card is the contact as shown.
+            const bool listed = list_ != nullptr && list_->isVisible();
+            PrintPreview preview(this, editTexts(), listed ? list_->model()->filter() : QString());
+            preview.exec();
+            // The keyboard comes back to the dialog, whatever the desktop makes active afterwards.
+            activateWindow();
+            break;
+        }
         case CommandKind::kNone:
             break;
     }

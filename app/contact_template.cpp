@@ -107,6 +107,8 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuImportVcard, kMenuImportVcard, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuPrint, kMenuPrint, "Ctrl+P"},
+    {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExit, kIdExit, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuCommands, 0, nullptr},
@@ -172,6 +174,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuTrash: return {CommandKind::kTrash, 0, 0};
         case kMenuRename: return {CommandKind::kRename, 0, 0};
         case kMenuManual: return {CommandKind::kManual, 0, 0};
+        case kMenuPrint: return {CommandKind::kPrint, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

@@ -68,6 +68,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuTrash = 32781,          // the deleted contacts, to put back
     kMenuRename = 32783,         // asks for a new RAZON SOCIAL and renames the shown contact
     kMenuManual = 32784,         // the user guide in the desktop's browser (F1)
+    kMenuPrint = 32792,          // the print preview of the contacts
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -137,6 +138,7 @@ enum class CommandKind : std::uint8_t {
     kTrash,        // the trash window; a contact put back is then shown
     kRename,       // asks for a new key 1 and renames the shown record
     kManual,       // opens the user guide at the section of the window that has the focus
+    kPrint,        // the print preview: phone list, labels or the shown contact's card
 };
 
 struct Command {

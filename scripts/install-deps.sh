@@ -16,6 +16,7 @@ PACKAGES=(
   qt6-translations-l10n        # Qt's own texts (buttons, file dialogs) in the program's language
   xvfb xdotool imagemagick     # the scenario tests: a real X server, keys and clicks from outside, screenshots
   openbox                      # the scenario tests' window manager: frames, resizing, cascading windows
+  poppler-utils                # the printing tests read the PDFs back (pdftotext, pdftoppm)
   lua5.4
 )
 

@@ -183,7 +183,25 @@ constexpr char kBlock3[] =
     "\t0361 No se ha podido abrir el manual de Quintara (%s)"
     "\t0362 Ir al primer contacto que empieza por %s"
     "\t0363 Campo %s del contacto"
-    "\t0364 Contactos en orden de RAZON SOCIAL; Intro muestra el elegido en la ventana";
+    "\t0364 Contactos en orden de RAZON SOCIAL; Intro muestra el elegido en la ventana"
+    // Printing: the menu item, the printouts, the preview's choices, the phone list's texts.
+    "\t0370 Im&primir..."
+    "\t0371 Lista de tel\xE9" "fonos"
+    "\t0372 Etiquetas 70 \xD7 37 mm (3 \xD7 8)"
+    "\t0373 Etiquetas 99.1 \xD7 38.1 mm (2 \xD7 7)"
+    "\t0374 Ficha"
+    "\t0375 &Formato:"
+    "\t0376 C&ontactos:"
+    "\t0377 Todos"
+    "\t0378 Los de la lista (%s)"
+    "\t0379 Desde la clave"
+    "\t0380 hasta"
+    "\t0381 P\xE1gina %s de %s"
+    "\t0382 MOVIL"
+    "\t0383 Vista previa de las primeras %s p\xE1ginas; se imprimen todas"
+    "\t0384 No se pudieron leer los contactos: %s"
+    "\t0385 &Guardar como PDF..."
+    "\t0386 PDF guardado en %s";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

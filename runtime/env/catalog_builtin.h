@@ -189,6 +189,25 @@ inline constexpr char kMsgLetterDescription[] = "0362";
 inline constexpr char kMsgEditDescription[] = "0363";
 inline constexpr char kMsgListDescription[] = "0364";
 
+// Printing: the menu item, the printouts, the preview's choices and the phone list's texts.
+inline constexpr char kMsgMenuPrint[] = "0370";
+inline constexpr char kMsgPrintList[] = "0371";       // the phone list, also its title
+inline constexpr char kMsgPrintLabels3x8[] = "0372";
+inline constexpr char kMsgPrintLabels2x7[] = "0373";
+inline constexpr char kMsgPrintCard[] = "0374";
+inline constexpr char kMsgPrintLayout[] = "0375";     // the preview's choice of printout
+inline constexpr char kMsgPrintWhich[] = "0376";      // the preview's choice of contacts
+inline constexpr char kMsgPrintAll[] = "0377";
+inline constexpr char kMsgPrintFiltered[] = "0378";   // the list window's filter, %s its text
+inline constexpr char kMsgPrintRange[] = "0379";      // a range of keys
+inline constexpr char kMsgPrintRangeTo[] = "0380";
+inline constexpr char kMsgPrintPage[] = "0381";       // "n de m" of the list's header
+inline constexpr char kMsgPrintColumnMobile[] = "0382";
+inline constexpr char kMsgPrintFirstPages[] = "0383";  // the preview of a long printout, %s pages
+inline constexpr char kMsgPrintFailed[] = "0384";      // reading the contacts failed, %s the reason
+inline constexpr char kMsgPrintSavePdf[] = "0385";     // the preview's button and its file dialog
+inline constexpr char kMsgPrintSaved[] = "0386";       // the PDF written, %s its path
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).
 StrDesc CatalogBlock(std::uint16_t index);

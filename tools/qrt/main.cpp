@@ -30,6 +30,7 @@
 #include "tools/qrt/qrt_progress.h"
 #include "tools/qrt/qrt_find.h"
 #include "tools/qrt/qrt_import.h"
+#include "tools/qrt/qrt_print.h"
 #include "tools/qrt/qrt_transfer.h"
 #include "tools/qrt/qrt_trash.h"
 
@@ -117,10 +118,13 @@ int main(int argc, char** argv) {
     std::vector<const char*> rest = rt::qrt::QrtImportTakeArgs(argc, argv, &importArgs);
     rt::qrt::QrtTrashArgs trashArgs;
     rest = rt::qrt::QrtTrashTakeArgs(static_cast<int>(rest.size()), rest.data(), &trashArgs);
+    // --print takes its own --find and --table before --find would.
+    rt::qrt::QrtPrintArgs printArgs;
+    rest = rt::qrt::QrtPrintTakeArgs(rest, &printArgs);
     rt::qrt::QrtFindArgs findArgs;
     rest = rt::qrt::QrtFindTakeArgs(rest, &findArgs);
     rt::qrt::QrtArgs args = rt::qrt::QrtParseArgs(static_cast<int>(rest.size()), rest.data());
-    if (args.misused || importArgs.misused || findArgs.misused || trashArgs.misused) {
+    if (args.misused || importArgs.misused || findArgs.misused || trashArgs.misused || printArgs.misused) {
         std::fputs(rt::qrt::QrtUsage(), stderr);
         return 2;
     }
@@ -162,6 +166,8 @@ int main(int argc, char** argv) {
     int stopped = 0;
     if (trashArgs.given) {
         anyFailed = rt::qrt::QrtTrash(trashArgs) != 0;
+    } else if (printArgs.given) {
+        anyFailed = rt::qrt::QrtPrint(printArgs) != 0;
     } else if (findArgs.given || importArgs.given || args.transfer) {
         // A stop signal during a run cancels it between records: its work files go with it, and qrt
         // says so before it ends as the signal asked.

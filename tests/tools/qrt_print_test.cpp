@@ -1,0 +1,134 @@
+// qrt --print against the sample contacts, read back with pdftotext: each printout's names with
+// their accents, in key order, on the pages expected; the contacts of a find; a card too long for
+// one page carried over whole; and the misuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/pdf_text.h"
+
+namespace rt::test {
+namespace {
+
+class QrtPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
+        PQsetClientEncoding(db_.conn(), "UTF8");
+        db_.ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
+        WriteSqlParams(folder_, db_);
+    }
+    QrtRun Qrt(const std::string& args) { return QrtIn(folder_.path(), args); }
+    std::string Pdf() const { return folder_.File("out.pdf"); }
+    // The sample's keys in the server's order (UTF-8).
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        PgResultPtr r = db_.ExecOk("SELECT \"RAZON_SOCIAL\" FROM contactos ORDER BY \"RAZON_SOCIAL\"");
+        for (int i = 0; i < PQntuples(r.get()); ++i) keys.emplace_back(PQgetvalue(r.get(), i, 0));
+        return keys;
+    }
+
+    PgDatabase db_;
+    TempFolder folder_;
+};
+
+// Each text appears after the one before it.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << part;
+        at = found + part.size();
+    }
+}
+
+TEST_F(QrtPrintTest, EachPrintoutHoldsEveryContactInKeyOrderOnItsPages) {
+    const std::vector<std::string> keys = Keys();
+    ASSERT_EQ(keys.size(), 38u);
+    // A key's start, which a list cell never breaks.
+    std::vector<std::string> starts;
+    for (const std::string& key : keys) starts.push_back(key.substr(0, 12));
+
+    struct Case { const char* args; int pages; std::vector<std::string> texts; };
+    const Case cases[] = {
+        // The header on every page with its "n de m", the column titles, a heading per first letter.
+        {"--print list out.pdf", 2,
+         {"Lista de teléfonos", "Página 1 de 2", "RAZON SOCIAL", "NOMBRE", "TELEFONO", "MOVIL", "E-MAIL", "\nA\n",
+          "Aceites del Guadalquivir", "654 112 908", "\nB\n", "Bodegas Peñalba", "Íñigo Peñalba Ruiz",
+          "Página 2 de 2"}},
+        // Whom to (the person, else the company), the street, postcode and town.
+        {"--print labels out.pdf", 2, {"Rocío Martín Peña", "Avda. de Andalucía, 112", "41007 Sevilla", "Joaquín Muñoz Gil"}},
+        {"--print labels out.pdf --sheet 2x7", 3, {"Rocío Martín Peña", "41007 Sevilla", "Íñigo Peñalba Ruiz"}},
+        // One card a page: every label with its value, OBSERVACIONES whole.
+        {"--print card out.pdf", 38,
+         {"Ficha", "Aceites del Guadalquivir S.A.", "RAZON SOCIAL:", "NOMBRE:", "Rocío Martín Peña", "DIRECCION:",
+          "C.P. / POBLACION:", "41007 Sevilla", "TELEFONO:", "MOVIL:", "E-MAIL:", "OTROS:", "OBSERVACIONES:",
+          "Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.", "\f"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        QrtRun r = Qrt(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "38\n");
+        const std::string text = PdfText(Pdf());
+        EXPECT_EQ(PdfPages(text), c.pages);
+        // The list and the cards keep the key order; labels stand side by side across the sheet.
+        if (std::string(c.args).find("labels") == std::string::npos) {
+            ExpectInOrder(text, c.texts);
+            ExpectInOrder(text, starts);
+        } else {
+            for (const std::string& part : c.texts) EXPECT_NE(text.find(part), std::string::npos) << part;
+        }
+    }
+}
+
+TEST_F(QrtPrintTest, AFindPrintsOnlyTheContactsHoldingItsText) {
+    QrtRun r = Qrt("--print list out.pdf --find GRANADA --table contactos");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "2\n");
+    const std::string text = PdfText(Pdf());
+    EXPECT_EQ(PdfPages(text), 1);
+    ExpectInOrder(text, {"Página 1 de 1", "Construcciones Ortega e Hijos", "Hotel Mirador de la Alhambra"});
+    EXPECT_EQ(text.find("Aceites"), std::string::npos);
+
+    // No contact holds it: a list with its header and no rows.
+    r = Qrt("--print labels out.pdf --find 'no hay tal cosa'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "0\n");
+    EXPECT_EQ(PdfPages(PdfText(Pdf())), 1);
+}
+
+TEST_F(QrtPrintTest, ACardTooLongForOnePageGoesOnOverTheNextWhole) {
+    db_.ExecOk("CREATE TABLE largas (LIKE contactos INCLUDING ALL);"
+               "ALTER TABLE largas ALTER COLUMN \"OBSERVACIONES\" TYPE varchar(12000);"
+               "INSERT INTO largas (\"RAZON_SOCIAL\", \"OBSERVACIONES\") SELECT 'Larga', "
+               "string_agg('palabra' || lpad(n::text, 4, '0'), ' ' ORDER BY n) FROM generate_series(1, 900) AS n;");
+    QrtRun r = Qrt("--print card out.pdf --table largas");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText(Pdf());
+    EXPECT_GE(PdfPages(text), 2);
+    ExpectInOrder(text, {"Larga", "OBSERVACIONES:", "palabra0001", "palabra0450", "palabra0900"});
+}
+
+TEST_F(QrtPrintTest, MisusesAreRefusedAndAFailureLeavesTheOldFile) {
+    for (const char* misuse : {"--print", "--print list", "--print poster out.pdf", "--print list out.pdf --sheet 2x7",
+                               "--print labels out.pdf --sheet 4x4", "--print list out.pdf --find"}) {
+        QrtRun r = Qrt(misuse);
+        EXPECT_EQ(r.status, 2) << misuse;
+        EXPECT_EQ(r.err.rfind("usage: qrt", 0), 0u) << misuse;
+    }
+    folder_.Write("out.pdf", "the old file");
+    QrtRun r = Qrt("--print list out.pdf --table nada");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error 163: no data file is named nada\n");
+    EXPECT_EQ(folder_.Read("out.pdf"), "the old file");
+}
+
+}  // namespace
+}  // namespace rt::test
