@@ -23,6 +23,7 @@
 #include "app/contact_template.h"
 #include "app/phone_link.h"
 #include "app/template_widgets.h"
+#include "app/duplicates_window.h"
 #include "app/trash_window.h"
 #include "runtime/env/catalog_builtin.h"
 
@@ -239,6 +240,13 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kTrash:
             // A contact put back is shown, as a choice in the list is.
             if (const std::optional<std::string> key = RunTrashWindow(this)) chooseKey(*key);
+            break;
+        case CommandKind::kDuplicates:
+            // The window reads the contacts as stored: the shown one is saved first when it changed.
+            dialogToRecord();
+            ContactRunAction(kMantSave);
+            recordToDialog();
+            if (const std::optional<std::string> key = RunDuplicatesWindow(this)) chooseKey(*key);
             break;
         case CommandKind::kNone:
             break;

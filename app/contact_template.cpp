@@ -121,6 +121,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuFindNext, kMenuFindNext, "F3"},
     {MenuEntryKind::kItem, kMsgMenuContactList, kMenuContactList, "Ctrl+L"},
     {MenuEntryKind::kItem, kMsgMenuTrash, kMenuTrash, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuDuplicates, kMenuDuplicates, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuHelp, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuAboutRuntime, kMenuAboutRuntime, nullptr},
@@ -166,6 +167,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuFindNext: return {CommandKind::kFindNext, 0, 0};
         case kMenuContactList: return {CommandKind::kContactList, 0, 0};
         case kMenuTrash: return {CommandKind::kTrash, 0, 0};
+        case kMenuDuplicates: return {CommandKind::kDuplicates, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

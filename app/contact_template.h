@@ -65,6 +65,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuFindNext = 32779,       // the same text again
     kMenuContactList = 32780,    // the list window beside the dialog
     kMenuTrash = 32781,          // the deleted contacts, to put back
+    kMenuDuplicates = 32782,     // the pairs of contacts that are probably the same, to merge
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -131,6 +132,7 @@ enum class CommandKind : std::uint8_t {
     kFindNext,     // the last text again (asks when there is none)
     kContactList,  // opens the list window
     kTrash,        // the trash window; a contact put back is then shown
+    kDuplicates,   // the window of possible duplicates; the contact a merge kept is then shown
 };
 
 struct Command {

@@ -284,6 +284,8 @@ upgrade_database() {
     upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
     upgrade_section notify "quintara_avisar_cambios()" "the notices of changes for open lists" \
         "open lists show others' changes only when they are opened again"
+    upgrade_section duplicates "quintara_name_key(text)" "the keys of the duplicate search" \
+        "the duplicate search works without them, only slower"
 }
 
 # upgrade_section NAME OBJECT WHAT CONSEQUENCE: OBJECT is a table or index, or a function when it ends

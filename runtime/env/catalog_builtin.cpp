@@ -136,7 +136,26 @@ constexpr char kBlock3[] =
     "\t0391 El servidor no le da permiso sobre la tabla %s: pida a quien administra la base de datos que le conceda SELECT, INSERT, UPDATE y DELETE sobre ella."
     "\t0392 El servidor solo admite lecturas en este momento (transacci\xF3" "n de solo lectura): el cambio en la tabla %s no se ha guardado."
     "\t0393 El servidor rechaza el cambio en la tabla %s porque no cumple una regla de la tabla (%s)."
-    "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado.";
+    "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado."
+    // The duplicate search and the merge.
+    "\t0400 Buscar &duplicados..."
+    "\t0401 Posibles duplicados"
+    "\t0402 MOTIVO"
+    "\t0403 mismo correo"
+    "\t0404 mismo tel\xE9" "fono"
+    "\t0405 nombre parecido"
+    "\t0406 &Fusionar..."
+    "\t0407 &No son el mismo"
+    "\t0408 &Deshacer"
+    "\t0409 %s pares de posibles duplicados"
+    "\t0410 No hay posibles duplicados"
+    "\t0411 Fusionar contactos"
+    "\t0412 Conservar esta clave"
+    "\t0413 RESULTADO"
+    "\t0414 &Fusionar"
+    "\t0415 %s no cabe en su campo (%s caracteres como m\xE1" "ximo): ac\xF3" "rtelo antes de fusionar."
+    "\t0416 Fusionados: se conserva %s; %s est\xE1" " en la papelera."
+    "\t0417 Fusi\xF3" "n deshecha: %s ha vuelto.";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 
