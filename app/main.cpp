@@ -9,6 +9,7 @@
 #include "app/quintara_app.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "platform/qt/qt_desktop.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
         }
     }
     rt::PlatformSetArgs(argc, argv);
+    // SIGINT, SIGTERM and SIGHUP during an export or an import cancel it between records; its work
+    // files are removed and the program then ends as the signal asked. At any other time they end it
+    // as before.
+    rt::PlatformStopSignalsCatch(true);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quintara"));
     QApplication::setDesktopFileName(QStringLiteral("quintara"));

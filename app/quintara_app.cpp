@@ -46,9 +46,9 @@ ErrCode QuintaraOpenContacts(std::uint8_t* file) {
 }
 
 ErrCode QuintaraInitInstance(ContactDialog& dialog, AppCallback hook) {
-    ErrCode code = kOk;
-    // A failed start has already been shown; the run goes straight to its end.
-    if (QuintaraStart(hook) == kOk) {
+    // A failed start has already been shown; the run goes straight to its end with its code.
+    ErrCode code = QuintaraStart(hook);
+    if (code == kOk) {
         // The dialog was built before the start chose the language file.
         dialog.applyTexts();
         std::uint8_t file = 0;
@@ -59,7 +59,6 @@ ErrCode QuintaraInitInstance(ContactDialog& dialog, AppCallback hook) {
             FileClose(file);
         } else {
             ErrShow(code);
-            code = kOk;
         }
     }
     return RuntimeEnd(hook, code);

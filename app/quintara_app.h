@@ -39,7 +39,9 @@ ErrCode QuintaraOpenContacts(std::uint8_t* file);
 // The whole run, step by step: starts the runtime with hook (the database's start hook), sets the
 // screen font, finds and opens the contact file and runs dialog modally on it, then closes the file
 // and ends the runtime. A failed start has been shown by the runtime; any later failure is shown in
-// an error box and the dialog is not shown. Gives the runtime's final code (0 after a shown error).
+// an error box and the dialog is not shown. Gives the runtime's final code: the failure that ended
+// the start or kept the dialog from opening (a cancelled login is none), so that the process ends
+// with a status that tells it.
 ErrCode QuintaraInitInstance(ContactDialog& dialog, AppCallback hook);
 
 }  // namespace rt

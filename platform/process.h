@@ -65,12 +65,21 @@ struct PlatformFoundFile {
 // wildcard. Matches come sorted by name.
 std::vector<PlatformFoundFile> PlatformFindFiles(const std::string& pattern);
 
-// Creates a new file, readable and writable by its owner only (mode 0600), under a name no entry of
-// its folder has: folder (empty: the current folder) joined with stem, six random letters or digits
-// and ext (with its point, or empty). Created exclusively, as mkstemp does, so that two runs never
-// share it; opened for update ("wb+"). *path gets its runtime path. Null on failure.
+// Creates a new work file, readable and writable by its owner only (mode 0600), under a name no entry
+// of its folder has: folder (empty: the current folder) joined with stem, ".~", this process's id, "~",
+// six random letters or digits and ext (with its point, or empty). Created exclusively, as mkstemp
+// does, so that two runs never share it; opened for update ("wb+"). *path gets its runtime path. Null
+// on failure. Before it creates the file it removes the work files of the same stem and ext in that
+// folder that a process which no longer exists left behind (a killed run), when they are this user's
+// own regular files. The file is a live work file of the run until it is removed or renamed.
 std::FILE* PlatformCreateUnique(const std::string& folder, const std::string& stem, const std::string& ext,
                                 std::string* path);
+// Removes the dead runs' work files of stem and ext in folder, as PlatformCreateUnique does first;
+// the number removed.
+int PlatformRemoveDeadWork(const std::string& folder, const std::string& stem, const std::string& ext);
+// Removes every live work file of this run (those created by PlatformCreateUnique and neither removed
+// nor renamed since): the last act of a run that a stop signal ends.
+void PlatformRemoveLiveWork();
 // Opens path for writing ("wb"), emptied, readable and writable by its owner only (mode 0600): a new
 // file is created so, and an existing one is made so before anything is written. A symbolic link is
 // not followed (null). Null on failure.
@@ -78,7 +87,7 @@ std::FILE* PlatformCreatePrivate(const std::string& path);
 // Holds an advisory exclusive lock (flock) on path, creating an empty file when it is missing, and
 // waits while another process holds it. A file replaced by a rename while waiting is locked again
 // under its new content, so that holders of one path always exclude each other. A handle for
-// PlatformUnlock, or -1 when the file cannot be opened.
+// PlatformUnlock, or -1 when the file cannot be opened or is a symbolic link (never followed).
 int PlatformLock(const std::string& path);
 void PlatformUnlock(int lock);
 
@@ -86,6 +95,16 @@ void PlatformUnlock(int lock);
 // exact name looks once more, component by component, for names that differ only in case. A folder
 // is never opened (null, errno EISDIR).
 std::FILE* PlatformOpen(const std::string& path, const char* mode);
+// Opens path with a standard-library mode string without following a symbolic link in its last
+// component: for the files of fixed names (logs, settings, parameters), which another user may have
+// replaced by a link in a shared folder. Null (and PlatformIsLink tells why) for a link.
+std::FILE* PlatformOpenNoLink(const std::string& path, const char* mode);
+// The last component of path is a symbolic link (dangling or not).
+bool PlatformIsLink(const std::string& path);
+// The system's error number of the last call that failed, and its text (Windows-1252), as the
+// system words it ("No space left on device").
+int PlatformLastError();
+std::string PlatformErrorText(int error);
 // 0, or the system's error number.
 int PlatformRemove(const std::string& path);
 int PlatformRename(const std::string& from, const std::string& to);

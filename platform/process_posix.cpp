@@ -3,6 +3,7 @@
 #include "platform/process.h"
 
 #include "platform/cp1252.h"
+#include "platform/posix_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -123,6 +125,35 @@ std::string ResolveCase(const std::string& sysPath) {
     return done;
 }
 
+// ---- Work files ----
+
+// A work file's name: stem, kWorkMark, the process id, kWorkMarkEnd, six letters or digits, ext.
+constexpr char kWorkMark[] = ".~";
+constexpr char kWorkMarkEnd[] = "~";
+constexpr std::size_t kWorkRandom = 6;
+
+std::vector<std::string> g_liveWork;  // system paths of this run's work files
+
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// name is head (stem and mark), digits, the mark's end, six letters or digits and tail; *pid the digits.
+bool IsWorkName(const std::string& name, const std::string& head, const std::string& tail, pid_t* pid) {
+    if (name.size() < head.size() + 1 + 1 + kWorkRandom + tail.size()) return false;
+    if (name.compare(0, head.size(), head) != 0) return false;
+    if (name.compare(name.size() - tail.size(), tail.size(), tail) != 0) return false;
+    std::size_t at = head.size(), digits = at;
+    long long value = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && digits - at < 10)
+        value = value * 10 + (name[digits++] - '0');
+    if (digits == at || value <= 0 || name.compare(digits, 1, kWorkMarkEnd) != 0) return false;
+    std::size_t random = digits + 1;
+    if (random + kWorkRandom + tail.size() != name.size()) return false;
+    for (std::size_t i = random; i < random + kWorkRandom; ++i)
+        if (!IsAlnum(name[i])) return false;
+    *pid = static_cast<pid_t>(value);
+    return true;
+}
+
 // ---- Command line ----
 
 std::vector<std::string> g_args;  // system bytes (UTF-8); the first is replaced by the program path
@@ -212,6 +243,39 @@ std::u32string CommandLineChars() {
 }
 
 }  // namespace
+
+std::string PosixPath(const std::string& runtimePath) { return ToSystemPath(runtimePath); }
+
+void PosixWorkCreated(const std::string& systemPath) { g_liveWork.push_back(systemPath); }
+
+std::FILE* PosixCreateWork(const std::string& sysFolder, const std::string& stem, const std::string& ext,
+                           std::string* sysPath) {
+    static constexpr char kRandom[] = "XXXXXX";
+    PosixRemoveDeadWork(sysFolder, stem, ext);
+    std::string folder = sysFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string templ = folder + stem + kWorkMark + std::to_string(::getpid()) + kWorkMarkEnd + kRandom + ext;
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back('\0');
+    // mkstemps creates the file with O_EXCL and mode 0600.
+    int fd = ::mkstemps(buffer.data(), static_cast<int>(ext.size()));
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb+");
+    if (!f) {
+        int saved = errno;
+        ::close(fd);
+        ::unlink(buffer.data());
+        errno = saved;
+        return nullptr;
+    }
+    PosixWorkCreated(buffer.data());
+    *sysPath = buffer.data();
+    return f;
+}
+
+void PosixWorkEnded(const std::string& systemPath) {
+    g_liveWork.erase(std::remove(g_liveWork.begin(), g_liveWork.end(), systemPath), g_liveWork.end());
+}
 
 void PlatformSetArgs(int argc, const char* const* argv) {
     g_args.clear();
@@ -331,26 +395,36 @@ std::vector<PlatformFoundFile> PlatformFindFiles(const std::string& pattern) {
     return found;
 }
 
+int PlatformRemoveDeadWork(const std::string& folder, const std::string& stem, const std::string& ext) {
+    return PosixRemoveDeadWork(ToSystemPath(folder), ToSystemPath(stem), ToSystemPath(ext));
+}
+
+int PosixRemoveDeadWork(const std::string& sysFolder, const std::string& stem, const std::string& ext) {
+    std::string head = stem + kWorkMark, tail = ext;
+    int removed = 0;
+    for (const std::string& name : FolderEntries(sysFolder)) {
+        pid_t pid = 0;
+        if (!IsWorkName(name, head, tail, &pid) || pid == ::getpid()) continue;
+        // Only a process that is gone for certain: one of another user answers EPERM and stays.
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::string path = sysFolder.empty() ? name : sysFolder + (sysFolder.back() == '/' ? "" : "/") + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void PlatformRemoveLiveWork() {
+    for (const std::string& path : g_liveWork) ::unlink(path.c_str());
+    g_liveWork.clear();
+}
+
 std::FILE* PlatformCreateUnique(const std::string& folder, const std::string& stem, const std::string& ext,
                                 std::string* path) {
-    static constexpr char kRandom[] = "XXXXXX";
-    std::string sysFolder = ToSystemPath(folder);
-    if (!sysFolder.empty() && sysFolder.back() != '/') sysFolder += '/';
-    std::string templ = sysFolder + ToSystemPath(stem) + kRandom + ToSystemPath(ext);
-    std::vector<char> buffer(templ.begin(), templ.end());
-    buffer.push_back('\0');
-    // mkstemps creates the file with O_EXCL and mode 0600.
-    int fd = ::mkstemps(buffer.data(), static_cast<int>(ToSystemPath(ext).size()));
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "wb+");
-    if (!f) {
-        int saved = errno;
-        ::close(fd);
-        ::unlink(buffer.data());
-        errno = saved;
-        return nullptr;
-    }
-    if (path) *path = FromSystemPath(buffer.data());
+    std::string sysPath;
+    std::FILE* f = PosixCreateWork(ToSystemPath(folder), ToSystemPath(stem), ToSystemPath(ext), &sysPath);
+    if (f && path) *path = FromSystemPath(sysPath);
     return f;
 }
 
@@ -376,7 +450,8 @@ int PlatformLock(const std::string& path) {
     if (!Exists(sys)) sys = ResolveCase(sys);
     constexpr mode_t kCreateMode = 0666;  // narrowed by the umask, as any file the runtime creates
     for (;;) {
-        int fd = ::open(sys.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, kCreateMode);  // flock needs no write access
+        // flock needs no write access; a link is never followed (nor created through when dangling).
+        int fd = ::open(sys.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kCreateMode);
         if (fd < 0) return -1;
         int locked;
         do locked = ::flock(fd, LOCK_EX);
@@ -417,14 +492,67 @@ std::FILE* PlatformOpen(const std::string& path, const char* mode) {
     return f;
 }
 
+std::FILE* PlatformOpenNoLink(const std::string& path, const char* mode) {
+    if (path.empty() || !mode) return nullptr;
+    int flags = O_CLOEXEC | O_NOFOLLOW;
+    bool update = std::strchr(mode, '+') != nullptr;
+    switch (mode[0]) {
+        case 'r': flags |= update ? O_RDWR : O_RDONLY; break;
+        case 'w': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+        case 'a': flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: errno = EINVAL; return nullptr;
+    }
+    constexpr mode_t kCreateMode = 0666;  // narrowed by the umask, as fopen does
+    std::string sys = ToSystemPath(path);
+    int fd = ::open(sys.c_str(), flags, kCreateMode);
+    if (fd < 0 && mode[0] == 'r' && errno == ENOENT) {
+        std::string resolved = ResolveCase(sys);
+        if (resolved != sys) fd = ::open(resolved.c_str(), flags, kCreateMode);
+    }
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
+    return f;
+}
+
+bool PlatformIsLink(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::lstat(ToSystemPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+int PlatformLastError() { return errno; }
+
+std::string PlatformErrorText(int error) {
+    char buffer[256];
+    // The GNU form gives the text, in buffer or in a static table of its own.
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    return Utf8ToCp1252(text ? text : "");
+}
+
 int PlatformRemove(const std::string& path) {
     if (path.empty()) return ENOENT;
-    return std::remove(ToSystemPath(path).c_str()) == 0 ? 0 : errno;
+    std::string sys = ToSystemPath(path);
+    int r = std::remove(sys.c_str()) == 0 ? 0 : errno;
+    if (r == 0) PosixWorkEnded(sys);
+    return r;
 }
 
 int PlatformRename(const std::string& from, const std::string& to) {
     if (from.empty() || to.empty()) return ENOENT;
-    return std::rename(ToSystemPath(from).c_str(), ToSystemPath(to).c_str()) == 0 ? 0 : errno;
+    std::string sys = ToSystemPath(from);
+    int r = std::rename(sys.c_str(), ToSystemPath(to).c_str()) == 0 ? 0 : errno;
+    if (r == 0) PosixWorkEnded(sys);
+    return r;
 }
 
 int PlatformMakeFolder(const std::string& path) {

@@ -23,6 +23,9 @@ namespace {
 // texts of their own (the catalog's codes reach past 0256, so 256 entries no longer cover them).
 constexpr std::uint16_t kMaxEntries = 1024;
 
+// The most of a language file that is looked at before it is loaded (its texts fill one runtime text).
+constexpr std::uint64_t kLangFileMax = 0xFFFF;
+
 constexpr char kLangCodes[] = "EN,ES,FR,DE,IT";
 constexpr char kLangSuffixes[] = "_en,_es,_fr,_de,_it";
 
@@ -43,6 +46,9 @@ struct LangChoice {
     std::string file;  // runtime path; empty: the built-in catalog
 };
 LangChoice g_choice;
+
+// What kept the run's language file from loading (kNone when nothing did).
+ParmFileState g_langFault;
 
 // The language code in a file name KV_LANG_xx.MSJ (any letter case), when it is one the runtime knows.
 void NoteCode(StrDesc name) {
@@ -103,8 +109,14 @@ void LoadLanguageFile() {
     }
     if (!found.IsError() && found.len != 0) {
         StrDesc first = Item(found, '\0', 1);
+        // A file that is there but cannot be read, or holds no text, is told at start rather than
+        // leaving the run in the built-in language without a word.
+        ParmFileState state = ParmFileCheck(first, kLangFileMax);
+        bool usable = state.fault == ParmFileFault::kNone || state.fault == ParmFileFault::kEmpty ||
+                      state.fault == ParmFileFault::kTooLong;
+        if (!usable && state.fault != ParmFileFault::kMissing) g_langFault = state;
         // Opened by name in the current folder, else in the default folder.
-        std::uint16_t queued = ParmLoadLines(first, 0, kParmAllLines);
+        std::uint16_t queued = usable ? ParmLoadLines(first, 0, kParmAllLines) : kNone;
         std::uint32_t lines = queued == kNone ? 0 : queued;
         bool use = lines >= 1 && lines <= 255;
         bool room = true;
@@ -128,6 +140,7 @@ LangState MsgLangState() { return g_lang.state; }
 
 void MsgLangReset() {
     g_lang = LoadedTexts{};
+    g_langFault = ParmFileState{};
     if (SlotReady()) SlotSet(kRunTextsGroup, kSlotLangTexts, StrEmpty());
 }
 
@@ -141,6 +154,8 @@ void MsgLangChoose(StrDesc file) {
 }
 
 void MsgLangUnchoose() { g_choice = LangChoice{}; }
+
+ErrCode MsgLangRefusal() { return ParmFileRefuse(g_langFault, kLangFileMax); }
 
 StrDesc MsgText(StrDesc code) {
     if (code.IsError()) return StrEmpty();

@@ -38,4 +38,9 @@ void MsgLangChoose(StrDesc file);
 // Drops the choice: the first lookup looks for a language file again.
 void MsgLangUnchoose();
 
+// Why the run's language file (found or chosen) could not be loaded, as an error naming the file
+// (ParmFileRefuse): it cannot be read, or it is not a text file. 0 when it loaded, when there is
+// none, and before the first lookup. The built-in texts serve meanwhile.
+ErrCode MsgLangRefusal();
+
 }  // namespace rt

@@ -155,7 +155,17 @@ constexpr char kBlock3[] =
     "\t0414 &Fusionar"
     "\t0415 %s no cabe en su campo (%s caracteres como m\xE1" "ximo): ac\xF3" "rtelo antes de fusionar."
     "\t0416 Fusionados: se conserva %s; %s est\xE1" " en la papelera."
-    "\t0417 Fusi\xF3" "n deshecha: %s ha vuelto.";
+    "\t0417 Fusi\xF3" "n deshecha: %s ha vuelto."
+    "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
+    "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l"
+    // Refusals that name what they refuse: a map's unknown field, files the start cannot use.
+    "\t0290 El mapa de columnas nombra un campo que el fichero no tiene: %s"
+    "\t0291 %s: el fichero est\xE1 vac\xEDo"
+    "\t0292 %s: no es un fichero de texto"
+    "\t0293 %s: demasiado largo (%s bytes; como mucho %s)"
+    "\t0294 %s: no se puede leer (%s)"
+    "\t0295 La tabla %s no tiene columnas"
+    "\t0296 El mapa de columnas nombra una columna que la cabecera no tiene: %s";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -118,6 +118,8 @@ inline constexpr char kMsgImportSkippedCards[] = "0272";  // cards with nothing 
 inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format: use its conversion?
 inline constexpr char kMsgMenuImportVcard[] = "0274";
 inline constexpr char kMsgMenuExportVcard[] = "0275";
+inline constexpr char kMsgFileIsLink[] = "0310";        // a file of a fixed name refused: a symbolic link
+inline constexpr char kMsgLogNotWritten[] = "0311";     // the run's log refused or failing: the run goes on
 
 // The trash of deleted contacts.
 inline constexpr char kMsgMenuTrash[] = "0350";
@@ -156,6 +158,15 @@ inline constexpr char kMsgMergeConfirm[] = "0414";
 inline constexpr char kMsgMergeTooLong[] = "0415";  // a value longer than its field
 inline constexpr char kMsgMergeDone[] = "0416";  // after a merge and after its undo
 inline constexpr char kMsgMergeUndone[] = "0417";
+
+// Refusals that name what they refuse.
+inline constexpr char kMsgImportUnknownField[] = "0290";  // a column map's field the data file lacks
+inline constexpr char kMsgFileEmpty[] = "0291";           // file: nothing in it
+inline constexpr char kMsgFileNotText[] = "0292";         // file: bytes no text file holds
+inline constexpr char kMsgFileTooLong[] = "0293";         // file, its size, the most it may have
+inline constexpr char kMsgFileUnreadable[] = "0294";      // file, the system's reason
+inline constexpr char kMsgTableNoColumns[] = "0295";      // a table of the database without columns
+inline constexpr char kMsgImportUnknownColumn[] = "0296"; // a column map's column the header lacks
 
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
 // among them).

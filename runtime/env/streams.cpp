@@ -4,13 +4,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/process.h"
+#include "platform/whole_file.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
 
 namespace rt {
 namespace {
@@ -21,7 +26,19 @@ constexpr std::uint16_t kPathLimit = 384;  // paths are 1 to 383 bytes
 struct StreamEntry {
     std::FILE* file = nullptr;
     int pending = -1;  // a byte read ahead from a standard stream (it cannot be re-positioned)
+    std::unique_ptr<PlatformWholeFile> whole;  // a file written whole (StreamOpenWhole)
+    std::string path;  // as opened, for the messages of failed writes
+    int error = 0;     // the system's reason of the last failed write
 };
+
+constexpr const char* kStandardNames[] = {"standard input", "standard output", "standard error"};
+
+// "<path>: <the system's reason>", the path as people see it (with '/').
+StrDesc FailureText(std::string path, int error) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return StrFromStd(path + ": " + PlatformErrorText(error));
+}
 
 StreamEntry g_streams[kStreamCount];
 bool g_ready = false;
@@ -191,16 +208,87 @@ std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags) {
     if (IsConsole(path)) return (flags & 0x1F) == kStreamWrite ? 1 : 0;
 
     std::string name = StrToStd(path);
-    std::FILE* f = PlatformOpen(name, mode);
+    bool noLink = (flags & kStreamNoLink) != 0;
+    auto open = [noLink](const std::string& n, const char* m) {
+        return noLink ? PlatformOpenNoLink(n, m) : PlatformOpen(n, m);
+    };
+    std::FILE* f = open(name, mode);
     // Create a missing file, but never truncate one that exists and merely refused the mode.
-    if (!f && !(flags & kStreamReadOnly) && PlatformFindFiles(name).empty()) {
-        if (std::FILE* created = PlatformOpen(name, "w+")) PlatformClose(created);
-        f = PlatformOpen(name, mode);
+    if (!f && !(flags & kStreamReadOnly) && PlatformFindFiles(name).empty() && !(noLink && PlatformIsLink(name))) {
+        if (std::FILE* created = open(name, "w+")) PlatformClose(created);
+        f = open(name, mode);
+    }
+    if (!f && noLink && PlatformIsLink(name)) {
+        // Someone put a link where a file of ours belongs: it is named, never followed.
+        if (!(flags & kStreamQuiet)) {
+            DynScope scope;
+            ErrSetText(kNone, FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink), StrToC(path)));
+            return ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
+        }
+        return kErrFileNotFound;
     }
     if (!f) return OpenFailure(path, flags, kErrFileNotFound);
     g_streams[handle].file = f;
     g_streams[handle].pending = -1;
+    g_streams[handle].path = name;
+    g_streams[handle].error = 0;
     return handle;
+}
+
+std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags) {
+    if (path.IsError() || path.len == 0 || path.len >= kPathLimit) return OpenFailure(path, flags, kErrData);
+    SetUp();
+    std::uint16_t handle = kStreamFirstFile;
+    while (handle < kStreamCount && g_streams[handle].file != nullptr) ++handle;
+    if (handle == kStreamCount) return OpenFailure(path, flags, kErrDataOutBound);
+    if (IsConsole(path)) return 1;  // "CON" is standard output, written as it comes
+    std::string name = StrToStd(path);
+    auto whole = std::make_unique<PlatformWholeFile>();
+    if (!whole->Open(name, append)) {
+        if (flags & kStreamQuiet) return kErrFileNotFound;
+        DynScope scope;
+        ErrSetText(kNone, FailureText(name, whole->error()));
+        return ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
+    }
+    StreamEntry& e = g_streams[handle];
+    e.file = whole->stream();
+    e.whole = std::move(whole);
+    e.pending = -1;
+    e.path = name;
+    e.error = 0;
+    return handle;
+}
+
+ErrCode StreamWriteFailed(std::uint16_t handle) {
+    SetUp();
+    if (handle >= kStreamCount) return kErrWrite;
+    const StreamEntry& e = g_streams[handle];
+    std::string name = IsStandard(handle) ? kStandardNames[handle] : e.path;
+    int error = e.error != 0 ? e.error : PlatformLastError();
+    DynScope scope;
+    return ErrSetText(kErrWrite, FailureText(name, error));
+}
+
+ErrCode StreamCommit(std::uint16_t handle) {
+    StreamEntry* e = Get(handle);
+    if (!e) return kErrData;
+    if (!e->whole) {
+        bool flushed = PlatformFlush(e->file) == 0;
+        if (!flushed) e->error = PlatformLastError();
+        if (!IsStandard(handle)) {
+            flushed = PlatformClose(e->file) == 0 && flushed;
+            if (!flushed && e->error == 0) e->error = PlatformLastError();
+            e->file = nullptr;
+        }
+        return flushed ? 0 : StreamWriteFailed(handle);
+    }
+    int failed = e->whole->Commit();
+    e->whole.reset();
+    e->file = nullptr;
+    e->pending = -1;
+    if (failed == 0) return 0;
+    e->error = failed;
+    return StreamWriteFailed(handle);
 }
 
 std::uint16_t StreamCreateUnique(StrDesc like, std::string* path) {
@@ -230,7 +318,12 @@ ErrCode StreamClose(std::uint16_t handle) {
         PlatformFlush(e->file);
         return 0;
     }
-    PlatformClose(e->file);
+    if (e->whole) {
+        // Closed without being committed: the file keeps what it held.
+        e->whole.reset();
+    } else {
+        PlatformClose(e->file);
+    }
     e->file = nullptr;
     e->pending = -1;
     return 0;
@@ -264,7 +357,10 @@ std::uint16_t StreamWrite(std::uint16_t handle, std::uint32_t position, StrDesc 
     if (!e) return kStreamBad;
     if (!IsStandard(handle)) {
         int moved = position == kStreamHere ? PlatformSeek(e->file, 0, 2) : PlatformSeek(e->file, position, 0);
-        if (moved != 0) return kStreamBad;
+        if (moved != 0) {
+            e->error = PlatformLastError();
+            return kStreamBad;
+        }
     }
     std::uint32_t written = 0;
     while (written < text.len) {
@@ -272,9 +368,16 @@ std::uint16_t StreamWrite(std::uint16_t handle, std::uint32_t position, StrDesc 
         if (piece > kStreamPiece) piece = kStreamPiece;
         std::size_t got = PlatformWrite(e->file, text.ptr + written, piece);
         written += static_cast<std::uint32_t>(got);
-        if (got < piece) return kStreamBad;
+        if (got < piece) {
+            e->error = PlatformLastError();
+            return kStreamBad;
+        }
     }
-    if (IsStandard(handle)) PlatformFlush(e->file);
+    // What the standard streams take must have left the process: a full disk or a closed pipe shows here.
+    if (IsStandard(handle) && PlatformFlush(e->file) != 0) {
+        e->error = PlatformLastError();
+        return kStreamBad;
+    }
     return static_cast<std::uint16_t>(written);
 }
 
@@ -326,7 +429,17 @@ int FileDelete(StrDesc path) {
     return PlatformRemove(StrToStd(path));
 }
 
-FileLock::FileLock(StrDesc path) : lock_(path.IsError() || path.len == 0 ? -1 : PlatformLock(StrToStd(path))) {}
+FileLock::FileLock(StrDesc path) : lock_(path.IsError() || path.len == 0 ? -1 : PlatformLock(StrToStd(path))) {
+    if (lock_ >= 0 || path.IsError() || path.len == 0) return;
+    // Why the file cannot be held, for the caller's error: a link planted in its place, or the system's reason.
+    int error = PlatformLastError();
+    std::string name = StrToStd(path);
+    DynScope scope;
+    if (PlatformIsLink(name))
+        ErrSetText(kNone, FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink), StrToC(path)));
+    else
+        ErrSetText(kNone, FailureText(name, error));
+}
 
 FileLock::~FileLock() { PlatformUnlock(lock_); }
 

@@ -18,6 +18,7 @@ enum StreamFlags : std::uint16_t {
     kStreamWrite = 2,     // truncate or create ("wb+")
     kStreamAppend = 4,    // append ("ab+")
     kStreamReadOnly = 8,  // read only, never create ("rb")
+    kStreamNoLink = 64,   // a file of a fixed name: a symbolic link there is refused, never followed
     kStreamQuiet = 128,   // give the error code itself, note nothing
 };
 
@@ -37,6 +38,20 @@ std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags);
 // update. A handle (with *path its path), or 0xFFFF (nothing noted) when it cannot be created. The
 // caller closes it and removes it.
 std::uint16_t StreamCreateUnique(StrDesc like, std::string* path);
+// Opens path to be written whole (an export): a new file beside it takes its place at StreamCommit,
+// or with append the new bytes are added to it then; closing without StreamCommit (a failure, a
+// cancellation) leaves the file as it was. A link in path is followed, as the user named it; "CON"
+// is standard output (handle 1), written as it comes. A handle, or 0xFFFF with the detail
+// "<path>: <the system's reason>" and 164 noted (quiet: 164). Paths in these details are written
+// with '/', as people see them.
+std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
+// Puts what was written through a StreamOpenWhole handle in the file's place and closes it: 0, or 137
+// with the detail "<path>: <the system's reason>" (the file then holds what it held before). Any
+// other handle is flushed and closed: 0, or 137 when the flush failed.
+ErrCode StreamCommit(std::uint16_t handle);
+// The detail of the last failed write (or open) of a stream: "<path>: <the system's reason>" set as
+// the error detail; gives 137. The standard streams are named "standard output" and so on.
+ErrCode StreamWriteFailed(std::uint16_t handle);
 // Closes a file and frees its entry; the standard streams stay open. 163 for a handle that is not open.
 ErrCode StreamClose(std::uint16_t handle);
 // Reads one line (count kStreamLine, terminator consumed but not stored) or count bytes from position
@@ -47,7 +62,8 @@ std::uint16_t StreamRead(std::uint16_t handle, std::uint32_t position, std::uint
 // end of file.
 StrDesc StreamReadDyn(std::uint16_t handle, std::uint32_t position, std::uint16_t count);
 // Writes text at position (kStreamHere: at the end) in pieces of at most 512 bytes. Gives the bytes
-// written, 0xFFFF when a piece was written only in part, or the code of an error descriptor.
+// written, 0xFFFF when a piece was written only in part (or a standard stream could not be flushed),
+// or the code of an error descriptor.
 std::uint16_t StreamWrite(std::uint16_t handle, std::uint32_t position, StrDesc text);
 // The file size (kStreamNoSize for standard streams), leaving the position unchanged.
 std::uint32_t StreamSize(std::uint16_t handle);
@@ -64,7 +80,8 @@ ErrCode FileAppendText(StrDesc path, std::uint32_t position, StrDesc text);
 int FileDelete(StrDesc path);
 
 // Holds the advisory lock of a file (created empty when missing) while it lives, waiting for any
-// other holder, so that a read, change and replacement of the file runs alone.
+// other holder, so that a read, change and replacement of the file runs alone. A file that cannot be
+// held (a symbolic link in its place is never followed) leaves why as the error detail.
 class FileLock {
 public:
     explicit FileLock(StrDesc path);

@@ -11,6 +11,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/options.h"
+#include "runtime/env/parm_files.h"
 #include "runtime/env/streams.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_cursor.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr std::uint16_t kAnswerItems = 4;  // server, database, user, password (5: remember)
 constexpr std::uint16_t kAnswerRemember = 5;
+constexpr std::uint64_t kParmFileMax = 0xFFFF;  // a parameter file is read as one runtime text
 constexpr std::uint8_t kFlagsLoadFiles = 3;  // start flags that let the first connection register tables
 
 // Replaces the user parameter file with text. The old file goes and a new one is created readable
@@ -57,7 +59,7 @@ ErrCode RememberAnswer(StrDesc file, StrDesc text) {
 // The remembered answer: 'localhost' when the file is missing or empty, empty when it cannot be read.
 StrDesc RememberedAnswer(StrDesc file) {
     if (file.len == 0 || PlatformFindFiles(StrToStd(file)).empty()) return S("'localhost'");
-    std::uint16_t h = StreamOpen(file, kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(file, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
     if (h >= kStreamCount) return StrEmpty();
     std::uint32_t size = StreamSize(h);
     StrDesc content = size == 0 ? S("'localhost'")
@@ -157,7 +159,12 @@ ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags) {
         user = StrCopy(OptValue(S("user")));
         password = StrCopy(OptValue(S("passw")));
     } else {
-        if (ParmPush(source.len != 0 ? source : S("sqlparams.dat"), 0, 0) != 0) {
+        StrDesc file = source.len != 0 ? source : S("sqlparams.dat");
+        // A missing file leaves the answer to the dialog; one that is there but cannot be used is
+        // an error naming it, since no answer to the dialog would mend the file.
+        ParmFileState state = ParmFileCheck(file, kParmFileMax);
+        if (ErrCode e = ParmFileRefuse(state, kParmFileMax)) return e;
+        if (state.fault != ParmFileFault::kNone || ParmPush(file, 0, 0) != 0) {
             ErrSetText(0, StrEmpty());
             return kErrSqlError;
         }
@@ -167,7 +174,7 @@ ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags) {
         password = ParmTop(S("passw"));
         // The settings a team server needs beside the four (port, TLS, a service); a name the file
         // should not hold stops the start, named, rather than be ignored.
-        ErrCode e = SqlSettingsReadExtras(ParmTopBlock(), source.len != 0 ? source : S("sqlparams.dat"), &settings);
+        ErrCode e = SqlSettingsReadExtras(ParmTopBlock(), file, &settings);
         ParmPop();
         if (e != 0) return e;
     }

@@ -30,7 +30,9 @@ ErrCode SqlStartHook(std::uint8_t code);
 ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title);
 // One attempt: a text of four comma items or more is a dialog answer (item 5 non-zero remembers it:
 // 131 when that fails), else the options when sqlhost is set, else the parameter file named by
-// source (sqlparams.dat when empty; 162 with an empty detail when it cannot be read), whose settings
+// source (sqlparams.dat when empty; 162 with an empty detail when it is missing, so that the dialog
+// asks; a file that is there but cannot be read, is empty, is not text or is longer than a parameter
+// text may be gives 131 or 163 with a message naming it, since no answer would mend it), whose settings
 // beyond the four (SqlSettingsReadExtras) go to libpq too: a name it should not hold gives kErrData.
 ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags);
 // Opens a connection in the current slot, or in the first free one when the current slot holds one

@@ -142,7 +142,15 @@ void SqlConnFinish(PGconn* conn) {
     PQfinish(conn);
 }
 
-bool SqlConnPrepare(PGconn* conn) { return PQsetClientEncoding(conn, "WIN1252") == 0; }
+bool SqlConnPrepare(PGconn* conn) {
+    bool encoded = PQsetClientEncoding(conn, "WIN1252") == 0;
+    // Plain literals are read as the standard says whatever the server's or the database's default.
+    // The runtime's literals mean the same either way (SqlQuote), so a refusal here changes no text.
+    PGresult* res = PQexec(conn, "SET standard_conforming_strings = on");
+    bool conforming = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return encoded && conforming;
+}
 
 void SqlControlShutdown() {
     for (SqlControl& s : g_slots) {

@@ -13,7 +13,8 @@ PGconn* SqlSlotConn(std::uint16_t slot);
 void SqlSlotConnSet(std::uint16_t slot, PGconn* conn);
 // Finishes conn and forgets it in every slot that holds it; held results stay.
 void SqlConnFinish(PGconn* conn);
-// Sets the client encoding every connection works in (texts are Windows-1252 inside the runtime).
+// Sets what every connection works in: the client encoding (texts are Windows-1252 inside the
+// runtime) and standard_conforming_strings on. False when the server refused either.
 bool SqlConnPrepare(PGconn* conn);
 // Releases every held result and every connection (the end of the run).
 void SqlControlShutdown();

@@ -73,7 +73,9 @@ bool SqlNumericType(char type) { return type != 0 && std::strchr("NL123456789", 
 
 StrDesc SqlQuote(StrDesc text) {
     std::string s = StrToStd(text);
-    if (s.find_first_of("'\"") == std::string::npos) return StrFromStd("'" + s + "'");
+    // A backslash is an escape in a plain '...' literal when the server reads literals without
+    // standard_conforming_strings: only the E'...' form reads the same under either setting.
+    if (s.find_first_of("'\"\\") == std::string::npos) return StrFromStd("'" + s + "'");
     std::string out = "E'";
     for (char c : s) {
         if (c == '\\') out += "\\\\";

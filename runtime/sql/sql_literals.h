@@ -20,7 +20,8 @@ enum SqlJoin : std::uint8_t { kJoinAnd = 1, kJoinOr = 2 };
 // other value is quoted with SqlQuote. On DynStrings.
 StrDesc SqlLiteral(StrDesc value, char type);
 // 'text', or E'text' with each \ doubled, ' written \x27 and " written \x22 when the text holds a
-// quote of either kind. On DynStrings.
+// quote of either kind or a backslash: either form means the same text whatever the server's
+// standard_conforming_strings. On DynStrings.
 StrDesc SqlQuote(StrDesc text);
 
 // The ORDER BY list of a key of file: each key field's quoted name with " NULLS FIRST" (ascending) or

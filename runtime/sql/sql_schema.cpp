@@ -10,8 +10,12 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -27,7 +31,7 @@ namespace {
 constexpr const char* kTablesQuery = "SELECT * FROM information_schema.tables WHERE table_schema='public';";
 // Only schema public: a same-named table elsewhere must not add its columns or indexes.
 constexpr const char* kColumnsQuery =
-    "SELECT * FROM information_schema.columns WHERE TABLE_NAME='%s' AND table_schema='public' "
+    "SELECT * FROM information_schema.columns WHERE TABLE_NAME=%s AND table_schema='public' "
     "ORDER BY ordinal_position;";
 // The columns of every table of schema public in one statement, grouped by table. Each columns query
 // makes the server plan information_schema's views again (about 3 ms), so a schema load reads them
@@ -39,7 +43,7 @@ constexpr const char* kAllColumnsQuery =
 // keeps its key unique over the whole table: a partial or expression index does not.
 constexpr const char* kIndexQuery =
     "SELECT indkey, (indisunique AND indpred IS NULL AND indexprs IS NULL) FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
-    "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname='%s' AND "
+    "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname=%s AND "
     "pg_class.relnamespace='public'::regnamespace AND pg_class.oid=pg_index.indrelid) "
     "ORDER BY pg_index.indisprimary DESC, pg_class.oid;";
 
@@ -98,14 +102,10 @@ void ReleaseColumns() {
 
 std::int32_t Number(StrDesc text) { return std::atoi(StrToStd(text).c_str()); }
 
-// The statement text with the table name in place as the text of a '…' literal (each ' doubled).
+// The statement text with the table name in place as a text literal.
 StrDesc Query(const char* format, StrDesc table) {
-    std::string name;
-    for (char c : StrToStd(table)) {
-        name += c;
-        if (c == '\'') name += '\'';
-    }
-    return Format(0xFFFF, format, StrToC(StrFromStd(name)));
+    DynScope scope;
+    return scope.Keep(Format(0xFFFF, format, StrToC(SqlQuote(table))));
 }
 
 // Whether a table name can name a variable as it stands: a letter or '_' first, then letters, digits
@@ -139,6 +139,13 @@ ErrCode ColumnField(std::uint16_t row, std::uint16_t slot) {
         g_notNull.push_back({file, FieldCount(file), StrToStd(name)});
     }
     return e;
+}
+
+ErrCode NoColumns(StrDesc table) {
+    DynScope scope;
+    StrDesc text = FormatText(static_cast<std::uint16_t>(table.len > 0xFE00 ? 0xFFFF : table.len + 0x100),
+                              MsgText(kMsgTableNoColumns), StrToC(table));
+    return ErrSetText(kErrData, text);
 }
 
 }  // namespace
@@ -189,6 +196,9 @@ ErrCode SchemaLoad(std::uint8_t flags) {
         r = FileRegister(0, name, StrEmpty());
         if (r != 0 || !(flags & kSchemaColumns)) continue;
         r = ColumnsLoad(name);
+        // A table without columns can be no data file: the start ends naming it rather than with a
+        // status no one is shown.
+        if (r == kStatusNoRecord) r = NoColumns(name);
         if (r == 0) r = KeysLoad(name);
         // The file-number variable is a convenience of expressions: a table whose name cannot name a
         // variable is registered all the same.

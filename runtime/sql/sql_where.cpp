@@ -33,6 +33,21 @@ bool ClosesGroup(std::uint16_t op) { return op == kOpNone || op >= kOpBitAnd; }
 
 ErrCode Fail(ErrCode code, StrDesc expression) { return ErrSetText(code, expression); }
 
+// The ILIKE pattern of a text compared with "==": each '*' is any text, as the evaluator reads it;
+// its own %, _ and \ stand for themselves (the backslash is LIKE's escape).
+std::string WildcardPattern(const std::string& text) {
+    std::string pattern;
+    for (char ch : text) {
+        if (ch == '*') {
+            pattern += '%';
+            continue;
+        }
+        if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+        pattern += ch;
+    }
+    return pattern;
+}
+
 ErrCode Translate(StrDesc expression, std::string* out);
 
 // The operand's whole text: its name and, for a call or an element, its parenthesised part.
@@ -92,8 +107,7 @@ ErrCode Translate(StrDesc expression, std::string* out) {
                         sql.resize(mark);
                         sql += " ILIKE ";
                         while (!s.empty() && s.back() == ' ') s.pop_back();
-                        for (char& ch : s)
-                            if (ch == '*') ch = '%';
+                        s = WildcardPattern(s);
                     }
                     text = StrToStd(SqlQuote(StrViewStd(s)));
                 } else if (kind == kExpText) {

@@ -138,6 +138,8 @@ ErrCode RuntimeStart(const StartRequest& request) {
     const std::uint16_t phaseBase = static_cast<std::uint16_t>(flags * 16);
 
     ErrCode outcome = InitRuntime(request.commandLine);
+    // A language file that is there and cannot be used ends the start naming it.
+    if (outcome == 0) outcome = MsgLangRefusal();
     if (outcome != 0) {
         if (outcome >= kErrFirstFailure) ErrShow(outcome);
         return outcome;

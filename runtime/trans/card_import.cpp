@@ -6,6 +6,8 @@
 
 #include "platform/cp1252.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
+#include "platform/whole_file.h"
 #include "runtime/access/blocks.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_open.h"
@@ -206,8 +208,19 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     *count = 0;
     std::uint16_t fields[kCardFieldCount];
     for (int i = 0; i < kCardFieldCount; ++i) fields[i] = FieldOf(file, static_cast<CardField>(i));
-    std::FILE* out = PlatformOpen(StrToStd(path), "wb");
-    if (out == nullptr) return kErrFileIo;
+    // The file is written whole: it keeps its old cards until every new one is written; a stop
+    // signal cancels the walk between two contacts.
+    PlatformStopDeferred stopBetweenCards;
+    PlatformWholeFile out;
+    std::string name = StrToStd(path);
+    auto failed = [&name](ErrCode code, int error) {
+        std::string shown = name;  // as people see a path
+        for (char& c : shown)
+            if (c == '\\') c = '/';
+        DynScope scope;
+        return ErrSetText(code, StrFromStd(shown + ": " + PlatformErrorText(error)));
+    };
+    if (!out.Open(name, false)) return failed(kErrFileNotFound, out.error());
     // The caller's record and state come back after the walk.
     DataFileCtrl saved = FileCtrl(file);
     bool wasOpen = saved.openMode != 0;
@@ -220,6 +233,10 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
         ErrCode r = BlockStart(it, file, 1, StrEmpty(), S("\xFF"), StrEmpty(), kExportBlockRows);
         std::string pending;
         while (r == 0 && ok) {
+            if (PlatformStopSignal() != 0) {
+                e = kErrCancelled;
+                break;
+            }
             CardFields values;
             for (int i = 0; i < kCardFieldCount; ++i) {
                 if (fields[i] == kNoField) continue;
@@ -229,16 +246,21 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
             pending += VcardWrite(values);
             ++*count;
             if (pending.size() >= (1u << 16)) {
-                ok = PlatformWrite(out, pending.data(), pending.size()) == pending.size();
+                ok = PlatformWrite(out.stream(), pending.data(), pending.size()) == pending.size();
                 pending.clear();
             }
             r = BlockNext(it);
         }
         SqlBlockDrop(file);
-        if (ok && !pending.empty()) ok = PlatformWrite(out, pending.data(), pending.size()) == pending.size();
-        if (r != kStatusNoRecord && r != kStatusOtherKey && r != 0) e = r;
+        if (ok && !pending.empty()) ok = PlatformWrite(out.stream(), pending.data(), pending.size()) == pending.size();
+        if (e == 0 && r != kStatusNoRecord && r != kStatusOtherKey && r != 0) e = r;
     }
-    ok &= PlatformClose(out) == 0;
+    int writeError = ok ? 0 : PlatformLastError();
+    if (e == 0 && ok) {
+        writeError = out.Commit();
+        ok = writeError == 0;
+    }
+    out.Abandon();
     if (wasOpen) {
         RecWrite(file, kRecWhole, StrViewStd(buffer));
         FileCtrl(file).activeKey = saved.activeKey;
@@ -246,7 +268,7 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     } else {
         FileClose(file);
     }
-    if (e == 0 && !ok) e = kErrFileIo;
+    if (e == 0 && !ok) e = failed(kErrWrite, writeError);
     return e;
 }
 

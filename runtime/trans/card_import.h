@@ -31,7 +31,9 @@ ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t fi
                        bool show);
 
 // Writes every record of file, in key order, as a vCard to path: 0 with *count the cards written,
-// 131 when the file cannot be written, or the failure of reading the records.
+// 164 when the file cannot be opened and 137 when it cannot be written (the detail names the file and
+// the system's reason), 122 when a stop signal came, or the failure of reading the records. The file
+// is written whole: on any failure it holds what it held before.
 ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
 // The contact dialog's Exportar a vCard: asks for the file, writes the current data file to it and
 // shows the count.

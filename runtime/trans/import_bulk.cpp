@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stop_signals.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
@@ -137,6 +138,11 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         if (ErrCode e = Gather(p, number, &key)) {
             LogFailure(e, key, number);
             continue;
+        }
+        if (PlatformStopSignal() != 0) {
+            // A stop signal ends the run as a cancellation: the records in hand land, no more are read.
+            Flush(p);
+            return kErrCancelled;
         }
         if (p.hooks.progress != nullptr && !key.empty()) {
             std::uint64_t step = input.consumed() - before;

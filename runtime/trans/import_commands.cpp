@@ -7,6 +7,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
 #include "runtime/env/streams.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -17,6 +18,7 @@
 #include "runtime/trans/import_config.h"
 #include "runtime/trans/import_run.h"
 #include "runtime/trans/import_text.h"
+#include "runtime/ui/error_box.h"
 #include "runtime/ui/file_select.h"
 #include "runtime/ui/message_box.h"
 #include "runtime/ui/select_list.h"
@@ -28,6 +30,8 @@ constexpr std::uint16_t kSourceKind = 0;  // FileSelectKind: any file
 constexpr std::uint16_t kNoChoice = 0xFFFF;
 constexpr StrDesc kStoredMapQuestion = S("Se ha encontrado una estructura valida. \xBFQuiere visualizarla?");
 constexpr StrDesc kUnassign = S("UnAssign");
+constexpr std::size_t kShownNameMax = 1024;  // of an unknown field named in a message
+constexpr std::size_t kMessageRoom = 512;    // for the message's own text around it
 
 // An item of a list shown by SelectList, quoted when it holds a comma.
 std::string ListItem(const std::string& text) {
@@ -71,6 +75,35 @@ std::string KeyOfLine(const TransferPlan& plan, const std::string& line) {
     return key;
 }
 
+// A name given in a refusal as an error detail; a name too long for one message is shown by its start.
+ErrCode Refuse(const char* code, std::string name) {
+    if (name.size() > kShownNameMax) name = name.substr(0, kShownNameMax) + "...";
+    DynScope scope;
+    return ErrSetText(kErrData,
+                      FormatText(static_cast<std::uint16_t>(name.size() + kMessageRoom), MsgText(code), name.c_str()));
+}
+
+// Every item of a map must name one of the file's fields, whoever wrote the map (the --map option,
+// the dialog, or config.txt, which anyone may edit), and a column of the header: the first that does
+// not refuses the import with 163 and a message naming it, before anything is remembered or written.
+// An item without '=' names no field at all and is refused the same way. *ordered receives the map in
+// the header's column order, the order the plan reads it in (an item out of that order would be
+// passed over, and every item after it with it).
+ErrCode CheckMap(std::uint8_t file, const std::string& header, const std::string& map, std::string* ordered) {
+    for (const std::string& item : ImportItems(map, ',')) {
+        if (item.empty()) continue;
+        std::size_t eq = item.rfind('=');
+        std::string field = eq == std::string::npos ? item : item.substr(eq + 1);
+        DynScope scope;
+        std::uint16_t n = eq == std::string::npos ? 0 : FieldByName(file, StrViewStd(field));
+        if (n == 0 || n == 0xFFFF) return Refuse(kMsgImportUnknownField, field);
+    }
+    std::string unknown;
+    *ordered = ImportMapInHeaderOrder(header, map, &unknown);
+    if (!unknown.empty()) return Refuse(kMsgImportUnknownColumn, unknown);
+    return 0;
+}
+
 }  // namespace
 
 std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::string& storedMap) {
@@ -95,9 +128,14 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
 
 ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {
     std::uint8_t file = FileResolve(kCurrentFile);
-    // Every field the map names must be one of the file's before anything is remembered or moved.
+    // Every field and column the map names must be there before anything is remembered or moved.
+    std::string ordered;
+    if (ErrCode e = CheckMap(file, source->header, map, &ordered)) {
+        if (show) ErrShow(e);
+        return e;
+    }
     TransferPlan plan;
-    if (ErrCode e = TransferPlanExternal(file, source->header, map, &plan)) return e;
+    if (ErrCode e = TransferPlanExternal(file, source->header, ordered, &plan)) return e;
     plan.linesBefore = 1;  // the work file starts after the header line
     plan.columns = source->columns;
     ImportNotes notes;
@@ -148,6 +186,12 @@ ErrCode ImportExternal() {
     }
     if (e != 0) return e;
     FileSelect(file);
+    // A config.txt that is there but cannot be read would pass for one without maps.
+    if ((e = ImportConfigCheck(kImportConfigFile)) != 0) {
+        ImportSourceClose(&source);
+        ErrShow(e);
+        return e;
+    }
     std::string stored;
     bool found = ImportConfigFind(kImportConfigFile, source.header, &stored);
     std::string map = stored;

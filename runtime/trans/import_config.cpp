@@ -2,9 +2,12 @@
 // of lines. A changed map is written by replacing the whole file at once, never in place.
 #include "runtime/trans/import_config.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/process.h"
+#include "runtime/env/parm_files.h"
 #include "runtime/env/streams.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -19,7 +22,7 @@ constexpr const char* kReplacementExt = ".new";
 
 // Every line of the file; false when it cannot be opened.
 bool ReadLines(StrDesc path, std::vector<std::string>* lines) {
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
     if (h < kStreamFirstFile || h >= kStreamCount) return false;
     for (;;) {
         DynScope scope;
@@ -61,7 +64,8 @@ ErrCode RememberLocked(StrDesc path, const std::string& header, const std::strin
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines)) {
         // A file that is there but cannot be read is not replaced by one holding only the new pair.
-        if (std::FILE* f = PlatformOpen(StrToStd(path), "rb")) {
+        if (ErrCode e = ImportConfigCheck(path)) return e;
+        if (std::FILE* f = PlatformOpenNoLink(StrToStd(path), "rb")) {
             PlatformClose(f);
             return kErrFileIo;
         }
@@ -83,6 +87,27 @@ ErrCode RememberLocked(StrDesc path, const std::string& header, const std::strin
 
 }  // namespace
 
+ErrCode ImportConfigCheck(StrDesc path) {
+    ParmFileState state;
+    state.path = StrToStd(path);
+    if (PlatformFindFiles(state.path).empty()) return 0;
+    errno = 0;
+    std::FILE* f = PlatformOpen(state.path, "rb");
+    if (f == nullptr) {
+        state.error = errno;
+    } else {
+        // Some refusals come only with the first read.
+        char first = 0;
+        errno = 0;
+        bool failed = PlatformRead(f, &first, 1) == 0 && std::ferror(f) != 0;
+        state.error = errno;
+        PlatformClose(f);
+        if (!failed) return 0;
+    }
+    state.fault = ParmFileFault::kUnreadable;
+    return ParmFileRefuse(state, 0);
+}
+
 bool ImportConfigFind(StrDesc path, const std::string& header, std::string* map) {
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines)) return false;
@@ -99,7 +124,10 @@ ErrCode ImportConfigRemember(StrDesc path, const std::string& header, const std:
     // The read, change and rename of one run never interleave with another's: each keeps the pairs
     // the other wrote.
     FileLock lock(path);
-    if (!lock.held()) return kErrFileIo;
+    if (!lock.held()) {
+        if (ErrCode e = ImportConfigCheck(path)) return e;
+        return kErrFileIo;
+    }
     return RememberLocked(path, header, map);
 }
 

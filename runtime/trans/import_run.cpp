@@ -2,6 +2,7 @@
 // through the transfer engine.
 #include "runtime/trans/import_run.h"
 
+#include "platform/stop_signals.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -91,6 +92,8 @@ ErrCode ImportByRecord(StrDesc source, const TransferPlan& plan, const TransHook
 }  // namespace
 
 ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
+    // SIGINT, SIGTERM and SIGHUP stop the import between records, as a cancellation does.
+    PlatformStopDeferred stopBetweenRecords;
     if (!ImportBulkFits(plan, source)) return ImportByRecord(source, plan, hooks, notes);
     std::uint8_t file = plan.file;
     RelaxedCommits relaxed;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/stop_signals.h"
 #include "runtime/access/blocks.h"
 #include "runtime/access/file_read.h"
 #include "runtime/access/write_phase.h"
@@ -104,7 +105,7 @@ ErrCode Flush(Loop& l) {
         StrDesc piece{l.out.data() + at, static_cast<std::uint16_t>(n)};
         if (StreamWrite(l.external, kStreamHere, piece) != n) {
             l.out.clear();
-            return kNone;
+            return StreamWriteFailed(l.external);
         }
         at += n;
     }
@@ -210,6 +211,11 @@ ErrCode Write(Loop& l) {
 // One record through the check, the progress callback, the confirmation and the writer. *stop is
 // set when the run must end; the result is the run's outcome in that case.
 ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
+    // A stop signal (SIGINT, SIGTERM, SIGHUP) ends the run between records, as a cancellation does.
+    if (PlatformStopSignal() != 0) {
+        *stop = true;
+        return kErrCancelled;
+    }
     // The key text is needed for a range, for the progress callback and for the error log; a plain
     // export of a whole file goes without it.
     std::string key;
@@ -353,6 +359,7 @@ ErrCode ApplyWorkFile(Loop& l) {
     std::vector<char> image(length);
     std::uint32_t position = 0;
     for (;;) {
+        if (PlatformStopSignal() != 0) return kErrCancelled;
         std::uint16_t got = StreamRead(l.work, position, length, image.data(), length);
         if (got == kStreamBad || got == 0) return 0;
         if (got != length) return kErrFileIo;
@@ -398,9 +405,11 @@ ErrCode OpenExternal(Loop& l) {
     DynScope scope;
     StrDesc folder = StrViewStd(l.plan.folder);
     StrDesc path = folder.len != 0 ? PathJoin(folder, target) : target;
-    std::uint16_t flags = (l.mode & kTransImport) ? kStreamReadOnly : (l.mode & kTransAppend) ? kStreamAppend : kStreamWrite;
-    std::uint16_t h = StreamOpen(path, flags);
-    if (h >= kStreamCount) return kNone;
+    // An export is written whole: the file it replaces or extends stays as it was until the run ends well.
+    std::uint16_t h = (l.mode & kTransImport) ? StreamOpen(path, kStreamReadOnly)
+                                              : StreamOpenWhole(path, (l.mode & kTransAppend) != 0);
+    // A refused open has noted its cause (the path and the system's reason): that is the run's error.
+    if (h >= kStreamCount) return (l.mode & kTransImport) ? kNone : ErrCode{kErrFileNotFound};
     l.external = h;
     l.externalOwned = true;
     return 0;
@@ -537,7 +546,11 @@ ErrCode FileTransLow(TransRunState& run) {
         DynScope scope;
         FileDelete(StrViewStd(l.workPath));
     }
-    if (l.externalOwned) StreamClose(l.external);
+    if (l.externalOwned) {
+        // Only a run that ended well puts its file in place; StreamClose leaves the old one.
+        ErrCode committed = e == 0 && TransIsExport(l.mode) ? StreamCommit(l.external) : StreamClose(l.external);
+        if (e == 0) e = committed;
+    }
     if (saved.wasOpen) {
         RecWrite(file, kRecWhole, StrViewStd(saved.buffer));
         FileCtrl(file).activeKey = saved.ctrl.activeKey;

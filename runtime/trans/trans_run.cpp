@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/stop_signals.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
@@ -291,6 +292,7 @@ TransProgressFn TransRunWatchSet(TransProgressFn watch) {
 }
 
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
+    PlatformStopDeferred stopBetweenRecords;
     std::string name = StrToStd(target);
     mode = TransModeFromBlock(StrViewStd(name), mode);
     TransRunState run;
@@ -304,6 +306,7 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
 }
 
 ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, std::uint32_t* extraLines) {
+    PlatformStopDeferred stopBetweenRecords;
     TransRunState run;
     run.plan = plan;
     SysCount32Set(0);
@@ -338,6 +341,9 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
         }
         run.hooks.progress = InteractiveProgress;
         run.hooks.context = &progress;
+        // While the run works, SIGINT, SIGTERM and SIGHUP stop it between records, as its cancellation
+        // does (the questions before it are left to the signals' own action).
+        PlatformStopDeferred stopBetweenRecords;
         ProgressOpen(0, progress.total);
         {
             DynScope scope;

@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint16_t items = ItemCount(text, ',');
         for (std::uint16_t i = 1; i <= items && i <= 8; ++i) Item(text, ',', i);
     }
+    // A file that cannot be used is refused by name (built with the texts it could not replace).
+    MsgLangRefusal();
     // A code that carries its own default, and the error texts built from messages.
     MsgText(S("0023 Fin de fichero"));
     for (ErrCode c : {ErrCode{2}, ErrCode{5}, ErrCode{127}, ErrCode{128}, ErrCode{147}, ErrCode{164}}) {

@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  : static_cast<std::int32_t>(std::strtol(head.c_str() + blank, nullptr, 10));
     fuzz::ScratchWrite("PARM.PPN", parts.size() > 1 ? parts[1] : std::string_view());
     DynScope scope;
+    // The look at a parameter file before it is read, and the refusal that names what it found.
+    constexpr std::uint64_t kFuzzParmMax = 4096;
+    ParmFileState state = ParmFileCheck(S("PARM.PPN"), kFuzzParmMax);
+    ParmFileRefuse(state, kFuzzParmMax);
     if (ParmPush(S("PARM.PPN"), type, id) != 0) return 0;
     StrDesc block = ParmTopBlock();
     // Every name the block assigns, read back both ways.

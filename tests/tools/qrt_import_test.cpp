@@ -63,6 +63,54 @@ TEST_F(QrtImportTest, StandardImportAndMisuse) {
     EXPECT_EQ(Qrt("--import standard").status, 2);
 }
 
+// config.txt is a file anyone may edit: a remembered map whose field is an expression refuses the
+// import naming it, with nothing written.
+TEST_F(QrtImportTest, ARememberedMapNamingAnExpressionRefusesTheImport) {
+    folder_.Write("a.csv", "TEL;EMPRESA\r\n222;ANA\r\n333;BEA\r\n");
+    const std::string config = "TEL,EMPRESA\r\nTEL=TELEFONO{});NOMBRE{}=FN$MIDS(...);TELEFONO,EMPRESA=RAZON_SOCIAL\r\n";
+    folder_.Write("config.txt", config);
+    QrtRun r = Qrt("--import external a.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error 163: Error de Datos: El mapa de columnas nombra un campo que el fichero no tiene: "
+                     "FN$MIDS(...);TELEFONO\n");
+    EXPECT_EQ(Rows(), "ANA|Ana|111");
+    EXPECT_EQ(folder_.Read("config.txt"), config);
+}
+
+// A config.txt that is there but cannot be read is told as such, never taken for one without maps.
+TEST_F(QrtImportTest, AConfigFileThatCannotBeReadIsNamed) {
+    folder_.Write("a.csv", "TEL;EMPRESA\r\n222;ANA\r\n");
+    std::filesystem::create_directory(folder_.File("config.txt"));
+    QrtRun r = Qrt("--import external a.csv");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "error 131: " + folder_.path() + "/config.txt: no se puede leer (Is a directory)\n");
+    r = Qrt("--import external a.csv --map 'EMPRESA=RAZON_SOCIAL,TEL=TELEFONO'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(folder_.path() + "/config.txt: no se puede leer (Is a directory)"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(Rows(), "ANA|Ana|111");
+}
+
+// A database whose sessions read backslashes in plain literals as escapes: a standard import of lines
+// made to end a literal early stores each value as it stands and runs nothing of theirs, and a find of
+// "9%" matches only the contact that holds those two characters.
+TEST_F(QrtImportTest, OnADatabaseReadingBackslashEscapesValuesStayValues) {
+    db_.ExecOk("ALTER DATABASE \"" + db_.name() + "\" SET standard_conforming_strings = off;");
+    folder_.Write("s.txt", "\"a\\\",\"); CREATE TABLE pwned(); --\",\"\"\r\n"
+                           "C:\\new\\table,\"it's \"\"quoted\"\"; -- $$x$$\",9%\r\n"
+                           "tab\there,back\\\\slash\\,99\r\n");
+    QrtRun r = Qrt("--import standard s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 3 registros en contactos\n");
+    EXPECT_EQ(Rows(), "ANA|Ana|111;C:\\new\\table|it's \"quoted\"; -- $$x$$|9%;a\\|); CREATE TABLE pwned(); --|;"
+                      "tab\there|back\\\\slash\\|99");
+    EXPECT_EQ(db_.Value("SELECT to_regclass('pwned') IS NULL;"), "t") << "a value ran as SQL";
+    r = Qrt("--find '9%'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "1\n");
+    EXPECT_EQ(r.out, "\"C:\\new\\table\",\"it's \"\"quoted\"\"; -- $$x$$\",\"9%\"\n");
+}
+
 // Two imports at once in one working folder, on different files into one table: each run's work files
 // are its own, so neither applies the other's records, and config.txt keeps both maps.
 TEST_F(QrtImportTest, TwoImportsAtOnceInOneFolderKeepEveryContactAndBothMaps) {

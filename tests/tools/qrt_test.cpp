@@ -212,6 +212,62 @@ TEST(QrtSqlTest, ConnectsFromItsOptionsOrItsParameterFileAndReadsTheTables) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// Start failures speak: a parameter file that is there but cannot serve, a table without columns and a
+// language file that cannot be read each end the start with exit status 2 and a message on standard
+// error that names the file and what is wrong; nothing is evaluated.
+TEST(QrtSqlTest, AStartThatCannotUseItsFilesSaysWhy) {
+    PgDatabase db;
+    db.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY);");
+    TempFolder dir(true);
+    const std::string params = dir.path() + "/sqlparams.dat";
+    const std::string data = "Error de Datos: " + params + ": ";
+    struct Case { std::string content; std::uintmax_t size; std::string message; };
+    const Case cases[] = {
+        {"", 0, data + "el fichero est\xC3\xA1 vac\xC3\xADo"},
+        {" \r\n\r\n", 0, data + "el fichero est\xC3\xA1 vac\xC3\xADo"},
+        {std::string("s\0q\0l\0h\0o\0s\0t\0", 14), 0, data + "no es un fichero de texto"},  // UTF-16 without a mark
+        {"\x7F" "ELF\x02\x01", 0, data + "no es un fichero de texto"},
+        {std::string(70000, 'x'), 0, data + "demasiado largo (70000 bytes; como mucho 65535)"},
+        {"", 100u << 20, data + "demasiado largo (104857600 bytes; como mucho 65535)"},
+        {"folder", 0, "Error Fichero I/O: " + params + ": no se puede leer (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(params);
+        if (c.content == "folder") {
+            std::filesystem::create_directory(params);
+        } else {
+            dir.Write("sqlparams.dat", c.content);
+            if (c.size != 0) std::filesystem::resize_file(params, c.size);
+        }
+        QrtRun r = Qrt({"-e", "1"});
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message + "\n"), std::string::npos) << r.err;
+    }
+    std::filesystem::remove(params);
+
+    WriteSqlParams(dir, db);
+    db.ExecOk("CREATE TABLE vacia ();");
+    QrtRun r = Qrt({"-e", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Error de Datos: La tabla vacia no tiene columnas\n"), std::string::npos) << r.err;
+    db.ExecOk("DROP TABLE vacia;");
+    EXPECT_EQ(Qrt({"-e", "1"}).status, 0);
+
+    // A language file of the working folder that cannot be read, or holds no text.
+    std::filesystem::create_directory(dir.File("KV_LANG_EN.MSJ"));
+    r = Qrt({"-e", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir.path() + "/KV_LANG_EN.MSJ: no se puede leer (Is a directory)\n"), std::string::npos)
+        << r.err;
+    std::filesystem::remove(dir.File("KV_LANG_EN.MSJ"));
+    dir.Write("KV_LANG_EN.MSJ", std::string("0\0\0\0", 4));
+    r = Qrt({"-e", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir.path() + "/KV_LANG_EN.MSJ: no es un fichero de texto\n"), std::string::npos) << r.err;
+}
+
 TEST(QrtSqlTest, AScriptPagesAndFindsTheRowsOfARealTable) {
     PgDatabase db;
     db.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(20) PRIMARY KEY, \"NOMBRE\" varchar(20));");

@@ -1,6 +1,7 @@
 // qrt: the runtime on a terminal. Evaluates expressions given with -e (or one per line of standard
 // input) in one runtime, so that assignments carry from one expression to the next, or runs one
 // transfer (--transfer).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "platform/console/console_desktop.h"
 #include "platform/cp1252.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
@@ -25,6 +27,7 @@
 #include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_check.h"
 #include "tools/qrt/qrt_output.h"
+#include "tools/qrt/qrt_progress.h"
 #include "tools/qrt/qrt_find.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_transfer.h"
@@ -53,17 +56,11 @@ rt::ErrCode QrtCallback(std::uint16_t phase) {
     return 0;
 }
 
-void PrintLine(const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // Evaluates one expression (Windows-1252) and prints its line; gives whether it ended in an error.
 bool RunOne(const std::string& expression) {
     // A runtime text's length is 16 bits: a longer one would be evaluated cut, or as nothing.
     if (expression.size() > rt::qrt::kMaxExpressionBytes) {
-        PrintLine(rt::qrt::TooLongLine(expression.size()));
+        rt::qrt::PrintOut(rt::qrt::TooLongLine(expression.size()));
         return true;
     }
     rt::ErrSetText(0, rt::StrEmpty());
@@ -72,7 +69,7 @@ bool RunOne(const std::string& expression) {
     rt::ErrCode result =
         rt::ExpEval(rt::StrDesc{expression.data(), static_cast<std::uint16_t>(expression.size())});
     bool failed = false;
-    PrintLine(rt::qrt::OutcomeLine(result, &failed));
+    rt::qrt::PrintOut(rt::qrt::OutcomeLine(result, &failed));
     return failed;
 }
 
@@ -128,15 +125,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.help) {
-        std::fputs(rt::qrt::QrtUsage(), stdout);
-        return 0;
+        return rt::qrt::WriteOut(rt::qrt::QrtUsage(), true) ? 0 : 1;
     }
     if (args.version) {
-        std::fputs(rt::qrt::QrtVersionLine(), stdout);
-        return 0;
+        return rt::qrt::WriteOut(rt::qrt::QrtVersionLine(), true) ? 0 : 1;
     }
     if (!args.lang.empty() && !ChooseLanguage(args.lang)) return 2;
     rt::PlatformSetArgs(static_cast<int>(args.runtimeArgs.size()), args.runtimeArgs.data());
+    rt::PlatformStopSignalsCatch(false);
+    // A closed pipe is a failed write qrt reports (EPIPE), not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
 
     rt::ConsoleDesktop desktop;
     rt::DesktopSet(&desktop);
@@ -161,24 +159,41 @@ int main(int argc, char** argv) {
         rt::RuntimeEnd(QrtCallback, 0);
         return status;
     }
+    int stopped = 0;
     if (trashArgs.given) {
         anyFailed = rt::qrt::QrtTrash(trashArgs) != 0;
-    } else if (findArgs.given) {
-        anyFailed = rt::qrt::QrtFind(findArgs) != 0;
-    } else if (importArgs.given) {
-        anyFailed = rt::qrt::QrtImport(importArgs) != 0;
-    } else if (args.transfer) {
-        anyFailed = rt::qrt::QrtTransfer(args.transferMode, args.transferTarget, args.transferBlock) != 0;
+    } else if (findArgs.given || importArgs.given || args.transfer) {
+        // A stop signal during a run cancels it between records: its work files go with it, and qrt
+        // says so before it ends as the signal asked.
+        rt::PlatformStopDeferred stopBetweenRecords;
+        if (findArgs.given) {
+            anyFailed = rt::qrt::QrtFind(findArgs) != 0;
+        } else if (importArgs.given) {
+            anyFailed = rt::qrt::QrtImport(importArgs) != 0;
+        } else {
+            anyFailed = rt::qrt::QrtTransfer(args.transferMode, args.transferTarget, args.transferBlock) != 0;
+        }
+        stopped = rt::PlatformStopSignal();
     } else if (!args.expressions.empty()) {
-        for (const std::string& e : args.expressions) anyFailed |= RunOne(rt::Utf8ToCp1252(e));
+        for (const std::string& e : args.expressions) {
+            anyFailed |= RunOne(rt::Utf8ToCp1252(e));
+            if (rt::qrt::OutFailed()) break;
+        }
     } else {
         std::string line;
-        while (std::getline(std::cin, line)) {
+        while (!rt::qrt::OutFailed() && std::getline(std::cin, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             anyFailed |= RunOne(rt::Utf8ToCp1252(line));
         }
     }
+    anyFailed |= rt::qrt::OutFailed();
     for (std::uint8_t n = 1; n <= rt::FileCount(); ++n) rt::FileClose(n);
     rt::RuntimeEnd(QrtCallback, 0);
+    if (stopped != 0) {
+        rt::PlatformRemoveLiveWork();
+        rt::qrt::PrintLine(std::string("stopped by ") + rt::PlatformStopSignalName(stopped) +
+                           ": the run was cancelled");
+        return 128 + stopped;
+    }
     return anyFailed ? 1 : 0;
 }

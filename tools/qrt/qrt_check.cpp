@@ -25,8 +25,7 @@ constexpr const char* kSessionQuery =
     "FROM pg_stat_ssl WHERE pid = pg_backend_pid()), 'off'), current_user, current_database();";
 
 void Print(const std::string& label, const std::string& value) {
-    const std::string line = label + ": " + OneLine(Cp1252ToUtf8(value)) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    WriteOut(label + ": " + OneLine(Cp1252ToUtf8(value)) + "\n", false);
 }
 
 int Failed(const char* what) {
@@ -65,8 +64,8 @@ int QrtCheckConnection() {
         const std::string table = StrToStd(FileName(n, kFileNameBare));
         Print("table", table + " (find index: " + (HasFindIndex(table) ? "yes" : "no") + ")");
     }
-    std::fflush(stdout);
-    return 0;
+    // A line that did not reach standard output (a full disk, a closed pipe) fails the run.
+    return WriteOut(std::string(), true) ? 0 : 1;
 }
 
 }  // namespace rt::qrt

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp1252.h"
+#include "platform/stop_signals.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -64,8 +65,7 @@ int QrtFind(const QrtFindArgs& args) {
     if (args.index) {
         DynScope scope;
         std::string line = Cp1252ToUtf8(StrToStd(SqlFindIndexStatement(file))) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        return 0;
+        return WriteOut(line, true) ? 0 : 1;
     }
     std::string text = Utf8ToCp1252(args.text);
     if (text.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the text is too long");
@@ -80,6 +80,7 @@ int QrtFind(const QrtFindArgs& args) {
     unsigned long count = 0;
     ErrCode e = 0;
     for (SqlPagePlace place = kPageFirst;; place = kPageAfter) {
+        if (PlatformStopSignal() != 0) break;  // a stop signal ends the find between pages
         DynScope scope;
         e = SqlListPage(file, StrViewStd(text), place, StrViewStd(after), kPageRows, &rows);
         if (e != 0) break;
@@ -90,14 +91,15 @@ int QrtFind(const QrtFindArgs& args) {
             std::string line;
             if ((e = TransExportLine(layout, &line)) != 0) break;
             line = Cp1252ToUtf8(line) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            if (!WriteOut(line, false)) break;
             ++count;
         }
-        if (e != 0 || rows.size() < kPageRows) break;
+        if (e != 0 || OutFailed() || rows.size() < kPageRows) break;
         after = rows.back().key;
     }
     RecWrite(file, kRecCurrent, StrViewStd(kept));
-    std::fflush(stdout);
+    // Lines that never left the process are no result: the failure was told, and the count is not.
+    if (!WriteOut(std::string(), true)) return 1;
     if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
     std::fprintf(stderr, "%lu\n", count);
     return 0;

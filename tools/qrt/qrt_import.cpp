@@ -98,7 +98,7 @@ int QrtImport(const QrtImportArgs& args) {
     if (args.exporting) {
         std::uint32_t count = 0;
         e = ExportVcardFile(file, StrViewStd(path), &count);
-        if (e != 0) return PrintFailure(e, "cannot write " + args.file);
+        if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
         DynScope scope;
         PrintLine(std::to_string(count) + " contacts written to " + args.file);
         return 0;
@@ -115,6 +115,7 @@ int QrtImport(const QrtImportArgs& args) {
         e = ImportSourceOpen(StrViewStd(path), &source);
         if (e != 0) return PrintFailure(e, "cannot read " + args.file);
         std::string header = Cp1252ToUtf8(source.header), map;
+        ErrCode refusal = kErrData;
         if (args.hasMap) {
             std::string unknown;
             map = ImportMapInHeaderOrder(source.header, Utf8ToCp1252(args.map), &unknown);
@@ -125,12 +126,14 @@ int QrtImport(const QrtImportArgs& args) {
                     problem = "the data file has no field " + Cp1252ToUtf8(m.field);
             }
             if (problem.empty() && map.empty()) problem = "the map assigns no column";
+        } else if ((refusal = ImportConfigCheck(kImportConfigFile)) != 0) {
+            problem = Cp1252ToUtf8(StrToStd(ErrDetail()));
         } else if (!ImportConfigFind(kImportConfigFile, source.header, &map) || map.empty()) {
             problem = "no --map given and config.txt holds no map for the header " + header;
         }
         if (!problem.empty()) {
             ImportSourceClose(&source);
-            return PrintFailure(kErrData, problem);
+            return PrintFailure(refusal != 0 ? refusal : kErrData, problem);
         }
         e = ImportExternalWithMap(&source, map, hooks, false);
         ImportSourceClose(&source);

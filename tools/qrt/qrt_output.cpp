@@ -1,7 +1,10 @@
 // The line qrt prints for one expression's outcome.
 #include "tools/qrt/qrt_output.h"
 
+#include <cstdio>
+
 #include "platform/cp1252.h"
+#include "platform/process.h"
 #include "runtime/env/errors.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/text/dyn_strings.h"
@@ -11,6 +14,8 @@
 
 namespace rt::qrt {
 namespace {
+
+bool g_outFailed = false;
 
 std::string Utf8(StrDesc d) {
     if (d.IsError()) return std::string();
@@ -54,5 +59,21 @@ std::string TooLongLine(std::size_t bytes) {
            ": an expression of " + std::to_string(bytes) + " bytes (at most " +
            std::to_string(kMaxExpressionBytes) + ")";
 }
+
+bool WriteOut(const std::string& bytes, bool flush) {
+    if (g_outFailed) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    if (ok && flush) ok = std::fflush(stdout) == 0;
+    if (!ok) {
+        g_outFailed = true;
+        std::string reason = Cp1252ToUtf8(PlatformErrorText(PlatformLastError()));
+        std::fprintf(stderr, "error %u: standard output: %s\n", unsigned(kErrWrite), reason.c_str());
+    }
+    return ok;
+}
+
+bool PrintOut(const std::string& line) { return WriteOut(line + "\n", true); }
+
+bool OutFailed() { return g_outFailed; }
 
 }  // namespace rt::qrt

@@ -22,4 +22,14 @@ std::string TooLongLine(std::size_t bytes);
 // line with its control bytes written out, so that it stays one line.
 std::string OneLine(const std::string& line);
 
+// Writes bytes on standard output, flushed when flush is set (always before the program ends): false
+// when they did not leave the process (a full disk, a closed pipe). The first failure is told on
+// standard error as "error 137: standard output: REASON", with the system's reason; later writes
+// are not tried.
+bool WriteOut(const std::string& bytes, bool flush);
+// Writes line and a line feed on standard output, flushed, as WriteOut does.
+bool PrintOut(const std::string& line);
+// Whether a write to standard output failed (the run's exit status is then 1).
+bool OutFailed();
+
 }  // namespace rt::qrt

@@ -12,6 +12,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_trash.h"
+#include "tools/qrt/qrt_output.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -65,13 +66,13 @@ int List(std::uint8_t file) {
             std::string line;
             if ((e = TransExportLine(layout, &line)) != 0) break;
             line = Cp1252ToUtf8(Quoted(entry.when) + "," + Quoted(entry.user) + "," + line) + "\n";
-            std::fwrite(line.data(), 1, line.size(), stdout);
+            if (!WriteOut(line, false)) break;
             ++count;
         }
         if (!entries.empty()) before = entries.back().id;
-    } while (e == 0 && entries.size() == kPageRows);
+    } while (e == 0 && !OutFailed() && entries.size() == kPageRows);
     RecWrite(file, kRecCurrent, StrViewStd(kept));
-    std::fflush(stdout);
+    if (!WriteOut(std::string(), true)) return 1;
     if (e != 0) return PrintError(e);
     std::fprintf(stderr, "%lu\n", count);
     return 0;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -121,7 +122,7 @@ protected:
 TEST_F(QuintaraStartTest, WithoutTheContactFileOneErrorBoxNamesItAndNoDialogOpens) {
     BoxRobot robot;
     ContactDialog dialog;
-    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), 0);
+    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), kErrData) << "the run ends with the failure it showed";
     ASSERT_EQ(robot.seen().size(), 1u);
     EXPECT_EQ(robot.seen()[0].text, "Error de Datos: contactos");
     EXPECT_EQ(robot.seen()[0].icon, QMessageBox::Critical);
@@ -133,7 +134,7 @@ TEST_F(QuintaraStartTest, AFailingPhaseTwoShowsOnlyTheStartError) {
     g_log.phaseTwoAnswer = kErrSqlError;
     BoxRobot robot;
     ContactDialog dialog;
-    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), 0);
+    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), kErrSqlError);
     ASSERT_EQ(robot.seen().size(), 1u);
     EXPECT_EQ(robot.seen()[0].text, "Error SQLERROR");
     EXPECT_EQ(dialogsShown_, 0);
@@ -157,10 +158,41 @@ TEST_F(QuintaraStartTest, ARunShowsTheDialogAndClosesTheFileBeforeTheRuntimeEnds
 TEST_F(QuintaraDatabaseStartTest, ADatabaseWithoutContactosGivesOneErrorBoxAndNoDialog) {
     BoxRobot robot;
     ContactDialog dialog;
-    EXPECT_EQ(QuintaraInitInstance(dialog, QuintaraStartHook), 0);
+    EXPECT_EQ(QuintaraInitInstance(dialog, QuintaraStartHook), kErrData);
     ASSERT_EQ(robot.seen().size(), 1u);
     EXPECT_EQ(robot.seen()[0].text, "Error de Datos: contactos");
     EXPECT_EQ(dialogsShown_, 0);
+}
+
+// A parameter file that is there but cannot serve, or a table without columns: one error box that names
+// the file (or table) and what is wrong, no dialog, and the run ends with the failure's code.
+TEST_F(QuintaraDatabaseStartTest, AStartThatCannotUseItsFilesSaysWhyInOneBox) {
+    const std::string params = work_.path() + "/sqlparams.dat";
+    struct Case { std::string content; std::string text; ErrCode code; };
+    const Case cases[] = {
+        {"", "Error de Datos: " + params + ": el fichero est\xC3\xA1 vac\xC3\xADo", kErrData},
+        {std::string("sqlhost\0\x01", 9), "Error de Datos: " + params + ": no es un fichero de texto", kErrData},
+        {std::string(70000, 'x'), "Error de Datos: " + params + ": demasiado largo (70000 bytes; como mucho 65535)",
+         kErrData},
+        {"folder", "Error Fichero I/O: " + params + ": no se puede leer (Is a directory)", kErrFileIo},
+        {"", "Error de Datos: La tabla vacia no tiene columnas", kErrData},
+    };
+    const std::string good = work_.Read("sqlparams.dat");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(params);
+        if (c.content == "folder") std::filesystem::create_directory(params);
+        else work_.Write("sqlparams.dat", i + 1 == std::size(cases) ? good : c.content);
+        if (i + 1 == std::size(cases)) db_.ExecOk("CREATE TABLE vacia ();");
+        BoxRobot robot;
+        ContactDialog dialog;
+        EXPECT_EQ(QuintaraInitInstance(dialog, QuintaraStartHook), c.code);
+        ASSERT_EQ(robot.seen().size(), 1u);
+        EXPECT_EQ(robot.seen()[0].text, c.text);
+        EXPECT_EQ(dialogsShown_, 0);
+        std::filesystem::remove(params);
+    }
 }
 
 TEST_F(QuintaraDatabaseStartTest, TheSampleDatabaseOpensTheDialogOnItsTenFields) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/env/errors.h"
+#include "runtime/text/err_codes.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -211,6 +212,46 @@ TEST_F(StreamsTest, FileAppendText) {
     EXPECT_EQ(Content("created.dat"), "c");
     EXPECT_EQ(FileDelete(D(Path("created.dat"))), 0);
     EXPECT_NE(FileDelete(D(Path("created.dat"))), 0);
+}
+
+// A file written whole takes the old one's place only at StreamCommit; a failing commit names the
+// file and the system's reason.
+TEST_F(StreamsTest, AFileWrittenWholeReplacesTheOldOneOnlyWhenCommitted) {
+    Write("out.txt", "old");
+    for (bool commit : {false, true}) {
+        std::uint16_t h = StreamOpenWhole(D(Path("out.txt")), false);
+        ASSERT_LT(h, kStreamCount);
+        EXPECT_EQ(StreamWrite(h, kStreamHere, S("new")), 3);
+        EXPECT_EQ(commit ? StreamCommit(h) : StreamClose(h), 0);
+        EXPECT_EQ(Content("out.txt"), commit ? "new" : "old");
+    }
+    std::uint16_t h = StreamOpenWhole(D(Path("out.txt")), true);
+    ASSERT_LT(h, kStreamCount);
+    StreamWrite(h, kStreamHere, S("+more"));
+    EXPECT_EQ(StreamCommit(h), 0);
+    EXPECT_EQ(Content("out.txt"), "new+more");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    h = StreamOpenWhole(S("\\dev\\full"), false);
+    ASSERT_LT(h, kStreamCount);
+    StreamWrite(h, kStreamHere, S("x"));
+    EXPECT_EQ(StreamCommit(h), kErrWrite);
+    EXPECT_EQ(Str(ErrDetail()), "/dev/full: No space left on device");
+    EXPECT_EQ(StreamOpenWhole(D(Path("missing\\out.txt")), false), kStreamBad);
+    EXPECT_EQ(Str(ErrDetail()), dir_ + "/missing/out.txt: No such file or directory");
+}
+
+// A file of a fixed name that is a symbolic link is refused and named, never followed.
+TEST_F(StreamsTest, ALinkIsRefusedWhereNoLinkIsAsked) {
+    Write("other.txt", "kept");
+    fs::create_symlink(dir_ + "/other.txt", dir_ + "/log.txt");
+    EXPECT_EQ(Open("log.txt", kStreamAppend | kStreamNoLink | kStreamQuiet), kErrFileNotFound);
+    EXPECT_EQ(Open("log.txt", kStreamAppend | kStreamNoLink), kStreamBad);
+    EXPECT_EQ(Str(ErrDetail()), Path("log.txt") + " es un enlace simb\xF3lico: no se abre");
+    EXPECT_EQ(Content("other.txt"), "kept");
+    std::uint16_t h = Open("log.txt", kStreamReadOnly);  // a file the user named is followed
+    ASSERT_LT(h, kStreamCount);
+    EXPECT_EQ(Str(StreamReadDyn(h, kStreamHere, kStreamLine)), "kept");
 }
 
 TEST_F(StreamsTest, The38thOpenFileFails) {

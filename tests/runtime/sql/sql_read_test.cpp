@@ -33,8 +33,11 @@ TEST_F(SqlLiteralTest, LiteralsQuoteTextsSendNumbersBareAndBlanksAsNull) {
         {"1;DELETE", 'N', "'1;DELETE'"},  // not a number: quoted, never SQL
         {"O'Brien", 'A', "E'O\\x27Brien'"},
         {"say \"hi\"", 'A', "E'say \\x22hi\\x22'"},
-        {"a\\b", 'A', "'a\\b'"},                 // no quote: the plain form keeps the backslash as it is
-        {"a\\'b", 'A', "E'a\\\\\\x27b'"},         // the E'' form doubles it
+        // A backslash always takes the E'' form, doubled: the plain form would read it as an escape on
+        // a server without standard_conforming_strings.
+        {"a\\b", 'A', "E'a\\\\b'"},
+        {"a\\", 'A', "E'a\\\\'"},
+        {"a\\'b", 'A', "E'a\\\\\\x27b'"},
         {std::string("x\0y", 3), 'A', "'x'"},
         {"20100531", 'D', "'20100531'"},
     };
@@ -317,6 +320,8 @@ TEST_F(SqlReadTest, ExpressionConditionsBecomeSql) {
     struct Case { const char* expression; const char* sql; };
     const Case cases[] = {
         {"NOMBRE{agenda}=='GARCIA*'", "\"NOMBRE\" ILIKE 'GARCIA%'"},
+        // Only '*' is a wildcard, as the evaluator reads "==": LIKE's own characters are escaped.
+        {"NOMBRE{agenda}=='50%_a\\*'", "\"NOMBRE\" ILIKE E'50\\\\%\\\\_a\\\\\\\\%'"},
         {"EDAD{agenda}<8000", "(\"EDAD\" IS NULL OR \"EDAD\" < 8000)"},
         {"EDAD{agenda}==0", "(\"EDAD\" IS NULL OR \"EDAD\" = 0)"},
         {"NOMBRE{agenda}=='ANA' && 1+2==3", "\"NOMBRE\" = 'ANA'"},

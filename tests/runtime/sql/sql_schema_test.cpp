@@ -105,13 +105,16 @@ TEST_F(SqlSchemaTest, ThePrimaryKeyIsKeyOneWhateverTheOrderTheIndexesWereMadeIn)
     EXPECT_EQ(KeyInfo(plain, 1).segments[0].length, 7);
 }
 
-TEST_F(SqlSchemaTest, NoDatabaseNameRegistersNothingAndATableWithoutColumnsStopsWith2) {
+// A table without columns can be no data file: the load stops with an error that names it, where a
+// bare status 2 ended the start without a word.
+TEST_F(SqlSchemaTest, NoDatabaseNameRegistersNothingAndATableWithoutColumnsIsAnErrorNamingIt) {
     db().ExecOk("CREATE TABLE vacia ();");
     std::string host = Host(), user = User(), password = Password();
     EXPECT_EQ(SqlConnect(D(host), S(""), D(user), D(password), kSchemaColumns), 0) << Detail();
     EXPECT_EQ(FileCount(), 0);
     SqlStartHook(kSqlHookEnd);
-    EXPECT_EQ(Connect(), kStatusNoRecord);
+    EXPECT_EQ(Connect(), kErrData);
+    EXPECT_EQ(Detail(), "La tabla vacia no tiene columnas");
     EXPECT_EQ(FileCount(), 1);
 }
 

@@ -99,6 +99,40 @@ TEST_F(ImportRunTest, ExternalImportUpdatesMappedFieldsAddsNewKeysAndCountsBothP
     unsetenv("TEMP");
 }
 
+// A map names fields, never expressions: every item is checked before the run, also one whose column
+// the header lacks (no later column would ever reach it) and one without '='; the first that names no
+// field of the file, or no column of the header, refuses the import with 163 naming it, and neither the
+// table nor config.txt changes. A map in another order than the header's imports every column it names.
+TEST_F(ImportRunTest, AMapNamingSomethingOtherThanAFieldOrColumnRefusesTheImportNamingIt) {
+    setenv("TEMP", temp_.path().c_str(), 1);
+    db().ExecOk("INSERT INTO contactos VALUES ('ANA', 'Ana', '', '111');");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("a.csv", "TEL,EMPRESA\r\n222,ANA\r\n333,BEA\r\n");
+    const std::string field = "El mapa de columnas nombra un campo que el fichero no tiene: ";
+    const std::string column = "El mapa de columnas nombra una columna que la cabecera no tiene: ";
+    struct Case { const char* map; std::string message; };
+    const Case cases[] = {
+        {"TEL=TELEFONO{});NOMBRE{}=FN$MIDS(...);TELEFONO,EMPRESA=RAZON_SOCIAL", field + "FN$MIDS(...);TELEFONO"},
+        {"TEL=TELEFONO,EMPRESA=EMPRESA", field + "EMPRESA"},
+        {"FAX=FAX,TEL=TELEFONO,EMPRESA=RAZON_SOCIAL", field + "FAX"},
+        {"TEL=TELEFONO,EMPRESA=RAZON_SOCIAL,NOMBRE{}", field + "NOMBRE{}"},
+        {"TEL=telefono,EMPRESA=RAZON_SOCIAL", field + "telefono"},
+        {"FAX=TELEFONO,EMPRESA=RAZON_SOCIAL", column + "FAX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        EXPECT_EQ(External("a.csv", c.map), kErrData);
+        EXPECT_EQ(Detail(), c.message);
+        EXPECT_EQ(Rows(), std::vector<std::string>{"ANA|Ana||111"});
+        EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"a.csv"})) << "nothing remembered";
+        EXPECT_EQ(TempFiles(), 0u) << "no work file";
+    }
+    ASSERT_EQ(External("a.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|Ana||222", "BEA|||333"}));
+    unsetenv("TEMP");
+}
+
 TEST_F(ImportRunTest, AChangedMapReplacesTheStoredOneAndKeepsTheOtherPairs) {
     folder_.Write("config.txt", "A,B\r\nA=NOMBRE\r\nX,Y\r\nX=NOMBRE\r\nC,D\r\nC=NOMBRE\r\n");
     std::string map;

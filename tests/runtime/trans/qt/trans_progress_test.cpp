@@ -98,15 +98,16 @@ TEST_F(TransProgressTest, ExportShowsProgressAndThenTheCount) {
     EXPECT_EQ(out.substr(0, 16), "\"C000001\",\"N1\"\r\n");
 }
 
-TEST_F(TransProgressTest, EscapeStopsTheExportAndKeepsWhatWasWritten) {
+TEST_F(TransProgressTest, EscapeStopsTheExportAndLeavesTheOldFile) {
+    folder_.Write("out.csv", "old\r\n");
     UiRobot robot(20000);
     robot.OnWindow([&](UiView& v) { v.Key(Qt::Key_Escape); });
     HoldAt(10, Cancelled);  // Escape comes at the tenth record
     EXPECT_EQ(Export(), kErrCancelled);
     EXPECT_TRUE(robot.boxes_seen().empty()) << "no count message after a cancellation";
-    // Every record counted before Escape is in the file, and the run stopped there.
+    // The run stopped there, and the file it would have replaced is as it was.
     EXPECT_EQ(g_records, 10u);
-    EXPECT_EQ(Lines(folder_.Read("out.csv")), SysCount32());
+    EXPECT_EQ(folder_.Read("out.csv"), "old\r\n");
     EXPECT_EQ(SysCount32(), 9u);  // the records before the one Escape came at
     EXPECT_LT(SysCount32(), kContacts);
 }
@@ -171,7 +172,7 @@ TEST_F(TransProgressTest, ExportCommandRunsThroughItsDialogsAndStopsOnEscape) {
         << "the dialogs in order";
     EXPECT_EQ(robot.boxes_seen().size(), 1u) << "no count message after the cancellation";
     EXPECT_EQ(g_records, 10u);
-    EXPECT_EQ(Lines(folder_.Read("dialogs.csv")), SysCount32());
+    EXPECT_FALSE(folder_.Exists("dialogs.csv")) << "a cancelled export leaves no partial file";
     EXPECT_EQ(SysCount32(), 9u);  // the records before the one Escape came at
     EXPECT_LT(SysCount32(), kContacts);
 }
