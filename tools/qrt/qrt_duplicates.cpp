@@ -39,14 +39,12 @@ int QrtDuplicates(std::uint8_t file) {
         return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
     }
     for (const SqlDuplicatePair& pair : pairs) {
-        const std::string line = OneLine(Cp1252ToUtf8(pair.keyA)) + "\t" + OneLine(Cp1252ToUtf8(pair.keyB)) + "\t" +
-                                 Reasons(pair.reasons) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        if (!WriteOut(OneLine(Cp1252ToUtf8(pair.keyA)) + "\t" + OneLine(Cp1252ToUtf8(pair.keyB)) + "\t" +
+                          Reasons(pair.reasons) + "\n",
+                      false))
+            return 1;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::perror("qrt: standard output");
-        return 1;
-    }
+    if (!WriteOut(std::string(), true)) return 1;
     std::fprintf(stderr, "%zu\n", pairs.size());
     return 0;
 }
