@@ -58,7 +58,8 @@ QStringList DuplicateFieldNames() {
     const std::uint8_t file = CurrentFile();
     for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
         DynScope scope;
-        names << ContactDecode(StrToStd(FieldName(file, i)));
+        // As people read them: "RAZON SOCIAL", not the column's "RAZON_SOCIAL".
+        names << ContactDecode(StrToStd(FieldName(file, i))).replace(QLatin1Char('_'), QLatin1Char(' '));
     }
     return names;
 }

@@ -27,7 +27,8 @@ bool DuplicatePairs(int most, std::vector<DuplicatePair>* pairs);
 bool DuplicateReject(const DuplicatePair& pair);
 // The fields of the contact of a key; false when it is gone or the read failed (nothing shown).
 bool DuplicateRead(const std::string& key, QStringList* fields);
-// The current file's field names and widths, for the merge's rows and its length check.
+// The current file's field names (with blanks for the columns' underscores) and widths, for the merge's
+// rows and its length check.
 QStringList DuplicateFieldNames();
 std::vector<int> DuplicateFieldWidths();
 // The merge and its undo (SqlDuplicateMerge, SqlDuplicateUnmerge) with Qt texts: 0, 7 when a contact

@@ -26,6 +26,7 @@ constexpr int kNotes = kIdEditObservaciones - kIdEditFirst;
 // The columns of the grid, and the width each value column starts with.
 constexpr int kNameColumn = 0, kFirstColumn = 1, kSecondColumn = 2, kResultColumn = 3;
 constexpr int kValueWidth = 210;
+constexpr int kResultWidth = 280;  // the result, what the person decides on, has the most room
 constexpr int kNotesLines = 4;
 
 // A catalog text with each %s replaced by the next of args.
@@ -86,7 +87,7 @@ MergeDialog::MergeDialog(const QStringList& a, const QStringList& b, const QStri
             line->setReadOnly(i == kKey);  // the key is the one chosen above
             editor = line;
         }
-        editor->setMinimumWidth(kValueWidth);
+        editor->setMinimumWidth(kResultWidth);
         editor->setAccessibleName(names_[i]);
         label->setBuddy(editor);
         grid->addWidget(editor, row, kResultColumn);
@@ -96,6 +97,7 @@ MergeDialog::MergeDialog(const QStringList& a, const QStringList& b, const QStri
         keepA_ = first;
         propose();
     });
+    grid->setColumnStretch(kResultColumn, 1);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* merge = buttons->addButton(ContactText(kMsgMergeConfirm), QDialogButtonBox::AcceptRole);
     buttons->addButton(QDialogButtonBox::Cancel);

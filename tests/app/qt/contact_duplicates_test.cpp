@@ -81,7 +81,7 @@ TEST_F(ContactDuplicatesTest, APairIsMergedSideBySideKeepingEveryValueAndDeshace
         rt::test::Click(w->mergeButton());
         // Merged: one contact, the other in the trash.
         EXPECT_EQ(Row("Alfa Distribuciones"),
-                  "Ana Martín López|915 00 00 01|+34 915 000 002|Factura mensual.\r\nRAZON_SOCIAL: Alfa "
+                  "Ana Martín López|915 00 00 01|+34 915 000 002|Factura mensual.\r\nRAZON SOCIAL: Alfa "
                   "Distribuciones, S.L.\r\nNOMBRE: Ana Martín");
         EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones, S.L.'"), "0");
         EXPECT_EQ(Stored("SELECT \"FILA\"->>'RAZON_SOCIAL' FROM papelera"), "Alfa Distribuciones, S.L.");
@@ -98,7 +98,7 @@ TEST_F(ContactDuplicatesTest, APairIsMergedSideBySideKeepingEveryValueAndDeshace
                                                "nombre parecido"});
     EXPECT_EQ(nombre, "Ana Martín López");
     EXPECT_EQ(otros, "+34 915 000 002");
-    EXPECT_EQ(notes, "Factura mensual.\nRAZON_SOCIAL: Alfa Distribuciones, S.L.\nNOMBRE: Ana Martín");
+    EXPECT_EQ(notes, "Factura mensual.\nRAZON SOCIAL: Alfa Distribuciones, S.L.\nNOMBRE: Ana Martín");
     ASSERT_EQ(robot.texts().size(), 2u);
     EXPECT_EQ(robot.texts()[0], "Fusionados: se conserva Alfa Distribuciones; Alfa Distribuciones, S.L. está en la "
                                 "papelera.");
