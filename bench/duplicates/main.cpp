@@ -60,13 +60,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::vector<bench::Measure> runs;
-        const std::string out = b.folder + "/duplicates.out";
-        for (int i = 0; i < kRuns; ++i) runs.push_back(bench::Run({b.qrt, "--duplicates"}, b.folder, out));
+        // The pairs go to one file and the count (standard error) to another; exec keeps the measured
+        // process qrt itself.
+        const std::string pairs = b.folder + "/pairs.txt", count = b.folder + "/count.txt";
+        for (int i = 0; i < kRuns; ++i)
+            runs.push_back(bench::Run({"sh", "-c", "exec '" + b.qrt + "' --duplicates >'" + pairs + "' 2>'" + count + "'"},
+                                      b.folder, ""));
         const bench::Measure m = bench::MedianRun(runs);
-        // The count is the last line qrt wrote (standard error follows standard output in the file).
-        std::ifstream in(out);
-        std::string line, last;
-        while (std::getline(in, line)) last = line;
+        std::ifstream in(count);
+        std::string last;
+        std::getline(in, last);
         std::printf("%10ld %10.2f %10.1f %12s %10ld%s\n", rows, m.seconds, m.peakKb / 1024.0, last.c_str(),
                     rows / kEveryDuplicate, m.status == 0 ? "" : "  (qrt failed)");
     }

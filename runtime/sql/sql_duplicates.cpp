@@ -90,12 +90,18 @@ std::string Folded(std::uint8_t file, const SqlDuplicateField& field, std::strin
     return Kept(file, field) ? "t." + SqlIdent(field.stored) : compute("t." + SqlIdent(field.field));
 }
 
-// The pairs of rows sharing a value: the values of "SELECT k, v FROM ..." (v never NULL) joined on
-// themselves, values shared by too many rows left out.
-std::string PairsSharing(const std::string& values, int reason) {
-    return "SELECT a.k AS a, b.k AS b, " + std::to_string(reason) + " AS why FROM (SELECT k, v, count(*) OVER " +
-           "(PARTITION BY v) AS n FROM (" + values + ") s) a JOIN (" + values + ") b ON a.v = b.v AND a.k < b.k " +
-           "WHERE a.n <= " + std::to_string(kDuplicateMostShared);
+// The values that some records share (more than one, at most kDuplicateMostShared): a grouping of the
+// values given, which on the default schema reads their index alone. Materialized, so that the server
+// finds the few records of each such value through the index instead of joining every record first.
+std::string Shared(const std::string& name, const std::string& values) {
+    return name + " AS MATERIALIZED (SELECT v FROM (" + values + ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " +
+           std::to_string(kDuplicateMostShared) + ")";
+}
+
+// The pairs of records whose value (of "SELECT k, v ... FROM <table> t") is one of shared's.
+std::string PairsOf(const std::string& shared, const std::string& rows, int reason, const std::string& also = "") {
+    return "SELECT a.k AS a, b.k AS b, " + std::to_string(reason) + " AS why FROM " + shared + " d JOIN (" + rows +
+           ") a ON a.v = d.v JOIN (" + rows + ") b ON b.v = d.v AND a.k < b.k" + also;
 }
 
 // The statement that compares two records' field with what was read (a blank read also matches NULL).
@@ -153,35 +159,40 @@ ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, s
     pairs->clear();
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
-    const std::string table = Table(file) + " t";
+    const std::string table = " FROM " + Table(file) + " t";
     const std::string key = "t." + KeyColumn(file);
     const std::string email = Folded(file, fields.email, EmailExpr);
-    const std::string phone0 = Folded(file, fields.phones[0], PhoneExpr);
-    const std::string phone1 = Folded(file, fields.phones[1], PhoneExpr);
+    const std::string phone[2] = {Folded(file, fields.phones[0], PhoneExpr), Folded(file, fields.phones[1], PhoneExpr)};
+    const std::string name[2] = {Folded(file, fields.names[0], NameExpr), Folded(file, fields.names[1], NameExpr)};
     const std::string town = "lower(btrim(coalesce(t." + SqlIdent(fields.town) + "::text, '')))";
-    std::string parts = PairsSharing("SELECT " + key + " AS k, " + email + " AS v FROM " + table + " WHERE " + email +
-                                         " IS NOT NULL",
-                                     kDuplicateEmail);
-    // A telephone may meet a mobile: both phones are one list of values.
-    parts += " UNION ALL " + PairsSharing("SELECT DISTINCT k, v FROM (SELECT " + key + " AS k, " + phone0 + " AS v FROM " +
-                                              table + " UNION ALL SELECT " + key + " AS k, " + phone1 + " AS v FROM " +
-                                              table + ") p WHERE length(v) >= 6",
-                                          kDuplicatePhone);
-    // Names: the same folded name in the same town, or where one of them has no town. A person's name
-    // needs two words (a first name alone names many).
+    // The shared values of each kind. A telephone may meet a mobile: a value in both columns is shared
+    // too. A phone needs six digits, and a person's name two words (a first name alone names many).
+    const auto phoneValues = [&](int i) {
+        return "SELECT " + phone[i] + " AS v" + table + " WHERE length(" + phone[i] + ") >= 6";
+    };
+    std::string with = "WITH " + Shared("de", "SELECT " + email + " AS v" + table + " WHERE " + email + " IS NOT NULL");
+    with += ", dp AS MATERIALIZED (SELECT v FROM (" + phoneValues(0) + ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " +
+            std::to_string(kDuplicateMostShared) + " UNION SELECT v FROM (" + phoneValues(1) +
+            ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " + std::to_string(kDuplicateMostShared) +
+            " UNION SELECT p.v FROM (" + phoneValues(0) + ") p JOIN (" + phoneValues(1) + ") m ON m.v = p.v)";
     for (int i = 0; i < 2; ++i) {
-        const std::string name = Folded(file, fields.names[i], NameExpr);
-        const std::string values = "SELECT " + key + " AS k, " + name + " AS v, " + town + " AS w FROM " + table +
-                                   " WHERE " + name + " IS NOT NULL" + (i == 1 ? " AND " + name + " LIKE '% %'" : "");
-        parts += " UNION ALL SELECT a.k, b.k, " + std::to_string(kDuplicateName) + " FROM (SELECT k, v, w, count(*) " +
-                 "OVER (PARTITION BY v) AS n FROM (" + values + ") s) a JOIN (" + values +
-                 ") b ON a.v = b.v AND a.k < b.k AND (a.w = b.w OR a.w = '' OR b.w = '') WHERE a.n <= " +
-                 std::to_string(kDuplicateMostShared);
+        with += ", " + Shared(i == 0 ? "dr" : "dn", "SELECT " + name[i] + " AS v" + table + " WHERE " + name[i] +
+                                                        " IS NOT NULL" + (i == 1 ? " AND " + name[i] + " LIKE '% %'" : ""));
+    }
+    std::string parts = PairsOf("de", "SELECT " + key + " AS k, " + email + " AS v" + table, kDuplicateEmail);
+    parts += " UNION ALL " + PairsOf("dp", "SELECT " + key + " AS k, " + phone[0] + " AS v" + table +
+                                               " UNION ALL SELECT " + key + " AS k, " + phone[1] + " AS v" + table,
+                                     kDuplicatePhone);
+    // Names: the same folded name in the same town, or where one of them has no town.
+    for (int i = 0; i < 2; ++i) {
+        parts += " UNION ALL " + PairsOf(i == 0 ? "dr" : "dn",
+                                         "SELECT " + key + " AS k, " + name[i] + " AS v, " + town + " AS w" + table,
+                                         kDuplicateName, " AND (a.w = b.w OR a.w = '' OR b.w = '')");
     }
     const std::string statement =
-        "SELECT x.a, x.b, bit_or(x.why) AS why FROM (" + parts + ") x WHERE NOT EXISTS (SELECT 1 FROM " + kRejected +
-        " d WHERE d.\"CLAVE_A\" = x.a::text AND d.\"CLAVE_B\" = x.b::text) GROUP BY x.a, x.b ORDER BY why DESC, x.a, "
-        "x.b LIMIT " + std::to_string(most) + ";";
+        with + " SELECT x.a, x.b, bit_or(x.why) AS why FROM (" + parts + ") x WHERE NOT EXISTS (SELECT 1 FROM " +
+        kRejected + " d WHERE d.\"CLAVE_A\" = x.a::text AND d.\"CLAVE_B\" = x.b::text) GROUP BY x.a, x.b ORDER BY why "
+        "DESC, x.a, x.b LIMIT " + std::to_string(most) + ";";
     // A table of the user's own has no record of rejected pairs: nothing is left out then.
     const bool rejections = [] {
         bool found = false;
