@@ -29,6 +29,7 @@
 #include "app/phone_link.h"
 #include "app/print_preview.h"
 #include "app/template_widgets.h"
+#include "app/duplicates_window.h"
 #include "app/trash_window.h"
 #include "app/window_place.h"
 #include "runtime/env/catalog_builtin.h"
@@ -315,6 +316,17 @@ void ContactDialog::runCommand(std::uint16_t id) {
             preview.exec();
             // The keyboard comes back to the dialog, whatever the desktop makes active afterwards.
             activateWindow();
+            break;
+        }
+        case CommandKind::kDuplicates: {
+            // The window reads the contacts as stored: the shown one is saved first when it changed,
+            // and a save the engine refused (and said why) keeps the window closed and the edit on screen.
+            dialogToRecord();
+            const ErrCode saved = ContactRunAction(kMantSave);
+            recordToDialog();
+            afterSave(kMantSave, saved);
+            if (saved != 0 || ContactRecordChanged()) break;
+            if (const std::optional<std::string> key = RunDuplicatesWindow(this)) chooseKey(*key);
             break;
         }
         case CommandKind::kNone:

@@ -178,6 +178,13 @@ int ContactTakeChanges() {
     return SqlTakeNotices(FileName(CurrentFile(), kFileNameBare));
 }
 
+QString ContactDecode(const std::string& bytes) { return DecodeBytes(StrViewStd(bytes)); }
+
+std::string ContactEncode(const QString& text) {
+    DynScope scope;
+    return StrToStd(ToRuntime(text));
+}
+
 void ContactShowRuntimeAbout() { AboutBox(StrEmpty()); }
 
 QString ContactText(const char* code) {

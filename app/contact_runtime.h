@@ -98,6 +98,10 @@ void ContactRunTransfer(CommandKind kind);
 // The runtime's own About box (description and version line).
 void ContactShowRuntimeAbout();
 
+// Runtime bytes (Windows-1252) as a Qt text, and back (a character the code page lacks becomes '?').
+QString ContactDecode(const std::string& bytes);
+std::string ContactEncode(const QString& text);
+
 // The catalog text of a message code (the window's codes of runtime/env/catalog_builtin.h), decoded
 // from Windows-1252: the run's language once the runtime has started, the built-in Spanish before.
 QString ContactText(const char* code);

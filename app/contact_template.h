@@ -69,6 +69,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuRename = 32783,         // asks for a new RAZON SOCIAL and renames the shown contact
     kMenuManual = 32784,         // the user guide in the desktop's browser (F1)
     kMenuPrint = 32792,          // the print preview of the contacts
+    kMenuDuplicates = 32782,     // the pairs of contacts that are probably the same, to merge
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -139,6 +140,7 @@ enum class CommandKind : std::uint8_t {
     kRename,       // asks for a new key 1 and renames the shown record
     kManual,       // opens the user guide at the section of the window that has the focus
     kPrint,        // the print preview: phone list, labels or the shown contact's card
+    kDuplicates,   // the window of possible duplicates; the contact a merge kept is then shown
 };
 
 struct Command {

@@ -6,6 +6,7 @@
 #        bash scripts/bench.sh import [ROWS...]        the external import against a \copy upsert
 #        bash scripts/bench.sh startup [RUNS]          program start to the contact dialog on Xvfb, peak memory
 #        bash scripts/bench.sh find [ROWS...]          finds by any text and list pages, with the index
+#        bash scripts/bench.sh duplicates [ROWS...]    qrt --duplicates, 1 % of the contacts entered twice
 # The database benchmarks run on a throwaway cluster of their own, UTF-8 as a real server would be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,7 @@ fi
 [[ "${1:-}" == export ]] && { cmake --build build/release -j2 --target qrt bench_export && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_export ./build/release/tools/qrt/qrt "${@:2}"; }
 [[ "${1:-}" == import ]] && { cmake --build build/release -j2 --target qrt bench_import && exec pg_virtualenv -t -o fsync=on -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_import ./build/release/tools/qrt/qrt "${@:2}"; }
 [[ "${1:-}" == startup ]] && { cmake --build build/release -j2 --target quintara bench_startup && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_startup ./build/release/app/quintara "${@:2}"; }
+[[ "${1:-}" == duplicates ]] && { cmake --build build/release -j2 --target qrt bench_duplicates && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_duplicates ./build/release/tools/qrt/qrt "${@:2}"; }
 [[ "${1:-}" == find ]] && { cmake --build build/release -j2 --target bench_find && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_find "${@:2}"; }
 cmake --build build/release -j2 --target bench_expr
 ./build/release/bench/bench_expr "$@"

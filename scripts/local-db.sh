@@ -287,6 +287,8 @@ upgrade_database() {
     upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
     upgrade_section notify "quintara_avisar_cambios()" "the notices of changes for open lists" \
         "open lists show others' changes only when they are opened again"
+    upgrade_section duplicates "quintara_name_key(text)" "the keys of the duplicate search" \
+        "the duplicate search works without them, only slower"
 }
 
 # The query that answers t when contactos is there and its key column is not in the Spanish order.

@@ -116,6 +116,43 @@ CREATE OR REPLACE TRIGGER contactos_avisar_bajas AFTER DELETE ON contactos
     REFERENCING OLD TABLE AS quintara_antes FOR EACH STATEMENT EXECUTE FUNCTION quintara_avisar_cambios();
 -- notify:end
 
+-- duplicates:begin  Contacts that are probably the same person or company (scripts/local-db.sh runs
+-- these lines alone when the function quintara_name_key is missing). Each contact carries the keys a
+-- duplicate shares, kept by the server as stored generated columns (the program does not show them as
+-- fields): the e-mail in lower case; each phone as its digits, a leading 0034 or the 34 of an 11-digit
+-- number left out; RAZON SOCIAL and NOMBRE folded (lower case, no accents, punctuation as blanks) and
+-- without a trailing company form (S.L., S.A., S.L.U. ...), so "Talleres Sur S.L." and "Talleres Sur,
+-- S.L." share one. The program finds pairs by joining on them, never by comparing every contact with
+-- every other. Pairs that a person marked as different are kept in quintara.distintos (outside schema
+-- public, which the program reads as its data files).
+CREATE OR REPLACE FUNCTION quintara_phone(text) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE STRICT
+    RETURN nullif(regexp_replace(regexp_replace($1, '[^0-9]+', '', 'g'), '^(0034|34(?=[0-9]{9}$))', ''), '');
+CREATE OR REPLACE FUNCTION quintara_name_key(text) RETURNS text
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE STRICT
+    RETURN nullif(regexp_replace(btrim(regexp_replace(lower(translate($1,
+        'ÁÀÂÄÃÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑÇÝáàâäãéèêëíìîïóòôöõúùûüñçýÿ', 'AAAAAEEEEIIIIOOOOOUUUUNCYaaaaaeeeeiiiiooooouuuuncyy')),
+        '[^a-z0-9]+', ' ', 'g')), ' (s l u|s l|s a u|s a|s c|c b|s coop|s l l|sll|slu|sau|sl|sa|cb)$', ''), '');
+ALTER TABLE contactos
+    ADD COLUMN IF NOT EXISTS quintara_correo text GENERATED ALWAYS AS (nullif(lower(btrim("EMAIL")), '')) STORED,
+    ADD COLUMN IF NOT EXISTS quintara_telefono text GENERATED ALWAYS AS (quintara_phone("TELEFONO")) STORED,
+    ADD COLUMN IF NOT EXISTS quintara_movil text GENERATED ALWAYS AS (quintara_phone("MOVIL")) STORED,
+    ADD COLUMN IF NOT EXISTS quintara_razon text GENERATED ALWAYS AS (quintara_name_key("RAZON_SOCIAL")) STORED,
+    ADD COLUMN IF NOT EXISTS quintara_nombre text GENERATED ALWAYS AS (quintara_name_key("NOMBRE")) STORED;
+CREATE INDEX IF NOT EXISTS contactos_dup_correo ON contactos (quintara_correo) WHERE quintara_correo IS NOT NULL;
+CREATE INDEX IF NOT EXISTS contactos_dup_telefono ON contactos (quintara_telefono) WHERE quintara_telefono IS NOT NULL;
+CREATE INDEX IF NOT EXISTS contactos_dup_movil ON contactos (quintara_movil) WHERE quintara_movil IS NOT NULL;
+CREATE INDEX IF NOT EXISTS contactos_dup_razon ON contactos (quintara_razon) WHERE quintara_razon IS NOT NULL;
+CREATE INDEX IF NOT EXISTS contactos_dup_nombre ON contactos (quintara_nombre) WHERE quintara_nombre IS NOT NULL;
+CREATE SCHEMA IF NOT EXISTS quintara;
+CREATE TABLE IF NOT EXISTS quintara.distintos (
+    "CLAVE_A" text NOT NULL,
+    "CLAVE_B" text NOT NULL,
+    "CUANDO"  timestamptz NOT NULL DEFAULT now(),
+    PRIMARY KEY ("CLAVE_A", "CLAVE_B")
+);
+-- duplicates:end
+
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),
 ('Alfarería Hermanos Muñoz', 'Joaquín Muñoz Gil', 'Calle del Barro, 7', '45600', 'Talavera de la Reina', '925 80 14 22', '', 'taller@alfareriamunoz.es', '', 'Cerámica pintada a mano.'),

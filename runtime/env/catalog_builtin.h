@@ -139,6 +139,26 @@ inline constexpr char kMsgSqlRefusedReadOnly[] = "0392";  // a read-only transac
 inline constexpr char kMsgSqlRefusedConstraint[] = "0393";  // a violated constraint (the table, the constraint)
 inline constexpr char kMsgSqlRefusedConnectionLost[] = "0394";  // the connection lost
 
+// The duplicate search and the merge of two contacts.
+inline constexpr char kMsgMenuDuplicates[] = "0400";  // the menu item
+inline constexpr char kMsgDuplicatesCaption[] = "0401";  // the window of pairs
+inline constexpr char kMsgDuplicatesColumnReason[] = "0402";  // beside the two contacts' columns
+inline constexpr char kMsgDuplicatesSameEmail[] = "0403";  // the reasons
+inline constexpr char kMsgDuplicatesSamePhone[] = "0404";
+inline constexpr char kMsgDuplicatesSameName[] = "0405";
+inline constexpr char kMsgDuplicatesMerge[] = "0406";  // the buttons
+inline constexpr char kMsgDuplicatesNotSame[] = "0407";
+inline constexpr char kMsgDuplicatesUndo[] = "0408";
+inline constexpr char kMsgDuplicatesCount[] = "0409";  // the pairs found
+inline constexpr char kMsgDuplicatesNone[] = "0410";
+inline constexpr char kMsgMergeCaption[] = "0411";  // the merge: caption, the key choice, the result column, the confirmation
+inline constexpr char kMsgMergeKeepKey[] = "0412";
+inline constexpr char kMsgMergeResult[] = "0413";
+inline constexpr char kMsgMergeConfirm[] = "0414";
+inline constexpr char kMsgMergeTooLong[] = "0415";  // a value longer than its field
+inline constexpr char kMsgMergeDone[] = "0416";  // after a merge and after its undo
+inline constexpr char kMsgMergeUndone[] = "0417";
+
 // Refusals that name what they refuse.
 inline constexpr char kMsgImportUnknownField[] = "0290";  // a column map's field the data file lacks
 inline constexpr char kMsgFileEmpty[] = "0291";           // file: nothing in it

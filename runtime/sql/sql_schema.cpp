@@ -124,6 +124,9 @@ bool PlainName(StrDesc name) {
 
 ErrCode ColumnField(std::uint16_t row, std::uint16_t slot) {
     DynScope scope;
+    // A column the server computes (GENERATED ALWAYS ... STORED) is no field: it cannot be written,
+    // and a record holds only what a person or a file gives. Such columns stand after the others.
+    if (StrEq(SqlValue(row, SqlColumn(slot, "is_generated"), slot), S("ALWAYS"))) return 0;
     StrDesc name = StrCopy(SqlValue(row, SqlColumn(slot, "column_name"), slot));
     StrDesc type = SqlValue(row, SqlColumn(slot, "data_type"), slot);
     ColumnShape shape = ColumnMapping(name, type, Number(SqlValue(row, SqlColumn(slot, "numeric_precision"), slot)),
@@ -245,6 +248,9 @@ ErrCode KeysLoad(StrDesc table) {
 ErrCode IndexKey(StrDesc indkey, bool unique) {
     std::uint8_t file = FileCount();
     std::uint16_t count = ItemCount(indkey, ' ');
+    // An index of a computed column (one that is no field) is the server's own: no key of the file.
+    for (std::uint16_t i = 0; i < count; ++i)
+        if (StrToNum(Item(indkey, ' ', i + 1)) > static_cast<std::int16_t>(FieldCount(file))) return 0;
     KeySegment segments[kMaxKeySegments];
     for (std::uint16_t i = 0; i < count && i < kMaxKeySegments; ++i) {
         FieldDesc desc = FieldInfo(file, static_cast<std::uint16_t>(StrToNum(Item(indkey, ' ', i + 1))));

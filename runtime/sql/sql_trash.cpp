@@ -32,6 +32,18 @@ constexpr const char* kWhenText = "to_char(t.\"BORRADO\", 'YYYY-MM-DD HH24:MI:SS
 
 std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameBare)); }
 
+// The file's fields as columns, each after prefix ("r." for the entry's row), comma-separated: only
+// the fields, never a column the server computes (a stored generated column cannot be written, and
+// the list of an entry's row must match the record's fields).
+std::string FieldColumns(std::uint8_t file, const std::string& prefix) {
+    std::string columns;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
+        DynScope scope;
+        columns += (columns.empty() ? "" : ", ") + prefix + SqlIdent(FieldName(file, i));
+    }
+    return columns;
+}
+
 // The name of key 1's first field, as the text of a '…' literal (a key of the jsonb row).
 std::string KeyNameLiteral(std::uint8_t file) {
     DynScope scope;
@@ -76,7 +88,7 @@ ErrCode SqlTrashList(std::uint8_t file, std::int64_t before, std::uint16_t count
     out->clear();
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
-    std::string statement = "SELECT r.*, t.\"ID\", " + std::string(kWhenText) + ", t.\"USUARIO\" FROM " + kTrash +
+    std::string statement = "SELECT " + FieldColumns(file, "r.") + ", t.\"ID\", " + std::string(kWhenText) + ", t.\"USUARIO\" FROM " + kTrash +
                             " AS t, " + RowOf(file, "t.\"FILA\"") +
                             (before > 0 ? " WHERE t.\"ID\" < " + std::to_string(before) : std::string()) +
                             " ORDER BY t.\"ID\" DESC LIMIT " + std::to_string(count) + ";";
@@ -158,7 +170,8 @@ ErrCode SqlTrashRestore(std::uint8_t file, std::int64_t id, StrDesc newKey) {
     // One statement: the entry leaves the trash only with the row back in the table.
     std::uint32_t restored = 0;
     r = SqlExecCommand("WITH t AS (DELETE FROM " + std::string(kTrash) + " AS t" + entry + " RETURNING t.\"FILA\") "
-                           "INSERT INTO " + Table(file) + " SELECT r.* FROM t, " +
+                           "INSERT INTO " + Table(file) + " (" + FieldColumns(file, "") + ") SELECT " +
+                           FieldColumns(file, "r.") + " FROM t, " +
                            RowOf(file, RowText(file, "t.\"FILA\"", newKey)) + ";",
                        &restored);
     if (r == kErrDataExists) return kTrashKeyInUse;

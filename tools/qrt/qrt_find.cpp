@@ -16,6 +16,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_writer.h"
+#include "tools/qrt/qrt_duplicates.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
@@ -36,6 +37,8 @@ std::vector<const char*> QrtFindTakeArgs(const std::vector<const char*>& args, Q
         bool table = i > 0 && std::strcmp(arg, "--table") == 0;
         if (i > 0 && std::strcmp(arg, "--find-index") == 0) {
             out->given = out->index = true;
+        } else if (i > 0 && std::strcmp(arg, "--duplicates") == 0) {
+            out->given = out->duplicates = true;
         } else if (find || table) {
             if (i + 1 >= args.size()) {
                 out->misused = true;
@@ -58,6 +61,7 @@ int QrtFind(const QrtFindArgs& args) {
     std::string problem;
     std::uint8_t file = QrtChooseFile(args.table, &problem);
     if (file == 0) return PrintFailure(kErrData, problem);
+    if (args.duplicates) return QrtDuplicates(file);
     if (args.index) {
         DynScope scope;
         std::string line = Cp1252ToUtf8(StrToStd(SqlFindIndexStatement(file))) + "\n";

@@ -10,12 +10,13 @@ namespace rt::qrt {
 struct QrtFindArgs {
     bool given = false;    // --find or --find-index was on the command line
     bool index = false;    // --find-index: print the statement of the table's find index instead
+    bool duplicates = false;  // --duplicates: print the pairs of contacts that are probably the same
     bool misused = false;  // --find without its text, --table without its name
     std::string text, table;  // UTF-8 as given
 };
 
-// Takes "--find TEXT [--table NAME]" or "--find-index [--table NAME]" out of the arguments; gives the
-// others.
+// Takes "--find TEXT [--table NAME]", "--find-index [--table NAME]" or "--duplicates [--table NAME]" out
+// of the arguments; gives the others.
 std::vector<const char*> QrtFindTakeArgs(const std::vector<const char*>& args, QrtFindArgs* out);
 
 // Prints the matches (the runtime is started and its data files open); exit status 0 when the

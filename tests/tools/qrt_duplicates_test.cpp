@@ -1,0 +1,39 @@
+// qrt --duplicates on the default schema: the pairs as tab-separated lines, strongest first, their
+// count on standard error; none on the sample contacts alone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
+#include "tests/support/temp_folder.h"
+
+namespace rt::test {
+namespace {
+
+TEST(QrtDuplicatesTest, PrintsThePairsWithTheirReasons) {
+    PgDatabase db;
+    std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
+    PQsetClientEncoding(db.conn(), "UTF8");
+    db.ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
+    TempFolder folder;
+    WriteSqlParams(folder, db);
+    QrtRun r = QrtIn(folder.path(), "--duplicates");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "0\n");
+
+    db.ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\", \"POBLACION\", \"TELEFONO\", \"EMAIL\") VALUES "
+              "('Bodegas Peñalba, S.L.', 'Haro', '+34 941 31 07 55', 'INFO@bodegaspenalba.es'), "
+              "('Joaquín (taller)', '', '', 'taller@alfareriamunoz.es');");
+    r = QrtIn(folder.path(), "--duplicates --table contactos");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Bodegas Peñalba\tBodegas Peñalba, S.L.\temail,phone,name\n"
+                     "Alfarería Hermanos Muñoz\tJoaquín (taller)\temail\n");
+    EXPECT_EQ(r.err, "2\n");
+}
+
+}  // namespace
+}  // namespace rt::test
