@@ -206,10 +206,15 @@ ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, s
         const std::size_t to = run.find(" GROUP BY x.a");
         run.erase(from, to - from);
     }
-    return EachRow(run, [&](std::uint16_t row, std::uint16_t slot) {
+    // The statement's estimate is large (it reads every record), and the server would compile it for
+    // seconds where it runs in a fraction of one: no just-in-time compilation for it.
+    SqlExecCommand("SET jit = off;", nullptr);
+    ErrCode r = EachRow(run, [&](std::uint16_t row, std::uint16_t slot) {
         auto text = [&](std::uint16_t column) { return StrToStd(Trim(SqlValue(row, column, slot), kTrimRight)); };
         pairs->push_back({text(0), text(1), static_cast<std::uint8_t>(std::atoi(text(2).c_str()))});
     });
+    SqlExecCommand("RESET jit;", nullptr);
+    return r;
 }
 
 ErrCode SqlDuplicateReject(std::uint8_t file, StrDesc keyA, StrDesc keyB) {
