@@ -1,4 +1,4 @@
-// Writing many records of a file's table in a few statements: the rows of a block are loaded into a
+// Writing many records of a file's table in a few statements: the rows of a block are copied into a
 // temporary table shaped like the file's, and one statement updates the rows whose key exists or
 // inserts those whose key is new. Each block is one transaction, so a block the server refuses
 // writes nothing and can be sent again record by record.
@@ -15,10 +15,20 @@ namespace rt {
 // code goes to *error.
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error);
 
+// The fields a row holds: 1 to the last one that is no filler (NUL, NULL, OTHER, AVOID).
+std::uint16_t SqlRowFields(std::uint8_t file);
+// Appends value as a column of a COPY text row: what SqlLiteral would write, unquoted (cut at a NUL,
+// trailing blanks dropped, a number's leading blanks too; empty is \N) with backslash, tab, line feed
+// and carriage return escaped.
+void SqlCopyValue(StrDesc value, char type, std::string* out);
+// Appends the current record's fields 1 to fields (SqlRowFields) to *out as one COPY text row ending
+// in a line feed: 0, or the failure of reading a field (*out then holds part of a row).
+ErrCode SqlRecordCopyRow(std::uint8_t file, std::uint16_t fields, std::string* out);
+
 // A block of rows for one file, keyed by the value of one field.
 struct SqlBulkRows {
-    std::vector<std::string> rows;   // SqlRecordRow texts
-    std::vector<std::string> keys;   // the key field's literal of each row
+    std::vector<std::string> rows;   // SqlRecordCopyRow texts
+    std::vector<std::string> keys;   // the key field's SqlCopyValue of each row
     std::size_t bytes = 0;
     void Clear() {
         rows.clear();
