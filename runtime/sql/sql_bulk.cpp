@@ -11,6 +11,7 @@
 
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_internal.h"
 #include "runtime/sql/sql_literals.h"
@@ -133,48 +134,6 @@ ErrCode SendBlock(std::uint8_t file, const SqlBulkRows& block, const std::vector
 
 }  // namespace
 
-std::uint16_t SqlRowFields(std::uint8_t file) { return InsertRange(file); }
-
-void SqlCopyValue(StrDesc value, char type, std::string* out) {
-    const char* p = value.ptr;
-    std::size_t n = value.IsError() ? 0 : value.len;
-    const void* nul = n != 0 ? std::memchr(p, '\0', n) : nullptr;
-    if (nul != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
-    while (n > 0 && IsBlank(p[n - 1])) --n;
-    if (SqlNumericType(type)) {
-        while (n > 0 && IsBlank(*p)) {
-            ++p;
-            --n;
-        }
-    }
-    if (n == 0) {
-        *out += "\\N";
-        return;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        char c = p[i];
-        switch (c) {
-            case '\\': *out += "\\\\"; break;
-            case '\t': *out += "\\t"; break;
-            case '\n': *out += "\\n"; break;
-            case '\r': *out += "\\r"; break;
-            default: *out += c;
-        }
-    }
-}
-
-ErrCode SqlRecordCopyRow(std::uint8_t file, std::uint16_t fields, std::string* out) {
-    for (std::uint16_t i = 1; i <= fields; ++i) {
-        DynScope scope;
-        StrDesc raw = FieldGet(file, i);
-        if (raw.IsError()) return raw.len;
-        if (i > 1) *out += '\t';
-        SqlCopyValue(raw, FieldInfo(file, i).type, out);
-    }
-    *out += '\n';
-    return 0;
-}
-
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error) {
     *error = 0;
     std::string row = "(";
@@ -196,6 +155,71 @@ std::string SqlRecordRow(std::uint8_t file, ErrCode* error) {
     }
     row += ')';
     return row;
+}
+
+void SqlCopyValue(StrDesc value, char type, std::string* out) {
+    const char* p = value.ptr;
+    std::size_t n = value.IsError() ? 0 : value.len;
+    const void* nul = n != 0 ? std::memchr(p, '\0', n) : nullptr;
+    if (nul != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+    while (n > 0 && IsBlank(p[n - 1])) --n;
+    if (SqlNumericType(type)) {
+        while (n > 0 && IsBlank(*p)) {
+            ++p;
+            --n;
+        }
+    }
+    if (n == 0) {
+        *out += "\\N";
+        return;
+    }
+    // Runs without a character COPY reads specially are appended whole.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char* escape = nullptr;
+        switch (p[i]) {
+            case '\\': escape = "\\\\"; break;
+            case '\t': escape = "\\t"; break;
+            case '\n': escape = "\\n"; break;
+            case '\r': escape = "\\r"; break;
+            default: continue;
+        }
+        out->append(p + start, i - start);
+        *out += escape;
+        start = i + 1;
+    }
+    out->append(p + start, n - start);
+}
+
+SqlCopyLayout SqlCopyLayoutOf(std::uint8_t file) {
+    SqlCopyLayout layout;
+    layout.file = file;
+    std::uint16_t n = InsertRange(file);
+    for (std::uint16_t i = 1; i <= n; ++i) layout.fields.push_back(FieldInfo(file, i));
+    return layout;
+}
+
+ErrCode SqlRecordCopyRow(const SqlCopyLayout& layout, std::string* out) {
+    StrDesc image = RecImage(layout.file, kRecCurrent);
+    if (image.IsError()) return image.len;
+    bool first = true;
+    for (const FieldDesc& field : layout.fields) {
+        if (!first) *out += '\t';
+        first = false;
+        // Most fields are their stored bytes; a compact date or a coded whole number (types F and N)
+        // is read through FieldGet, which expands it.
+        bool stored = field.type != 'N' && field.type != 'F' && field.offset + field.width <= image.len;
+        if (stored) {
+            SqlCopyValue(StrDesc{image.ptr + field.offset, field.width}, field.type, out);
+            continue;
+        }
+        DynScope scope;
+        StrDesc value = FieldGet(layout.file, field.field);
+        if (value.IsError()) return value.len;
+        SqlCopyValue(value, field.type, out);
+    }
+    *out += '\n';
+    return 0;
 }
 
 ErrCode SqlBulkOpen(std::uint8_t file) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "runtime/data/file_table.h"
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -15,15 +16,21 @@ namespace rt {
 // code goes to *error.
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error);
 
-// The fields a row holds: 1 to the last one that is no filler (NUL, NULL, OTHER, AVOID).
-std::uint16_t SqlRowFields(std::uint8_t file);
 // Appends value as a column of a COPY text row: what SqlLiteral would write, unquoted (cut at a NUL,
 // trailing blanks dropped, a number's leading blanks too; empty is \N) with backslash, tab, line feed
 // and carriage return escaped.
 void SqlCopyValue(StrDesc value, char type, std::string* out);
-// Appends the current record's fields 1 to fields (SqlRowFields) to *out as one COPY text row ending
-// in a line feed: 0, or the failure of reading a field (*out then holds part of a row).
-ErrCode SqlRecordCopyRow(std::uint8_t file, std::uint16_t fields, std::string* out);
+
+// Where the fields of a file's row lie in its record (fields 1 to the last one that is no filler:
+// NUL, NULL, OTHER, AVOID), taken once for a run of many rows.
+struct SqlCopyLayout {
+    std::uint8_t file = 0;
+    std::vector<FieldDesc> fields;
+};
+SqlCopyLayout SqlCopyLayoutOf(std::uint8_t file);
+// Appends the current record's fields to *out as one COPY text row ending in a line feed: 0, or the
+// failure of reading a field (*out then holds part of a row).
+ErrCode SqlRecordCopyRow(const SqlCopyLayout& layout, std::string* out);
 
 // A block of rows for one file, keyed by the value of one field.
 struct SqlBulkRows {

@@ -38,7 +38,7 @@ struct Pass {
     const TransferPlan& plan;
     bool update;
     const TransHooks& hooks;
-    std::uint16_t fields;                // the fields of a row (SqlRowFields)
+    SqlCopyLayout layout;                // where a row's fields lie in the record
     SqlBulkRows block;
     std::vector<std::string> keyTexts;   // the key as the log shows it
     std::vector<std::uint32_t> lines;    // the line each record came from
@@ -96,7 +96,7 @@ ErrCode Flush(Pass& p) {
 ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
     std::uint8_t file = p.plan.file;
     std::string row;
-    if (ErrCode e = SqlRecordCopyRow(file, p.fields, &row)) return e;
+    if (ErrCode e = SqlRecordCopyRow(p.layout, &row)) return e;
     DynScope scope;
     StrDesc key = FieldGet(file, p.plan.keyField);
     if (key.IsError()) return key.len;
@@ -199,7 +199,7 @@ ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, co
     *count = 0;
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
-    Pass p{plan, update, hooks, SqlRowFields(plan.file), {}, {}, {}, 0, *tally};
+    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, {}, 0, *tally};
     ErrCode e = ReadAll(p, handle);
     StreamClose(handle);
     *count = p.count;

@@ -145,7 +145,7 @@ TEST_F(SqlConformingTest, OddValuesRoundTripUnderEitherSetting) {
                 Record("b" + std::to_string(i), kOddValues[i] + suffix);
                 DynScope scope;
                 std::string row, key;
-                ASSERT_EQ(SqlRecordCopyRow(file_, SqlRowFields(file_), &row), 0);
+                ASSERT_EQ(SqlRecordCopyRow(SqlCopyLayoutOf(file_), &row), 0);
                 block.rows.push_back(row);
                 SqlCopyValue(FieldGet(file_, 1), 'A', &key);
                 block.keys.push_back(key);
