@@ -160,8 +160,7 @@ std::string SqlRecordRow(std::uint8_t file, ErrCode* error) {
 void SqlCopyValue(StrDesc value, char type, std::string* out) {
     const char* p = value.ptr;
     std::size_t n = value.IsError() ? 0 : value.len;
-    const void* nul = n != 0 ? std::memchr(p, '\0', n) : nullptr;
-    if (nul != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+    // The blanks a stored value is padded with are dropped first; a NUL, rare, is met in the scan.
     while (n > 0 && IsBlank(p[n - 1])) --n;
     if (SqlNumericType(type)) {
         while (n > 0 && IsBlank(*p)) {
@@ -169,26 +168,32 @@ void SqlCopyValue(StrDesc value, char type, std::string* out) {
             --n;
         }
     }
-    if (n == 0) {
-        *out += "\\N";
-        return;
-    }
+    std::size_t mark = out->size();
     // Runs without a character COPY reads specially are appended whole.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t start = 0, i = 0;
+    for (; i < n; ++i) {
         const char* escape = nullptr;
         switch (p[i]) {
             case '\\': escape = "\\\\"; break;
             case '\t': escape = "\\t"; break;
             case '\n': escape = "\\n"; break;
             case '\r': escape = "\\r"; break;
+            case '\0': break;
             default: continue;
         }
+        if (escape == nullptr) break;
         out->append(p + start, i - start);
         *out += escape;
         start = i + 1;
     }
+    if (i < n) {
+        // A NUL ends the value: what stands before it is written as a value of its own.
+        out->resize(mark);
+        SqlCopyValue(StrDesc{value.ptr, static_cast<std::uint16_t>(p + i - value.ptr)}, type, out);
+        return;
+    }
     out->append(p + start, n - start);
+    if (out->size() == mark) *out += "\\N";
 }
 
 SqlCopyLayout SqlCopyLayoutOf(std::uint8_t file) {

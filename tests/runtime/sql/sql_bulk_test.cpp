@@ -56,6 +56,32 @@ protected:
     std::uint8_t file_ = 0;
 };
 
+// A value as a COPY column says what its literal says: cut at a NUL, trailing blanks dropped (a
+// number's leading ones too), empty as NULL, and COPY's own characters escaped.
+TEST(SqlCopyValueTest, ValuesReadAsTheirLiteralsDo) {
+    struct Case {
+        std::string value;
+        char type;
+        std::string copy;
+    } cases[] = {
+        {"Ana   ", 'A', "Ana"},
+        {"  Ana", 'A', "  Ana"},
+        {"   12", 'N', "12"},
+        {"", 'A', "\\N"},
+        {"    ", 'N', "\\N"},
+        {"C:\\new\ttab\r\nline", 'A', "C:\\\\new\\ttab\\r\\nline"},
+        {std::string("ab \t\0zz  ", 8), 'A', "ab"},
+        {std::string("\0ab", 3), 'A', "\\N"},
+        {"\\N", 'A', "\\\\N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string out = "x\t";
+        SqlCopyValue(StrDesc{c.value.data(), static_cast<std::uint16_t>(c.value.size())}, c.type, &out);
+        EXPECT_EQ(out, "x\t" + c.copy);
+    }
+}
+
 TEST_F(SqlBulkTest, ARefusedBlockWritesNothingAndTheNextOneLands) {
     std::uint32_t rows = 99;
     // Inserting: the refused block leaves the table as it was.
