@@ -1,5 +1,6 @@
 // Keeps the block passes of the imports: reading the source through a typed plan, gathering rows
-// into blocks, sending each block in one round trip, and the record-by-record retry of a refused block.
+// into blocks, sending each block as one transaction (its rows by COPY), and the record-by-record
+// retry of a refused block.
 #include "runtime/trans/import_bulk.h"
 
 #include <string>
