@@ -1,4 +1,4 @@
-// Writing many records of a file's table in a few statements: the rows of a block are loaded into a
+// Writing many records of a file's table in a few statements: the rows of a block are copied into a
 // temporary table shaped like the file's, and one statement updates the rows whose key exists or
 // inserts those whose key is new. Each block is one transaction, so a block the server refuses
 // writes nothing and can be sent again record by record.
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "runtime/data/file_table.h"
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -15,10 +16,26 @@ namespace rt {
 // code goes to *error.
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error);
 
+// Appends value as a column of a COPY text row: what SqlLiteral would write, unquoted (cut at a NUL,
+// trailing blanks dropped, a number's leading blanks too; empty is \N) with backslash, tab, line feed
+// and carriage return escaped.
+void SqlCopyValue(StrDesc value, char type, std::string* out);
+
+// Where the fields of a file's row lie in its record (fields 1 to the last one that is no filler:
+// NUL, NULL, OTHER, AVOID), taken once for a run of many rows.
+struct SqlCopyLayout {
+    std::uint8_t file = 0;
+    std::vector<FieldDesc> fields;
+};
+SqlCopyLayout SqlCopyLayoutOf(std::uint8_t file);
+// Appends the current record's fields to *out as one COPY text row ending in a line feed: 0, or the
+// failure of reading a field (*out then holds part of a row).
+ErrCode SqlRecordCopyRow(const SqlCopyLayout& layout, std::string* out);
+
 // A block of rows for one file, keyed by the value of one field.
 struct SqlBulkRows {
-    std::vector<std::string> rows;   // SqlRecordRow texts
-    std::vector<std::string> keys;   // the key field's literal of each row
+    std::vector<std::string> rows;   // SqlRecordCopyRow texts
+    std::vector<std::string> keys;   // the key field's SqlCopyValue of each row
     std::size_t bytes = 0;
     void Clear() {
         rows.clear();

@@ -1,5 +1,6 @@
 // Keeps the block passes of the imports: reading the source through a typed plan, gathering rows
-// into blocks, sending each block in one round trip, and the record-by-record retry of a refused block.
+// into blocks, sending each block as one transaction (its rows by COPY), and the record-by-record
+// retry of a refused block.
 #include "runtime/trans/import_bulk.h"
 
 #include <string>
@@ -14,7 +15,6 @@
 #include "runtime/env/streams.h"
 #include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
-#include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -39,6 +39,7 @@ struct Pass {
     const TransferPlan& plan;
     bool update;
     const TransHooks& hooks;
+    SqlCopyLayout layout;                // where a row's fields lie in the record
     SqlBulkRows block;
     std::vector<std::string> keyTexts;   // the key as the log shows it
     std::vector<std::uint32_t> lines;    // the line each record came from
@@ -92,21 +93,20 @@ ErrCode Flush(Pass& p) {
     return e;
 }
 
-// The current record into the block: its row, its key's literal and text.
+// The current record into the block: its row, its key's value and text.
 ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
     std::uint8_t file = p.plan.file;
-    ErrCode e = 0;
-    std::string row = SqlRecordRow(file, &e);
-    if (e != 0) return e;
+    std::string row;
+    if (ErrCode e = SqlRecordCopyRow(p.layout, &row)) return e;
     DynScope scope;
     StrDesc key = FieldGet(file, p.plan.keyField);
     if (key.IsError()) return key.len;
-    StrDesc literal = SqlLiteral(key, FieldInfo(file, p.plan.keyField).type);
-    if (literal.IsError()) return literal.len;
+    std::string keyValue;
+    SqlCopyValue(key, FieldInfo(file, p.plan.keyField).type, &keyValue);
     *keyText = StrToStd(Trim(FieldRaw(file, p.plan.keyField, kRecCurrent), kTrimBoth));
     p.block.bytes += row.size();
     p.block.rows.push_back(std::move(row));
-    p.block.keys.push_back(StrToStd(literal));
+    p.block.keys.push_back(std::move(keyValue));
     p.keyTexts.push_back(*keyText);
     p.lines.push_back(line);
     return 0;
@@ -200,7 +200,7 @@ ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, co
     *count = 0;
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
-    Pass p{plan, update, hooks, {}, {}, {}, 0, *tally};
+    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, {}, 0, *tally};
     ErrCode e = ReadAll(p, handle);
     StreamClose(handle);
     *count = p.count;

@@ -137,17 +137,18 @@ TEST_F(SqlConformingTest, OddValuesRoundTripUnderEitherSetting) {
         EXPECT_EQ(Matching("V{}=='100% _*'"), "1");
         EXPECT_EQ(Find("0% _"), "k12");
 
-        // The block writes of an import: one INSERT of every row, then one UPDATE of every row.
+        // The block writes of an import: every row copied in and inserted, then copied in and updated.
         ASSERT_EQ(SqlBulkOpen(file_), 0) << Detail();
         for (const char* suffix : {"", "+"}) {
             SqlBulkRows block;
             for (std::size_t i = 0; i < kOddValues.size(); ++i) {
                 Record("b" + std::to_string(i), kOddValues[i] + suffix);
                 DynScope scope;
-                ErrCode e = 0;
-                block.rows.push_back(SqlRecordRow(file_, &e));
-                ASSERT_EQ(e, 0);
-                block.keys.push_back(Str(SqlLiteral(FieldGet(file_, 1), 'A')));
+                std::string row, key;
+                ASSERT_EQ(SqlRecordCopyRow(SqlCopyLayoutOf(file_), &row), 0);
+                block.rows.push_back(row);
+                SqlCopyValue(FieldGet(file_, 1), 'A', &key);
+                block.keys.push_back(key);
             }
             std::uint32_t rows = 0;
             if (*suffix == 0) ASSERT_EQ(SqlBulkInsert(file_, 1, block, &rows), 0) << Detail();
