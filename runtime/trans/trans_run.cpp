@@ -329,9 +329,11 @@ ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, TransTal
 
 ErrCode TransLostMessage(ErrCode e, std::uint32_t count, std::uint8_t file) {
     DynScope scope;
-    // The detail holds the server's message and then the statement: the message is what tells why.
+    // The detail holds the lost connection in words, the server's message and last the statement: the
+    // words and the message tell why, the statement is left out.
     std::string detail = StrToStd(ErrDetail());
-    detail.erase(std::min(detail.find("\r\n"), detail.size()));
+    const std::size_t last = detail.rfind("\r\n");
+    if (last != std::string::npos) detail.erase(last);
     StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
     StrDesc name = FileName(file, kFileNameBare);
     StrDesc written = FormatText(static_cast<std::uint16_t>(number.len + name.len + 384), MsgText(kMsgRunLostWritten),
