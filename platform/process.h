@@ -71,7 +71,7 @@ struct PlatformFoundFile {
 std::vector<PlatformFoundFile> PlatformFindFiles(const std::string& pattern);
 
 // Creates a new work file, readable and writable by its owner only (mode 0600), under a name no entry
-// of its folder has: folder (empty: the current folder) joined with stem, ".~", this process's id, "~",
+// of its folder has: folder (empty: the current folder) joined with stem, "~~", this process's id, "~",
 // six random letters or digits and ext (with its point, or empty). Created exclusively, as mkstemp
 // does, so that two runs never share it; opened for update ("wb+"). *path gets its runtime path. Null
 // on failure. Before it creates the file it removes the work files of the same stem and ext in that

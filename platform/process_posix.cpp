@@ -128,7 +128,8 @@ std::string ResolveCase(const std::string& sysPath) {
 // ---- Work files ----
 
 // A work file's name: stem, kWorkMark, the process id, kWorkMarkEnd, six letters or digits, ext.
-constexpr char kWorkMark[] = ".~";
+// No point in it: a name asked for without an extension must not seem to have one.
+constexpr char kWorkMark[] = "~~";
 constexpr char kWorkMarkEnd[] = "~";
 constexpr std::size_t kWorkRandom = 6;
 

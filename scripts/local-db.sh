@@ -287,7 +287,7 @@ upgrade_database() {
     upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
     upgrade_section notify "quintara_avisar_cambios()" "the notices of changes for open lists" \
         "open lists show others' changes only when they are opened again"
-    upgrade_section duplicates "quintara_name_key(text)" "the keys of the duplicate search" \
+    upgrade_section_when duplicates "$(duplicate_keys_missing)" "the keys of the duplicate search" \
         "the duplicate search works without them, only slower"
 }
 
@@ -295,6 +295,13 @@ upgrade_database() {
 collation_missing() {
     echo "SELECT coalesce((SELECT c.collname <> 'es-x-icu' FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation" \
         "WHERE a.attrelid = to_regclass('public.contactos') AND a.attname = 'RAZON_SOCIAL'), false)"
+}
+
+# Whether contactos lacks the duplicate search's stored keys (never added, or set aside by the move to
+# the Spanish order, which cannot change a column that a stored key is computed from).
+duplicate_keys_missing() {
+    echo "SELECT to_regclass('public.contactos') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM information_schema.columns" \
+        "WHERE table_schema = 'public' AND table_name = 'contactos' AND column_name = 'quintara_correo')"
 }
 
 # upgrade_section NAME OBJECT WHAT CONSEQUENCE: when contactos is there without OBJECT, a table or index,

@@ -24,6 +24,11 @@ DO $$
 BEGIN
     IF (SELECT c.collname FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation
         WHERE a.attrelid = 'public.contactos'::regclass AND a.attname = 'RAZON_SOCIAL') IS DISTINCT FROM 'es-x-icu' THEN
+        -- A column that a stored key of the duplicate search is computed from cannot change: the keys go
+        -- first, and the duplicates lines (run after these at the same start) compute them again.
+        ALTER TABLE public.contactos DROP COLUMN IF EXISTS quintara_correo, DROP COLUMN IF EXISTS quintara_telefono,
+            DROP COLUMN IF EXISTS quintara_movil, DROP COLUMN IF EXISTS quintara_razon,
+            DROP COLUMN IF EXISTS quintara_nombre;
         ALTER TABLE public.contactos
             ALTER COLUMN "RAZON_SOCIAL" TYPE varchar(60) COLLATE "es-x-icu",
             ALTER COLUMN "NOMBRE" TYPE varchar(60) COLLATE "es-x-icu",
@@ -117,7 +122,7 @@ CREATE OR REPLACE TRIGGER contactos_avisar_bajas AFTER DELETE ON contactos
 -- notify:end
 
 -- duplicates:begin  Contacts that are probably the same person or company (scripts/local-db.sh runs
--- these lines alone when the function quintara_name_key is missing). Each contact carries the keys a
+-- these lines alone when contactos lacks the stored keys below). Each contact carries the keys a
 -- duplicate shares, kept by the server as stored generated columns (the program does not show them as
 -- fields): the e-mail in lower case; each phone as its digits, a leading 0034 or the 34 of an 11-digit
 -- number left out; RAZON SOCIAL and NOMBRE folded (lower case, no accents, punctuation as blanks) and

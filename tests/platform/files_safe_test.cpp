@@ -167,13 +167,13 @@ TEST(WholeFileTest, ALinkTheUserNamedIsFollowedAndADeviceWrittenInPlace) {
 TEST(WorkFileTest, ANewWorkFileRemovesThoseOfDeadRunsOnly) {
     TempFolder dir;
     const std::string dead = std::to_string(DeadPid()), alive = std::to_string(::getpid());
-    const std::set<std::string> stay = {"qnt.~" + alive + "~abcdef", "other.~" + dead + "~abcdef",
-                                        "qnt.~" + dead + "~abc", "qnt.~" + dead + "~abcdef.TMP", "qnt.txt",
-                                        "qnt.~" + dead + "~linked"};
+    const std::set<std::string> stay = {"qnt~~" + alive + "~abcdef", "other~~" + dead + "~abcdef",
+                                        "qnt~~" + dead + "~abc", "qnt~~" + dead + "~abcdef.TMP", "qnt.txt",
+                                        "qnt~~" + dead + "~linked"};
     for (const std::string& name : stay)
         if (name.find("linked") == std::string::npos) dir.Write(name, "x");
-    fs::create_symlink(dir.File("qnt.txt"), dir.File("qnt.~" + dead + "~linked"));
-    dir.Write("qnt.~" + dead + "~Zz09ab", "left by a killed run");
+    fs::create_symlink(dir.File("qnt.txt"), dir.File("qnt~~" + dead + "~linked"));
+    dir.Write("qnt~~" + dead + "~Zz09ab", "left by a killed run");
     std::string made;
     std::FILE* f = PlatformCreateUnique(Rt(dir.path()), "qnt", "", &made);
     ASSERT_NE(f, nullptr);

@@ -240,8 +240,8 @@ TEST_F(ProcessTest, UniqueFilesAreCreatedExclusivelyAndPrivate) {
         std::string name = p.substr(p.rfind('\\') + 1);
         EXPECT_EQ(p.substr(0, p.rfind('\\')), Backslashed(dir_));
         // The name carries the run's process id, so that a later run knows a dead run's file.
-        EXPECT_EQ(name.size(), std::string("contactos.~" + std::to_string(::getpid()) + "~XXXXXX.TMP").size()) << name;
-        EXPECT_EQ(name.rfind("contactos.~" + std::to_string(::getpid()) + "~", 0), 0u) << name;
+        EXPECT_EQ(name.size(), std::string("contactos~~" + std::to_string(::getpid()) + "~XXXXXX.TMP").size()) << name;
+        EXPECT_EQ(name.rfind("contactos~~" + std::to_string(::getpid()) + "~", 0), 0u) << name;
         EXPECT_EQ(name.rfind("contactos", 0), 0u);
         EXPECT_EQ(name.substr(name.size() - 4), ".TMP");
         EXPECT_EQ(fs::status(dir_ + "/" + name).permissions() & fs::perms::all,

@@ -126,8 +126,11 @@ TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseMovesToTheSpanishOrderAtTheNextSta
     while (!owner.empty() && owner.back() == '\n') owner.pop_back();
     const std::string psql = Env() + "bash " + Script("local-db.sh") + " with-lease psql -X -q -tA -h '" + db_ +
                              "' -U " + owner + " -d quintara -c ";
-    // Every text column at once, as an older database had them (the find index joins them all).
-    std::string toCodePoint = "'ALTER TABLE contactos";
+    // Every text column at once, as an older database had them (the find index joins them all), and
+    // without the duplicate search's stored keys, which came later.
+    std::string toCodePoint = "'ALTER TABLE contactos DROP COLUMN quintara_correo, DROP COLUMN quintara_telefono, "
+                              "DROP COLUMN quintara_movil, DROP COLUMN quintara_razon, DROP COLUMN quintara_nombre; "
+                              "ALTER TABLE contactos";
     const char* const columns[][2] = {{"RAZON_SOCIAL", "60"}, {"NOMBRE", "60"}, {"DIRECCION", "60"}, {"CP", "5"},
                                       {"POBLACION", "40"},    {"TELEFONO", "20"}, {"MOVIL", "20"},   {"EMAIL", "60"},
                                       {"OTROS", "60"},        {"OBSERVACIONES", "250"}};
@@ -160,6 +163,10 @@ TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseMovesToTheSpanishOrderAtTheNextSta
     EXPECT_TRUE(Has(moved.output, "contacts=38")) << moved.output;
     const std::string after = Shell(psql + state).output;
     EXPECT_TRUE(Has(after, "LLLMMÓPPQRSTTUVVZ|es-x-icu")) << after;
+    // The duplicate search's stored keys, set aside for the move, are computed again.
+    const std::string keys = Shell(psql + "\"SELECT count(*) FROM information_schema.columns WHERE table_name = "
+                                          "'contactos' AND column_name LIKE 'quintara%'\"").output;
+    EXPECT_TRUE(Has(keys, "5")) << keys;
     const Outcome again = Launch();
     EXPECT_FALSE(Has(again.output, "Spanish order")) << again.output;
 }

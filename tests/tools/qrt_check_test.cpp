@@ -33,7 +33,8 @@ TEST(QrtCheckConnectionTest, TellsTheServerTlsUserDatabaseAndEachTablesFindIndex
     EXPECT_EQ(r.out, "server: PostgreSQL " + version + "\n" +
                          "tls: on, TLSv1.3, " + db.Value("SELECT cipher FROM pg_stat_ssl WHERE ssl LIMIT 1;") + "\n" +
                          "user: " + PgTlsSetting("QUINTARA_TLS_USER") + "\n" + "database: " + db.name() + "\n" +
-                         "table: contactos (find index: yes)\n" + "table: notas (find index: no)\n");
+                         "table: contactos (find index: yes)\n" + "table: notas (find index: no)\n" +
+                         "table: papelera (find index: no)\n");
 
     // A wrong password: exit 2 and the server's message, nothing on standard output.
     WriteTlsSqlParams(folder, db, PgTlsSetting("QUINTARA_TLS_USER"), "no es esta");

@@ -104,7 +104,7 @@ bool WaitFor(Pred pred) {
 bool WorkFileHolds(const std::string& folder, std::uintmax_t bytes) {
     for (const auto& e : fs::directory_iterator(folder)) {
         std::error_code ec;
-        if (e.path().filename().string().find(".~") != std::string::npos && fs::file_size(e.path(), ec) >= bytes &&
+        if (e.path().filename().string().find("~~") != std::string::npos && fs::file_size(e.path(), ec) >= bytes &&
             !ec)
             return true;
     }
@@ -234,7 +234,7 @@ TEST_F(QrtFilesTest, AnImportAfterAKilledOneRemovesTheDeadRunsWorkFiles) {
     }
     ASSERT_GE(Names(temp_).size(), 2u);
     // Files that only look alike stay: another stem, a living process (this test's own).
-    const std::string alive = "qnt.~" + std::to_string(::getpid()) + "~abcdef";
+    const std::string alive = "qnt~~" + std::to_string(::getpid()) + "~abcdef";
     for (const std::string& name : {std::string("mine.txt"), alive}) {
         std::FILE* f = std::fopen((temp_ + "/" + name).c_str(), "w");
         ASSERT_NE(f, nullptr);

@@ -1,8 +1,10 @@
 // Keeps qrt --check-connection: a few catalog queries on the runtime's own connection.
 #include "tools/qrt/qrt_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/cp1252.h"
 #include "runtime/data/file_table.h"
@@ -60,10 +62,12 @@ int QrtCheckConnection() {
     Print("tls", tls);
     Print("user", user);
     Print("database", database);
-    for (std::uint8_t n = 1; n <= FileCount(); ++n) {
-        const std::string table = StrToStd(FileName(n, kFileNameBare));
+    // By name, so that a script sees the same lines whatever order the server listed the tables in.
+    std::vector<std::string> tables;
+    for (std::uint8_t n = 1; n <= FileCount(); ++n) tables.push_back(StrToStd(FileName(n, kFileNameBare)));
+    std::sort(tables.begin(), tables.end());
+    for (const std::string& table : tables)
         Print("table", table + " (find index: " + (HasFindIndex(table) ? "yes" : "no") + ")");
-    }
     // A line that did not reach standard output (a full disk, a closed pipe) fails the run.
     return WriteOut(std::string(), true) ? 0 : 1;
 }

@@ -94,11 +94,14 @@ TEST_F(SqlConnectTest, StatementStatusesAndTheSlotsThatHoldResults) {
 
 class SqlCleanMessageTest : public RuntimeTest {};
 
-TEST_F(SqlCleanMessageTest, TrailingNoiseGoesAndUtf8SignsBecomeWin1252) {
+TEST_F(SqlCleanMessageTest, TrailingLineEndsGoAndUtf8SignsBecomeWin1252) {
     struct Case { const char* in; const char* out; };
+    // Only the line ends and blanks after the text go: its last number, full stop or quote is the
+    // message's own.
     const Case cases[] = {
-        {"ERROR:  relation \"x\" does not exist\nLINE 1: SELECT 1 \n", "ERROR:  relation \"x\" does not exist\nLINE 1: SELECT"},
-        {"fall\xC3\xB3 la conexi\xC3\xB3n.\n", "fall\xF3 la conexi\xF3n"},
+        {"ERROR:  relation \"x\" does not exist\nLINE 1: SELECT 1 \n", "ERROR:  relation \"x\" does not exist\nLINE 1: SELECT 1"},
+        {"fall\xC3\xB3 la conexi\xC3\xB3n.\n", "fall\xF3 la conexi\xF3n."},
+        {"password authentication failed for user \"ana\"\n", "password authentication failed for user \"ana\""},
         {"el \xC2\xABprimario\xC2\xBB de a\xC3\xB1o", "el \"primario\" de a\xF1o"},
         {"", ""},
     };
