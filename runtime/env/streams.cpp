@@ -34,10 +34,8 @@ struct StreamEntry {
 constexpr const char* kStandardNames[] = {"standard input", "standard output", "standard error"};
 
 // "<path>: <the system's reason>", the path as people see it (with '/').
-StrDesc FailureText(std::string path, int error) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return StrFromStd(path + ": " + PlatformErrorText(error));
+StrDesc FailureText(const std::string& path, int error) {
+    return StrFromStd(PlatformPathShown(path) + ": " + PlatformErrorText(error));
 }
 
 StreamEntry g_streams[kStreamCount];
@@ -188,7 +186,8 @@ std::uint16_t ReadLine(std::FILE* f, std::int64_t start, std::int64_t size, char
 
 std::uint16_t OpenFailure(StrDesc path, std::uint16_t flags, ErrCode code) {
     if (flags & kStreamQuiet) return code;
-    ErrSetText(kNone, path.IsError() ? StrEmpty() : path, true);
+    // The file as people see it (with '/'), not in the runtime's own form.
+    ErrSetText(kNone, path.IsError() ? StrEmpty() : StrFromStd(PlatformPathShown(StrToStd(path))), true);
     return ErrNote(kNoteFirst, kAreaStreams, code, kStreamBad);
 }
 
@@ -222,7 +221,8 @@ std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags) {
         // Someone put a link where a file of ours belongs: it is named, never followed.
         if (!(flags & kStreamQuiet)) {
             DynScope scope;
-            ErrSetText(kNone, FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink), StrToC(path)));
+            ErrSetText(kNone, FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink),
+                                         PlatformPathShown(name).c_str()));
             return ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
         }
         return kErrFileNotFound;

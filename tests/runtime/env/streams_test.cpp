@@ -43,6 +43,8 @@ protected:
         std::replace(p.begin(), p.end(), '/', '\\');
         return p;
     }
+    // The same file as a message names it for people (with '/').
+    std::string Shown(const std::string& name) const { return dir_ + "/" + name; }
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
     }
@@ -137,11 +139,11 @@ TEST_F(StreamsTest, OpeningMissingFiles) {
     EXPECT_EQ(ErrNoted(), 0u);  // quiet: nothing noted
 
     EXPECT_EQ(Open("absent.dat", kStreamReadOnly | kStreamUpdate), kStreamBad);
-    EXPECT_EQ(Str(ErrDetail()), Path("absent.dat"));
+    EXPECT_EQ(Str(ErrDetail()), Shown("absent.dat"));
     EXPECT_EQ(ErrNoted(), (std::uint32_t(kAreaStreams) << 16) | 164u);
-    // A second failure appends its path to the detail.
+    // A second failure appends its path to the detail; paths are named as people see them.
     EXPECT_EQ(Open("other.dat", kStreamReadOnly), kStreamBad);
-    EXPECT_EQ(Str(ErrDetail()), Path("absent.dat") + "\r\n" + Path("other.dat"));
+    EXPECT_EQ(Str(ErrDetail()), Shown("absent.dat") + "\r\n" + Shown("other.dat"));
 
     // A folder is no file: reading it would give empty lines for ever.
     fs::create_directory(dir_ + "/folder");
@@ -247,7 +249,7 @@ TEST_F(StreamsTest, ALinkIsRefusedWhereNoLinkIsAsked) {
     fs::create_symlink(dir_ + "/other.txt", dir_ + "/log.txt");
     EXPECT_EQ(Open("log.txt", kStreamAppend | kStreamNoLink | kStreamQuiet), kErrFileNotFound);
     EXPECT_EQ(Open("log.txt", kStreamAppend | kStreamNoLink), kStreamBad);
-    EXPECT_EQ(Str(ErrDetail()), Path("log.txt") + " es un enlace simb\xF3lico: no se abre");
+    EXPECT_EQ(Str(ErrDetail()), Shown("log.txt") + " es un enlace simb\xF3lico: no se abre");
     EXPECT_EQ(Content("other.txt"), "kept");
     std::uint16_t h = Open("log.txt", kStreamReadOnly);  // a file the user named is followed
     ASSERT_LT(h, kStreamCount);
