@@ -194,6 +194,16 @@ QString ContactText(const char* code) {
     return DecodeBytes(SlotReady() ? MsgText(code) : MsgBuiltin(StrFromC(code)));
 }
 
+QString ContactFilled(const char* code, std::initializer_list<QString> args) {
+    QString text = ContactText(code);
+    for (const QString& arg : args) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"));
+        if (at < 0) break;
+        text.replace(at, 2, arg);
+    }
+    return text;
+}
+
 QString ContactControlText(const ControlTemplate& spec) {
     return spec.msg != nullptr ? ContactText(spec.msg) : QString::fromUtf8(spec.text);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,6 +106,8 @@ std::string ContactEncode(const QString& text);
 // The catalog text of a message code (the window's codes of runtime/env/catalog_builtin.h), decoded
 // from Windows-1252: the run's language once the runtime has started, the built-in Spanish before.
 QString ContactText(const char* code);
+// The catalog text of a code with each %s replaced by the next of args (Qt texts).
+QString ContactFilled(const char* code, std::initializer_list<QString> args);
 // The text of a template control: its fixed text, else the catalog text of its code.
 QString ContactControlText(const ControlTemplate& spec);
 

@@ -24,16 +24,6 @@ constexpr int kFirstWidth = 720;
 constexpr int kFirstHeight = 380;
 constexpr int kKeyShare = 38;  // of the window's width, for each of the two contacts' columns
 
-QString Filled(const char* code, std::initializer_list<QString> args) {
-    QString text = ContactText(code);
-    for (const QString& arg : args) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"));
-        if (at < 0) break;
-        text.replace(at, 2, arg);
-    }
-    return text;
-}
-
 QString Reasons(std::uint8_t reasons) {
     QStringList words;
     if (reasons & kDuplicateEmail) words << ContactText(kMsgDuplicatesSameEmail);
@@ -86,7 +76,7 @@ bool DuplicatesWindow::reload() {
         table_->setItem(row, 2, new QTableWidgetItem(Reasons(pair.reasons)));
     }
     count_->setText(pairs_.empty() ? ContactText(kMsgDuplicatesNone)
-                                   : Filled(kMsgDuplicatesCount, {QString::number(pairs_.size())}));
+                                   : ContactFilled(kMsgDuplicatesCount, {QString::number(pairs_.size())}));
     if (!pairs_.empty()) table_->selectRow(0);
     merge_->setEnabled(!pairs_.empty());
     reject_->setEnabled(!pairs_.empty());
@@ -125,7 +115,7 @@ void DuplicatesWindow::mergeChosen() {
     undo_->setEnabled(true);
     shown_ = ContactEncode(merged.kept.value(0));
     QMessageBox::information(this, windowTitle(),
-                             Filled(kMsgMergeDone, {merged.kept.value(0), merged.dropped.value(0)}));
+                             ContactFilled(kMsgMergeDone, {merged.kept.value(0), merged.dropped.value(0)}));
     reload();
 }
 
@@ -142,7 +132,7 @@ void DuplicatesWindow::undoLast() {
         TrashReport(r);
         return;
     }
-    QMessageBox::information(this, windowTitle(), Filled(kMsgMergeUndone, {last_->dropped.value(0)}));
+    QMessageBox::information(this, windowTitle(), ContactFilled(kMsgMergeUndone, {last_->dropped.value(0)}));
     shown_ = ContactEncode(last_->kept.value(0));
     last_.reset();
     undo_->setEnabled(false);

@@ -29,17 +29,6 @@ constexpr int kValueWidth = 210;
 constexpr int kResultWidth = 280;  // the result, what the person decides on, has the most room
 constexpr int kNotesLines = 4;
 
-// A catalog text with each %s replaced by the next of args.
-QString Filled(const char* code, std::initializer_list<QString> args) {
-    QString text = ContactText(code);
-    for (const QString& arg : args) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"));
-        if (at < 0) break;
-        text.replace(at, 2, arg);
-    }
-    return text;
-}
-
 QString Shown(QString value) { return value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 }  // namespace
@@ -145,7 +134,7 @@ void MergeDialog::accept() {
     for (int i = 0; i < static_cast<int>(values.size()) && i < static_cast<int>(widths_.size()); ++i) {
         if (values[i].size() <= widths_[static_cast<std::size_t>(i)]) continue;
         QMessageBox::warning(this, windowTitle(),
-                             Filled(kMsgMergeTooLong, {names_[i], QString::number(widths_[static_cast<std::size_t>(i)])}));
+                             ContactFilled(kMsgMergeTooLong, {names_[i], QString::number(widths_[static_cast<std::size_t>(i)])}));
         if (QWidget* editor = resultEditor(i)) editor->setFocus();
         return;
     }

@@ -29,17 +29,6 @@ constexpr int kFirstHeight = 360;
 constexpr int kKeyShare = 42;
 constexpr int kNameShare = 32;
 
-// A catalog text with each %s replaced by the next of args.
-QString Filled(const char* code, std::initializer_list<QString> args) {
-    QString text = ContactText(code);
-    for (const QString& arg : args) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"));
-        if (at < 0) break;
-        text.replace(at, 2, arg);
-    }
-    return text;
-}
-
 }  // namespace
 
 TrashWindow::TrashWindow(QWidget* parent) : QDialog(parent) {
@@ -85,8 +74,8 @@ bool TrashWindow::reload() {
     }
     const QString all = QString::number(total);
     count_->setText(total > entries_.size()
-                        ? Filled(kMsgTrashCountNewest, {all, QString::number(entries_.size())})
-                        : Filled(kMsgTrashCount, {all}));
+                        ? ContactFilled(kMsgTrashCountNewest, {all, QString::number(entries_.size())})
+                        : ContactFilled(kMsgTrashCount, {all}));
     if (table_->rowCount() != 0) table_->selectRow(0);
     restore_->setEnabled(table_->rowCount() != 0);
     return read;
