@@ -16,16 +16,6 @@ using bench::Measure;
 using bench::Psql;
 using bench::Run;
 
-// The default schema of the contact directory, filled with n contacts of typical lengths.
-bool Fill(long n) {
-    return Psql(std::string(bench::kCreateContacts) +
-                "INSERT INTO contactos SELECT 'Contacto ' || lpad(i::text, 8, '0'), 'Nombre ' || i, "
-                "'Calle Mayor, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), 'Poblacion ' || (i % 500), "
-                "'9' || lpad(i::text, 8, '0'), '6' || lpad(i::text, 8, '0'), 'c' || i || '@ejemplo.es', "
-                "'', 'Cliente desde ' || (1990 + i % 30) FROM generate_series(1, " + std::to_string(n) + ") i; "
-                "ANALYZE contactos;");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +25,7 @@ int main(int argc, char** argv) {
     std::printf("%10s %8s %10s %10s %10s\n", "rows", "layout", "seconds", "pdf", "qrt peak");
     int failed = 0;
     for (long n : sizes) {
-        if (!Fill(n)) {
+        if (!bench::FillContacts(n)) {
             std::fprintf(stderr, "bench_print: the table of %ld rows could not be made\n", n);
             return 1;
         }

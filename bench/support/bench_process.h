@@ -103,4 +103,14 @@ inline const char* const kCreateContacts =
     "\"DIRECCION\" varchar(60), \"CP\" varchar(5), \"POBLACION\" varchar(40), \"TELEFONO\" varchar(20), "
     "\"MOVIL\" varchar(20), \"EMAIL\" varchar(60), \"OTROS\" varchar(60), \"OBSERVACIONES\" varchar(250)); ";
 
+// The default schema's contact table made anew and filled with n contacts of typical lengths.
+inline bool FillContacts(long n) {
+    return Psql(std::string(kCreateContacts) +
+                "INSERT INTO contactos SELECT 'Contacto ' || lpad(i::text, 8, '0'), 'Nombre ' || i, "
+                "'Calle Mayor, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), 'Poblacion ' || (i % 500), "
+                "'9' || lpad(i::text, 8, '0'), '6' || lpad(i::text, 8, '0'), 'c' || i || '@ejemplo.es', "
+                "'', 'Cliente desde ' || (1990 + i % 30) FROM generate_series(1, " + std::to_string(n) + ") i; "
+                "ANALYZE contactos;");
+}
+
 }  // namespace bench

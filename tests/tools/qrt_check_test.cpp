@@ -9,21 +9,16 @@
 
 #include "tests/support/pg_fixture.h"
 #include "tests/support/qrt_runner.h"
+#include "tests/support/sample_contacts.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
 namespace {
 
-std::string SampleSql() {
-    std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(QrtCheckConnectionTest, TellsTheServerTlsUserDatabaseAndEachTablesFindIndex) {
     if (PgTlsServer().empty()) GTEST_SKIP() << "no TLS server (scripts/test.sh starts one)";
     PgDatabase db("UTF8", PgTlsServer());
-    PQsetClientEncoding(db.conn(), "UTF8");
-    db.ExecOk(SampleSql());
+    LoadSampleContacts(db);
     db.ExecOk("CREATE TABLE notas (k integer PRIMARY KEY, texto varchar(40));");
     TempFolder folder;
     WriteTlsSqlParams(folder, db, PgTlsSetting("QUINTARA_TLS_USER"), PgTlsSetting("QUINTARA_TLS_PASSWORD"));

@@ -8,6 +8,7 @@
 
 #include "tests/support/pg_fixture.h"
 #include "tests/support/qrt_runner.h"
+#include "tests/support/sample_contacts.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
@@ -15,9 +16,7 @@ namespace {
 
 TEST(QrtDuplicatesTest, PrintsThePairsWithTheirReasons) {
     PgDatabase db;
-    std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
-    PQsetClientEncoding(db.conn(), "UTF8");
-    db.ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
+    LoadSampleContacts(db);
     TempFolder folder;
     WriteSqlParams(folder, db);
     QrtRun r = QrtIn(folder.path(), "--duplicates");

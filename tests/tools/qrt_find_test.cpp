@@ -11,6 +11,7 @@
 
 #include "tests/support/pg_fixture.h"
 #include "tests/support/qrt_runner.h"
+#include "tests/support/sample_contacts.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
@@ -19,9 +20,7 @@ namespace {
 class QrtFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
-        PQsetClientEncoding(db_.conn(), "UTF8");
-        db_.ExecOk(std::string(std::istreambuf_iterator<char>(in), {}));
+        LoadSampleContacts(db_);
         WriteSqlParams(folder_, db_);
     }
     QrtRun Qrt(const std::string& args) { return QrtIn(folder_.path(), args); }

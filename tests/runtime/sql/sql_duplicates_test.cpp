@@ -15,14 +15,10 @@
 #include "runtime/sql/sql_trash.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/sql/sql_fixture.h"
+#include "tests/support/sample_contacts.h"
 
 namespace rt::test {
 namespace {
-
-std::string SampleFile() {
-    std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The test's contacts: RAZON SOCIAL, NOMBRE, POBLACION, TELEFONO, MOVIL, EMAIL (UTF-8).
 constexpr const char* kContacts =
@@ -49,7 +45,7 @@ protected:
     void SetUp() override {
         SqlTest::SetUp();
         PQsetClientEncoding(db().conn(), "UTF8");
-        db().ExecOk(SampleFile());
+        db().ExecOk(SampleContactsSql());
         db().ExecOk("DELETE FROM contactos; DELETE FROM papelera;");
         db().ExecOk(Contacts("contactos"));
         // A table of the user's own, of the same fields, without the default schema's stored keys.

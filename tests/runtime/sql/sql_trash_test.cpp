@@ -16,14 +16,10 @@
 #include "runtime/trans/trans_run.h"
 #include "runtime/vars/parm_blocks.h"
 #include "tests/runtime/sql/sql_fixture.h"
+#include "tests/support/sample_contacts.h"
 
 namespace rt::test {
 namespace {
-
-std::string SampleFile() {
-    std::ifstream in(QUINTARA_SOURCE_DIR "/app/data/contactos.sql", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every contact as one text, to tell that a row came back exactly as it was.
 constexpr const char* kAllRows = "SELECT string_agg(c::text, '|' ORDER BY c.\"RAZON_SOCIAL\") FROM contactos c";
@@ -33,7 +29,7 @@ protected:
     void SetUp() override {
         SqlTest::SetUp();
         PQsetClientEncoding(db().conn(), "UTF8");
-        db().ExecOk(SampleFile());
+        db().ExecOk(SampleContactsSql());
         ASSERT_EQ(Connect(), 0) << Detail();
         file_ = FileByName(S("contactos"));
         ASSERT_EQ(FileOpen(file_, 1), 0);
