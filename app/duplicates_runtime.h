@@ -31,8 +31,8 @@ bool DuplicateRead(const std::string& key, QStringList* fields);
 // rows and its length check.
 QStringList DuplicateFieldNames();
 std::vector<int> DuplicateFieldWidths();
-// The merge and its undo (SqlDuplicateMerge, SqlDuplicateUnmerge) with Qt texts: 0, 7 when a contact
-// changed meanwhile, or the failure.
+// The merge and its undo (SqlDuplicateMerge, SqlDuplicateUnmerge) with Qt texts: 0, kStatusDataChanged
+// when a contact changed meanwhile, or the failure.
 ErrCode DuplicateMerge(const QStringList& kept, const QStringList& dropped, const QStringList& merged);
 ErrCode DuplicateUnmerge(const QStringList& kept, const QStringList& dropped, const QStringList& merged);
 

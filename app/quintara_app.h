@@ -32,7 +32,7 @@ ErrCode QuintaraStartHook(std::uint16_t code);
 // Starts the runtime as this application: 0 when it is ready; a failure has been shown.
 ErrCode QuintaraStart(AppCallback hook);
 // Sets the screen font and finds, selects and opens the contact file: 0 with its number in file, or
-// the code of the failure (163 with the detail "contactos" when the database has no such table),
+// the code of the failure (kErrData with the detail "contactos" when the database has no such table),
 // not shown yet.
 ErrCode QuintaraOpenContacts(std::uint8_t* file);
 

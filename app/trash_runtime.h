@@ -29,14 +29,14 @@ bool TrashAvailable();
 bool TrashEntries(int most, std::vector<TrashEntry>* entries, std::uint32_t* total);
 
 // Puts the entry back into the current file; newKey, unless null, replaces its key. 0 with *key the
-// key value of the contact restored, or SqlTrashRestore's outcome (kTrashKeyInUse, 2, a failure).
+// key value of the contact restored, or SqlTrashRestore's outcome (kTrashKeyInUse, kStatusNoRecord, a failure).
 ErrCode TrashRestore(const TrashEntry& entry, const QString& newKey, std::string* key);
 
 // The width of the key's first field, the longest new key a rename may give.
 int TrashKeyWidth();
 
-// Shows an outcome the user must hear of: 1 to 121 as the maintenance message of that number, 128
-// and up as an error; nothing for the others.
+// Shows an outcome the user must hear of: 1 to kErrDetailMessage as the maintenance message of that
+// number, kErrSerious and up as an error; nothing for the others.
 void TrashReport(ErrCode outcome);
 // Shows that the database has no trash.
 void TrashShowMissing();

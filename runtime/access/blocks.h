@@ -26,10 +26,10 @@ struct BlockIter {
 
 // Makes key active and reads the first block from low (>=) up to high (<=; 0xFF: no limit) under the
 // condition extra (an expression, kept in slot (9, 11) for BlockNext). Loads row 0 into both records.
-// 168 for a full block of one key value. limit: the rows a block holds at most.
+// kErrDataOutBound for a full block of one key value. limit: the rows a block holds at most.
 ErrCode BlockStart(BlockIter& it, std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra,
                    std::uint16_t limit = kBlockRows);
-// The next row for which the condition holds: 0, or 2 after the last row.
+// The next row for which the condition holds: 0, or kStatusNoRecord after the last row.
 ErrCode BlockNext(BlockIter& it);
 // BlockStart, then BlockNext while the condition of row 0 does not hold.
 ErrCode BlockFirst(BlockIter& it, std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra);

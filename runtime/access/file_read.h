@@ -2,11 +2,11 @@
 // first, last, by key value), finding a record by a key value, and starting a new blank record.
 // Every read sets the file's access status and leaves the record buffer holding one row in both
 // records, or blank:
-//   0 a record was read (its key starts with the sought value)
-//   1 another key was found, or a previous read found nothing before the current key
-//   2 no record: end of file, or nothing at or after the sought value
-//   3 a new blank record
-// or an ErrCode of 122 and up. A read that lands on a key value several rows share hands over to
+//   0                 a record was read (its key starts with the sought value)
+//   kStatusOtherKey   another key was found, or a previous read found nothing before the current key
+//   kStatusNoRecord   no record: end of file, or nothing at or after the sought value
+//   kStatusNewRecord  a new blank record
+// or an ErrCode of kErrFirstFailure and up. A read that lands on a key value several rows share hands over to
 // the multi-read, which steps through those rows one by one.
 #pragma once
 #include <cstdint>
@@ -27,8 +27,8 @@ enum SeekFlags : std::uint8_t { kSeekCurrent = 0x01, kSeekReference = 0x02 };
 // condition extra for next and previous. A previous read at the end of the file reads the last record.
 ErrCode FileRead(std::uint8_t file, std::uint8_t mode, StrDesc high = StrEmpty(), StrDesc extra = StrEmpty());
 // Makes key active and finds value (equal, or at or after): 0 when the record's key starts with
-// value, 1 when it does not, 2 when nothing was found (the record buffer then keeps its content,
-// unless kFindNewWhenMissing asks for a new record).
+// value, kStatusOtherKey when it does not, kStatusNoRecord when nothing was found (the record
+// buffer then keeps its content, unless kFindNewWhenMissing asks for a new record).
 ErrCode FileFind(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8_t flags);
 // The find without its checks: the row goes into the current or reference record (SeekFlags), or
 // nowhere with flags 0 (a test for existence).

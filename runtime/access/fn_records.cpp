@@ -27,7 +27,7 @@ constexpr std::int16_t kFindPartial = 4;
 constexpr std::int16_t kKeyPageDown = 29;
 constexpr std::int16_t kKeyPageUp = 23;
 
-// A status is the function's number; a failure of 128 and up stops the expression.
+// A status is the function's number; a failure of kErrSerious and up stops the expression.
 ErrCode Status(ErrCode r) { return r >= kErrSerious ? r : FnInteger(r); }
 
 }  // namespace

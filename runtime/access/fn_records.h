@@ -16,7 +16,7 @@ ErrCode FnFileFind(FnArgs& a);
 // FILEREL(file; target; relation [; flags] text...): RelationalRead; the status as a number.
 ErrCode FnFileRel(FnArgs& a);
 // FILESEL(list) and FILESEL('RESTORE'): the open list applied and kept (string-slot group 33), or the
-// previous one applied again (141 when none was kept).
+// previous one applied again (kErrInternal when none was kept).
 ErrCode FnFileSelectList(FnArgs& a);
 // FN#FLEN of a data file: its number of rows.
 ErrCode FnFileRows(std::uint8_t file);

@@ -10,10 +10,10 @@
 namespace rt {
 
 // The mode byte of every registered file for list: an item without a mode is 1 (0 for the last item),
-// and the last item's mode gets kOpenReadFirst. 166 (detail: the item's file) for an unknown file.
+// and the last item's mode gets kOpenReadFirst. kErrFileOpening (detail: the item's file) for an unknown file.
 ErrCode FileOpenVector(StrDesc list, std::string* modes);
 // Opens the files with a non-zero byte and closes the others, from the last file down to file 1;
-// the first failure of 128 or more ends it.
+// the first failure of kErrSerious or more ends it.
 ErrCode FileApplyVector(const std::string& modes);
 
 }  // namespace rt

@@ -18,13 +18,13 @@ enum RelFlags : std::uint8_t {
     kRelKeepReadOn = 0x10,
 };
 
-// _RELRES is set to 0 first, and to 2, 4 or 12 as the read went. 163 when the relation has no key
+// _RELRES is set to 0 first, and to 2, 4 or 12 as the read went. kErrData when the relation has no key
 // expression; 0 when its value is empty.
 ErrCode RelationalRead(std::uint8_t file, std::uint8_t target, std::uint16_t relation, std::uint8_t flags,
                        StrDesc text);
 // UPDATE ONLY of the rows of target whose key equals value, with the SET list text (evaluated and
 // its [...] sections expanded); with kRelCreate a missing row is inserted once first. Codes below
-// 128 come back as 0.
+// kErrSerious come back as 0.
 ErrCode RelUpdate(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8_t flags, StrDesc text);
 
 }  // namespace rt

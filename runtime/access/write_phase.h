@@ -31,8 +31,8 @@ enum UpStatBits : std::uint16_t {
 enum ScrStatBits : std::uint16_t { kScrReadOn = 64 };
 
 // The write phase of action code on file: the key check (0x0800), the insert, update or delete the
-// code selects, and the relational statements chosen by selector. 5 when an insert-only code meets
-// an existing key 1; a failing key check writes nothing and gives 0.
+// code selects, and the relational statements chosen by selector. kStatusDuplicate when an
+// insert-only code meets an existing key 1; a failing key check writes nothing and gives 0.
 ErrCode FileWritePhase(std::uint16_t code, std::uint8_t file, StrDesc selector, StrDesc keyRange);
 // 1 when the write must be skipped: key 1 of the current record is blank, or the key range gives
 // the same text whatever the record holds.

@@ -12,7 +12,7 @@ constexpr std::uint8_t kOpenUpdate = 2;     // open mode: the file is read and w
 constexpr std::uint8_t kOpenReadFirst = 8;  // mode bit: read the first record when opening
 constexpr std::uint8_t kReadFirst = 0x24;   // read mode of the first record in key order
 
-// The record-access layer that serves reads. Until one is installed, reads answer 2 (no record)
+// The record-access layer that serves reads. Until one is installed, reads answer kStatusNoRecord
 // and the file has no multi-read or result slots to end.
 struct FileReadLayer {
     // Reads a record of file in the given read mode; gives the access status or an ErrCode.
@@ -25,10 +25,10 @@ struct FileReadLayer {
 // Installs layer (null: none) and gives the previous one. The layer must outlive its use.
 const FileReadLayer* FileReadLayerSet(const FileReadLayer* layer);
 
-// n is resolved as usual. 168 for an unregistered file, else the buffer store's code, else (with
+// n is resolved as usual. kErrDataOutBound for an unregistered file, else the buffer store's code, else (with
 // mode bit 8) the outcome of the first read.
 ErrCode FileOpen(std::uint8_t n, std::uint8_t mode);
-// 0 for a closed file; 168 for an unregistered one.
+// 0 for a closed file; kErrDataOutBound for an unregistered one.
 ErrCode FileClose(std::uint8_t n);
 
 }  // namespace rt

@@ -31,7 +31,7 @@ struct FieldDesc {
 // Per-file control block (record access state).
 struct DataFileCtrl {
     std::uint16_t activeKey = 1;
-    std::uint16_t status = 2;          // 0 read, 1 other key, 2 end of file / not found, 3 new record
+    std::uint16_t status = 2;          // 0 read, else kStatusOtherKey, kStatusNoRecord or kStatusNewRecord
     std::uint16_t handle = 0xFFFF;     // stream of an operating-system file, 0xFFFF when none
     std::uint16_t multiSlot = 0xFFFF;  // SqlControl slot of a multi-read
     std::uint16_t multiRow = 0xFFFF;   // row of the multi-read held in the record buffer
@@ -73,7 +73,7 @@ StrDesc FileName(std::uint8_t n, std::uint8_t kind);
 StrDesc FileNameList(std::uint8_t kind);
 // Kind given at registration (0 for SQL tables); 0 for an unregistered number.
 std::uint8_t FileKindOf(std::uint8_t n);
-// 161 when 30 files exist; the name is lower-cased unless _AUXSTAT has bit 8.
+// kErrFileOutBound when 30 files exist; the name is lower-cased unless _AUXSTAT has bit 8.
 ErrCode FileRegister(std::uint8_t kind, StrDesc name, StrDesc folder);
 
 // Control blocks: n must be registered (checked by the "DataFileCtrl" assertion).
@@ -81,12 +81,12 @@ DataFileCtrl& FileCtrl(std::uint8_t n);
 void CtrlReset(std::uint8_t n);
 
 // Fields.
-// Appends a field to the last registered file: 161 with no file or with 30 files registered,
-// 168 when the record would grow beyond kMaxRecordLength.
+// Appends a field to the last registered file: kErrFileOutBound with no file or with 30 files registered,
+// kErrDataOutBound when the record would grow beyond kMaxRecordLength.
 ErrCode FieldAdd(StrDesc name, std::uint16_t width, char type);
 std::uint16_t FieldCount(std::uint8_t n);
 std::uint16_t RecordLength(std::uint8_t n);
-// 168 with the detail "(File:n, Field:f)" unless n is registered and field is kFileOnly or 1..count.
+// kErrDataOutBound with the detail "(File:n, Field:f)" unless n is registered and field is kFileOnly or 1..count.
 // n is taken as given (callers resolve it).
 ErrCode FieldCheck(std::uint8_t n, std::uint16_t field);
 FieldDesc FieldInfo(std::uint8_t n, std::uint16_t field);

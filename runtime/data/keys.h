@@ -29,7 +29,7 @@ struct KeyFieldList {
     std::uint16_t fields[kMaxKeySegments]{};
 };
 
-// Adds a key to file n (163 when n is not registered) after giving every earlier file without
+// Adds a key to file n (kErrData when n is not registered) after giving every earlier file without
 // keys its default key. segments holds min(count, 5) entries; unique as KeyDesc says.
 ErrCode KeyAdd(std::uint8_t n, std::uint16_t count, const KeySegment* segments, bool unique = false);
 // Gives the default key to every file after the last keyed one, up to file upto.
@@ -42,7 +42,7 @@ KeyDesc KeyInfo(std::uint8_t n, std::uint16_t key);
 // (1) for a key without segments.
 KeyFieldList KeyFields(std::uint8_t n, std::uint16_t key);
 // The key value taken from a record image, as a copy on DynStrings; without an image,
-// from the current record. 168 for a missing key; the image's error when the file is not open.
+// from the current record. kErrDataOutBound for a missing key; the image's error when the file is not open.
 StrDesc KeyValue(std::uint8_t n, std::uint16_t key, StrDesc image);
 StrDesc KeyValue(std::uint8_t n, std::uint16_t key);
 // Summed lengths of the first count segments (0 or 0xFFFF: all).

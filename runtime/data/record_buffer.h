@@ -12,7 +12,7 @@ namespace rt {
 enum RecPart : std::uint8_t { kRecCurrent = 1, kRecReference = 2, kRecWhole = 3 };
 
 // The part as a view into the buffer; an empty text for an unregistered file or an unknown part,
-// the error descriptor 169 when the file is not open.
+// the error descriptor kErrFileNotInit when the file is not open.
 StrDesc RecImage(std::uint8_t n, std::uint8_t part);
 // Copies bytes over the start of the part, cut to the part's length.
 ErrCode RecWrite(std::uint8_t n, std::uint8_t part, StrDesc bytes);

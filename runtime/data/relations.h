@@ -8,7 +8,7 @@
 namespace rt {
 
 // Joins text to the file's relation text with ":" (no separator when either is empty);
-// 151 for an unregistered file.
+// kErrBadFileNumber for an unregistered file.
 ErrCode RelationAdd(std::uint8_t file, StrDesc text);
 // The file's relation text in place (valid until the next slot change).
 StrDesc RelationText(std::uint8_t file);

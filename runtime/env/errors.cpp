@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint16_t kDetailKeep = 1024;
 
-// Names of the codes 122 to 185, in code order; an empty item has no name of its own.
+// Names of the codes kErrFirstFailure to kErrGraphicsSupport, in code order; an empty item has no name of its own.
 constexpr const char* kNames[] = {
     "Cancelado por el usuario", "Expresion Nula", "Aviso Indefinido", "Tipo Atipico", "Datos incorrectos",
     "No hay datos", "Tipos Incompatibles", "Fallo de loop", "Disco (I/O)", "Fichero I/O",

@@ -13,7 +13,7 @@ std::uint32_t FileSizeOf(StrDesc name);
 // bytes read, 0xFFFF when the file cannot be opened.
 std::uint16_t FileReadPart(StrDesc name, std::uint32_t offset, std::uint16_t count, char* buffer,
                            std::uint16_t buffer_length);
-// The file from offset to its end as one scratch text: 145 when it does not fit the arena's free
+// The file from offset to its end as one scratch text: kErrOutOfMemory when it does not fit the arena's free
 // room, 0xFFFF when fewer bytes came back than expected; an empty or unreadable file gives the empty
 // text.
 StrDesc FileReadAll(StrDesc name, std::uint32_t offset);

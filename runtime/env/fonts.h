@@ -38,7 +38,7 @@ struct ControlFont {
     ControlFontSource source = ControlFontSource::kSystem;
     FontSpec spec;  // for kSpec: height, width, weight and face of the control font
 };
-// 163 for any other kind.
+// kErrData for any other kind.
 ErrCode ControlFontFor(std::uint16_t kind, ControlFont* out);
 
 }  // namespace rt

@@ -43,7 +43,7 @@ struct ParmFileState {
 // Looks at path as ParmLoadLines would open it, reading at most maxBytes of it.
 ParmFileState ParmFileCheck(StrDesc path, std::uint64_t maxBytes);
 // The fault as an error naming the file (shown in the platform's form) and what is wrong, set as the
-// error detail: 131 for a file that cannot be read, 163 for one whose content cannot serve; 0 for
+// error detail: kErrFileIo for a file that cannot be read, kErrData for one whose content cannot serve; 0 for
 // kNone and kMissing.
 ErrCode ParmFileRefuse(const ParmFileState& state, std::uint64_t maxBytes);
 

@@ -60,9 +60,9 @@ StrDesc CurrentFolder();
 StrDesc EnvValue(StrDesc name);
 
 // Names (without folder) of the files matching pattern, each followed by a NUL byte except the last;
-// the error descriptor 164 when nothing matches.
+// the error descriptor kErrFileNotFound when nothing matches.
 StrDesc FindFiles(StrDesc pattern);
-// Local time stamp of the last modification of the first file matching pattern; 164 when none.
+// Local time stamp of the last modification of the first file matching pattern; kErrFileNotFound when none.
 struct FileStamp {
     std::uint16_t year = 0, month = 0, day = 0;
     std::uint16_t hour = 0, minute = 0, second = 0;
@@ -71,12 +71,12 @@ ErrCode FindFileStamp(StrDesc pattern, FileStamp* out);
 // The first of name, folder1\name, folder2\name... (folders a comma list) that FindFiles finds;
 // empty when none.
 StrDesc FindInFolders(StrDesc folders, StrDesc name);
-// Creates the folder and any missing parents. 163 (with the path as detail) for a path without
-// folder and name; 164, 165, 175 or 130 when the system refuses.
+// Creates the folder and any missing parents. kErrData (with the path as detail) for a path without
+// folder and name; kErrFileNotFound, kErrFileExists, kErrPermissionDenied or kErrDiskIo when the system refuses.
 ErrCode MakeFolders(StrDesc path);
 // A fresh path in the temporary folder with extension ext (none when empty): the file is created
 // there, empty, exclusively and with mode 0600, so that the name is the caller's alone; the caller
-// removes it. The error descriptor 131 when it cannot be created.
+// removes it. The error descriptor kErrFileIo when it cannot be created.
 StrDesc TempPath(StrDesc ext);
 
 // Expands %NAME% placeholders of a file name: folder kinds, environment variables, runtime values.

@@ -412,7 +412,7 @@ std::uint32_t StreamPos(std::uint16_t handle) {
 
 ErrCode FileAppendText(StrDesc path, std::uint32_t position, StrDesc text) {
     if (text.IsError()) return kErrFileIo;
-    // An empty text still opens (and, for a rewrite, empties) the file; writing nothing gives 131.
+    // An empty text still opens (and, for a rewrite, empties) the file; writing nothing gives kErrFileIo.
     if (position == kStreamRewrite) {
         FileDelete(path);
         position = 0;

@@ -30,7 +30,8 @@ constexpr std::uint16_t kStreamBad = 0xFFFF;      // failed open, end of file, p
 constexpr std::uint32_t kStreamNoSize = 0xFFFFFFFF;  // StreamSize of a standard stream
 
 // A handle, or 0xFFFF on failure (the path appended to the error detail and the error noted under
-// "Streams"); with kStreamQuiet the error code itself (163 bad path, 168 no free entry, 164 not opened).
+// "Streams"); with kStreamQuiet the error code itself (kErrData bad path, kErrDataOutBound no free
+// entry, kErrFileNotFound not opened).
 // The path "CON" gives handle 1 (standard output) when the low five flag bits are exactly 2, else 0.
 std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags);
 // Opens a new work file beside like (a path whose folder, name and extension the new one takes), its
@@ -42,23 +43,23 @@ std::uint16_t StreamCreateUnique(StrDesc like, std::string* path);
 // or with append the new bytes are added to it then; closing without StreamCommit (a failure, a
 // cancellation) leaves the file as it was. A link in path is followed, as the user named it; "CON"
 // is standard output (handle 1), written as it comes. A handle, or 0xFFFF with the detail
-// "<path>: <the system's reason>" and 164 noted (quiet: 164). Paths in these details are written
-// with '/', as people see them.
+// "<path>: <the system's reason>" and kErrFileNotFound noted (quiet: kErrFileNotFound). Paths in
+// these details are written with '/', as people see them.
 std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
-// Puts what was written through a StreamOpenWhole handle in the file's place and closes it: 0, or 137
+// Puts what was written through a StreamOpenWhole handle in the file's place and closes it: 0, or kErrWrite
 // with the detail "<path>: <the system's reason>" (the file then holds what it held before). Any
-// other handle is flushed and closed: 0, or 137 when the flush failed.
+// other handle is flushed and closed: 0, or kErrWrite when the flush failed.
 ErrCode StreamCommit(std::uint16_t handle);
 // The detail of the last failed write (or open) of a stream: "<path>: <the system's reason>" set as
-// the error detail; gives 137. The standard streams are named "standard output" and so on.
+// the error detail; gives kErrWrite. The standard streams are named "standard output" and so on.
 ErrCode StreamWriteFailed(std::uint16_t handle);
-// Closes a file and frees its entry; the standard streams stay open. 163 for a handle that is not open.
+// Closes a file and frees its entry; the standard streams stay open. kErrData for a handle that is not open.
 ErrCode StreamClose(std::uint16_t handle);
 // Reads one line (count kStreamLine, terminator consumed but not stored) or count bytes from position
 // (kStreamHere: current) into buffer. Gives the bytes placed, or 0xFFFF at end of file.
 std::uint16_t StreamRead(std::uint16_t handle, std::uint32_t position, std::uint16_t count,
                          char* buffer, std::uint16_t bufferLength);
-// StreamRead into the free space of DynStrings, claiming what was read; the error descriptor 130 at
+// StreamRead into the free space of DynStrings, claiming what was read; the error descriptor kErrDiskIo at
 // end of file.
 StrDesc StreamReadDyn(std::uint16_t handle, std::uint32_t position, std::uint16_t count);
 // Writes text at position (kStreamHere: at the end) in pieces of at most 512 bytes. Gives the bytes
@@ -68,13 +69,13 @@ std::uint16_t StreamWrite(std::uint16_t handle, std::uint32_t position, StrDesc 
 // The file size (kStreamNoSize for standard streams), leaving the position unchanged.
 std::uint32_t StreamSize(std::uint16_t handle);
 bool StreamAtEnd(std::uint16_t handle);
-// 0, or 130 when the position cannot be set.
+// 0, or kErrDiskIo when the position cannot be set.
 ErrCode StreamSeek(std::uint16_t handle, std::uint32_t position);
 std::uint32_t StreamPos(std::uint16_t handle);
 
 // Opens path for update (created when missing), writes text at position (kStreamHere: at the end;
-// kStreamRewrite: the file is deleted first), closes it. 0 when every byte was written, else 131
-// (an empty text writes nothing and gives 131).
+// kStreamRewrite: the file is deleted first), closes it. 0 when every byte was written, else kErrFileIo
+// (an empty text writes nothing and gives kErrFileIo).
 ErrCode FileAppendText(StrDesc path, std::uint32_t position, StrDesc text);
 // Removes a file: 0, or the system's error number.
 int FileDelete(StrDesc path);

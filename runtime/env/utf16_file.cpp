@@ -20,7 +20,7 @@ std::uint16_t ReadChunk(std::uint16_t h, unsigned char* to, std::uint16_t n) {
     return got == kStreamBad ? 0 : got;
 }
 
-// Copies the UTF-16 units after the mark from in to out, narrowed; gives 0 or 131.
+// Copies the UTF-16 units after the mark from in to out, narrowed; gives 0 or kErrFileIo.
 ErrCode CopyNarrowed(std::uint16_t in, std::uint16_t out) {
     // Chunks are narrowed in place. A high surrogate at the end of a chunk (and an odd byte) waits
     // for the next chunk, so that a pair split between chunks still becomes a single '?'.

@@ -12,8 +12,8 @@ bool IsUtf16File(std::uint16_t handle);
 bool IsUtf16File(StrDesc path);
 // The name (on DynStrings) of a new file in the temporary folder holding the file's content after
 // its two-byte mark, one Windows-1252 byte per character ('?' for a character the code page lacks).
-// 164 when the source cannot be opened or the new file cannot be created; 131 when a write fails
-// (the partial file is removed).
+// kErrFileNotFound when the source cannot be opened or the new file cannot be created; kErrFileIo
+// when a write fails (the partial file is removed).
 StrDesc Utf16FileToTemp(StrDesc path);
 
 }  // namespace rt

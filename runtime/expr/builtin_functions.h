@@ -20,8 +20,9 @@ constexpr std::uint16_t kFnCount = 33;
 std::uint16_t FnLookup(StrDesc name);
 // Calls function fn with the raw argument text; pushes the result on DynStrings (a number as its
 // eight bytes) as the one entry above the caller's mark and gives 0 (number), 1 (text), a failure of
-// 128 and up (nothing pushed), or a status below 128 with a value pushed (5: SORT$ refused a
-// duplicate; 122: cancelled, the kind's empty value; 125: CHK#/CHK$ chose a value of the other kind).
+// kErrSerious and up (nothing pushed), or a status below kErrSerious with a value pushed
+// (kStatusDuplicate: SORT$ refused a duplicate; kErrCancelled: cancelled, the kind's empty value;
+// kErrAtypicalType: CHK#/CHK$ chose a value of the other kind).
 // A status leaves the value's kind to FnResultKind.
 ErrCode FnCall(std::uint16_t fn, StrDesc rawArgs);
 // 0 when function fn gives numbers, 1 when it gives texts.
@@ -31,7 +32,7 @@ struct FnArgs;
 // The data-file built-ins need record access over SQL, layers above the evaluator; those layers
 // install their bodies here at start-up. A body gets the call's arguments as FnCall cut and evaluated
 // them and answers as FnCall does. Until a layer is installed (or a body is null) FILEFIND, FILEREL,
-// FILELOCATE, FILESEL with an open list and FN#FLEN of a data file fail with 148 and the function's
+// FILELOCATE, FILESEL with an open list and FN#FLEN of a data file fail with kErrFeatureRemoved and the function's
 // name as the error detail.
 struct FnRecordLayer {
     ErrCode (*find)(FnArgs& args);

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-// Result kinds of ExpEval; any other result is a status or an ErrCode of 122 and up.
+// Result kinds of ExpEval; any other result is a status or an ErrCode of kErrFirstFailure and up.
 constexpr ErrCode kExpNumber = 0;
 constexpr ErrCode kExpText = 1;
 
@@ -28,7 +28,8 @@ struct ExpCursor {
     std::uint16_t parenLength = 0;
     std::uint16_t priority = 0;
     std::uint16_t function = 0;   // built-in function number (1..33) when kind has kOpFunction
-    ErrCode status = 0;           // 0, 123 empty operand, 125, or a failure of 128 and up
+    // 0, kErrNullExpression for an empty operand, kErrAtypicalType, or a failure of kErrSerious and up
+    ErrCode status = 0;
     // A field reference (kind has kOpField) as the scan resolved it.
     std::uint8_t file = 0;
     std::uint16_t field = 0;
@@ -40,17 +41,17 @@ ExpCursor ExpStart(StrDesc text);
 // Advances over the next operand and the operator after it, classifying the operand.
 void ExpScan(ExpCursor& cursor);
 
-// 0 number, 1 text, or a code of 122 and up; the value is the arena's top entry (one allocation
+// 0 number, 1 text, or a code of kErrFirstFailure and up; the value is the arena's top entry (one allocation
 // above the caller's mark).
 ErrCode ExpEval(StrDesc text);
-// 1 for an empty text or a non-zero number; 0 for zero or a text; a code of 122 and up unchanged.
+// 1 for an empty text or a non-zero number; 0 for zero or a text; a code of kErrFirstFailure and up unchanged.
 // prepared: the text is already prepared (a piece of a prepared expression), as for ExpEvalPrepared.
 ErrCode ExpCondition(StrDesc text, bool prepared = false);
 // The number result rounded and cut to 16 bits; 0 (with an assertion) for a text or a failure.
 std::int16_t ExpInteger(StrDesc text);
 // The result as a text (a number as its canonical text); the error descriptor of a failure.
 StrDesc ExpText(StrDesc text);
-// Evaluates for the assignments: the code when it is 128 or more, else 0.
+// Evaluates for the assignments: the code when it is kErrSerious or more, else 0.
 ErrCode ExpRun(StrDesc text);
 
 // ExpEval of a text that is already prepared, such as an argument taken from between the parentheses

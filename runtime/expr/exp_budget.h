@@ -1,7 +1,7 @@
 // The work budget of one evaluation: loop rounds, template replacements and function calls of a
 // top-level expression (everything it evaluates on the way included) are counted together, and past
 // the budget every further unit is refused, so that an expression whose loops nest or never end
-// stops with 129 instead of freezing the program that reads it.
+// stops with kErrLoopFailure instead of freezing the program that reads it.
 #pragma once
 #include <cstdint>
 

@@ -7,9 +7,9 @@
 namespace rt {
 
 // Applies operator op (1..20, not the assignment) to left and right into *out: a number, or a text on
-// DynStrings for a concatenation. 128 when a number meets a text (except that a text on the right of
-// a number field reference is read as a number), 147 for an operator that texts do not have, 146 for
-// a concatenation longer than a text can be.
+// DynStrings for a concatenation. kErrIncompatibleTypes when a number meets a text (except that a
+// text on the right of a number field reference is read as a number), kErrSintaxError for an operator
+// that texts do not have, kErrStringTooLong for a concatenation longer than a text can be.
 ErrCode ExpCombine(std::uint16_t op, const ExpValue& left, const ExpValue& right, ExpValue* out);
 
 // Byte comparison over the common length, the shorter text first when that part is equal: -1, 0, 1.

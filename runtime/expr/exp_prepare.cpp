@@ -31,7 +31,7 @@ bool MayHoldMacro(StrDesc text) {
            memmem(text.ptr, text.len, "_ACCEPT", 7) != nullptr;
 }
 
-// Replaces every occurrence of the macro in *text; 129 when one has no closing parenthesis.
+// Replaces every occurrence of the macro in *text; kErrLoopFailure when one has no closing parenthesis.
 ErrCode ExpandMacro(const Macro& m, StrDesc* text) {
     for (;;) {
         std::uint16_t at = FindText(*text, m.name, kQuoteAware);

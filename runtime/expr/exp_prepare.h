@@ -7,9 +7,9 @@
 namespace rt {
 
 // Builds the prepared copy of text on DynStrings (one allocation above the caller's mark) into
-// *prepared and gives the first failure: 129 for unbalanced parentheses (detail: the whole text), 147
-// for a misplaced space (detail: the text from that space on), 0 when the text is sound. The prepared
-// copy is made even when validation fails.
+// *prepared and gives the first failure: kErrLoopFailure for unbalanced parentheses (detail: the whole
+// text), kErrSintaxError for a misplaced space (detail: the text from that space on), 0 when the text is
+// sound. The prepared copy is made even when validation fails.
 ErrCode ExpPrepare(StrDesc text, StrDesc* prepared);
 
 }  // namespace rt

@@ -29,24 +29,26 @@ struct ExpValue {
 };
 
 // Evaluates a prepared text statement by statement (separated by ';', ',' or ':'); the value of the
-// last one goes to *out. Gives its status: 0, a status below 128 (123 for an empty text), 122, or a
-// failure of 128 and up. Text values may stay on DynStrings above the caller's mark.
+// last one goes to *out. Gives its status: 0, a status below kErrSerious (kErrNullExpression for an
+// empty text), kErrCancelled, or a failure of kErrSerious and up. Text values may stay on DynStrings
+// above the caller's mark.
 ErrCode ExpEvalStatements(StrDesc prepared, ExpValue* out);
 
 // Evaluates one piece of a list (an argument or an index) as a whole prepared expression.
 inline ErrCode ExpEvalPiece(StrDesc piece, ExpValue* out) { return ExpEvalStatements(piece, out); }
 
 // Evaluates the current operand of the cursor into *out (the target of '=' is not read: its value is
-// the number 0 with the operand's kind). Gives 0, 123 for an empty operand, another status below 128,
-// 122, or a failure of 128 and up (reported with the operand's text).
+// the number 0 with the operand's kind). Gives 0, kErrNullExpression for an empty operand, another
+// status below kErrSerious, kErrCancelled, or a failure of kErrSerious and up (reported with the
+// operand's text).
 ErrCode ExpOperand(const ExpCursor& c, ExpValue* out);
 
-// The indexes of an array element: at most five are taken (five make the array layer fail with 149).
+// The indexes of an array element: at most five are taken (five make the array layer fail with kErrDimStrucError).
 struct ExpIndexes {
     std::int32_t index[5] = {};
     std::uint16_t count = 0;
 };
-// Evaluates the index list between an element's parentheses; 128 when an index is a text.
+// Evaluates the index list between an element's parentheses; kErrIncompatibleTypes when an index is a text.
 ErrCode ExpEvalIndexes(StrDesc list, ExpIndexes* out);
 
 // The operand's text: its name with the parentheses and what they hold.

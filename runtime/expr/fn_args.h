@@ -36,13 +36,13 @@ ErrCode FnArgValue(FnArgs& args, std::uint16_t i);
 // Pushes on group 35 the arguments from args.published up to (not including) upto, as FnArgEval
 // would have pushed them, so that whatever reads the group from here on finds them.
 ErrCode FnArgsPublish(FnArgs& args, std::uint16_t upto);
-// Evaluates a raw text as one value: its code (0 number, 1 text, a failure of 122 and up); the value
-// is the arena top. A status below 128 from a nested call counts as a text unless it holds exactly
+// Evaluates a raw text as one value: its code (0 number, 1 text, a failure of kErrFirstFailure and up); the value
+// is the arena top. A status below kErrSerious from a nested call counts as a text unless it holds exactly
 // eight bytes.
 ErrCode FnEvalValue(StrDesc text, StrDesc* value, bool prepared = false);
 
 // Typed reading. An omitted argument, or one beyond the count, gives def; a text where a number is
-// wanted (or the other way round) gives 128.
+// wanted (or the other way round) gives kErrIncompatibleTypes.
 bool FnGiven(const FnArgs& args, std::uint16_t i);
 bool FnIsText(const FnArgs& args, std::uint16_t i);
 ErrCode FnArgNumber(const FnArgs& args, std::uint16_t i, FixedNumber def, FixedNumber* out);

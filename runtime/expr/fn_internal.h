@@ -1,6 +1,6 @@
 // The bodies of the built-in functions, called by FnCall once the arguments are evaluated (or left
 // raw, for the functions that take raw text). Each leaves its result as the arena top and gives
-// 0 (number), 1 (text), a status below 128 with a value, or a failure of 122 and up.
+// 0 (number), 1 (text), a status below kErrSerious with a value, or a failure of kErrFirstFailure and up.
 #pragma once
 #include <cstdint>
 #include "runtime/expr/builtin_functions.h"
@@ -39,7 +39,7 @@ ErrCode FnWrite(FnArgs& a);
 // The path of a file named in an expression: placeholders expanded.
 StrDesc FnFilePath(StrDesc name);
 // The whole content of a text file from offset (count bytes, 0xFFFFFFFF to the end) on DynStrings;
-// the error descriptor 164 when it cannot be opened, 145 when it does not fit.
+// the error descriptor kErrFileNotFound when it cannot be opened, kErrOutOfMemory when it does not fit.
 StrDesc FnReadFile(StrDesc path, std::uint32_t offset, std::uint32_t count);
 
 // fn_sort.cpp
@@ -55,7 +55,7 @@ ErrCode FnIer(FnArgs& a);
 ErrCode FnSqlChild(FnArgs& a);
 // The record layer installed with FnRecordLayerSet, null when none.
 const FnRecordLayer* FnRecordLayerInstalled();
-// FILEFIND, FILEREL, FILELOCATE without a record layer installed (FnRecordLayerSet): 148.
+// FILEFIND, FILEREL, FILELOCATE without a record layer installed (FnRecordLayerSet): kErrFeatureRemoved.
 ErrCode FnRecordAccess(FnArgs& a, const char* name);
 
 }  // namespace rt

@@ -17,7 +17,7 @@ namespace rt {
 namespace {
 
 // Expansions one template may make; a template whose replacements keep producing sections (with
-// kMacroRescan) ends with 129 instead of running forever. Each replacement also spends a unit of the
+// kMacroRescan) ends with kErrLoopFailure instead of running forever. Each replacement also spends a unit of the
 // evaluation's work budget.
 constexpr std::uint32_t kMacroMaxRounds = 10000;
 

@@ -61,7 +61,7 @@ StrDesc Encode(const SortedList& l) {
     return h;
 }
 
-// Reads a handle and checks it against its memory area; 147 for anything that is no live handle.
+// Reads a handle and checks it against its memory area; kErrSintaxError for anything that is no live handle.
 ErrCode Decode(StrDesc h, SortedList* l) {
     if (h.IsError() || h.len != kHandleLength) return kErrSintaxError;
     const unsigned char* p = h.bytes();
@@ -111,7 +111,8 @@ ErrCode Create(std::uint16_t width, std::uint16_t keyLength, std::uint32_t capac
 }
 
 // Inserts text keeping the order: after the elements whose key is equal (so equal keys keep the
-// order of insertion). 0, 5 for a refused duplicate, 163 too wide, 145 when the storage cannot grow.
+// order of insertion). 0, kStatusDuplicate for a refused duplicate, kErrData too wide, kErrOutOfMemory
+// when the storage cannot grow.
 ErrCode Insert(SortedList& l, StrDesc text) {
     if (text.len > l.width) return kErrData;
     std::string element(l.width, ' ');

@@ -216,7 +216,7 @@ ErrCode FnCall(std::uint16_t fn, StrDesc rawArgs) {
     }
     // A cancelled dialog stops the expression quietly; the caller still finds a value of the kind.
     if (code == kErrCancelled) DynRelease(mark);
-    // A body that gave a value always pushed it; a status without one (127 from an empty slot group)
+    // A body that gave a value always pushed it; a status without one (kErrNoData from an empty slot group)
     // gets the kind's empty value, never the last argument's bytes.
     if (DynMark() <= bodyMark) {
         if (spec.kind == 0) FnNumber(0);

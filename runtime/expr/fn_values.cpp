@@ -124,11 +124,11 @@ ErrCode AddValue(StrDesc addend, FixedNumber* sum) {
     return 0;
 }
 
-// Additions one FN#ACUM may make; a loop whose condition never turns false ends with 129. Every
+// Additions one FN#ACUM may make; a loop whose condition never turns false ends with kErrLoopFailure. Every
 // round also spends a unit of the evaluation's work budget, so that nested loops cannot multiply it.
 constexpr std::uint32_t kAccumMaxRounds = 1000000;
 
-// ExpCondition with its failures separated: 1 true, 0 false, or a code of 122 and up.
+// ExpCondition with its failures separated: 1 true, 0 false, or a code of kErrFirstFailure and up.
 ErrCode Condition(StrDesc text) {
     DynScope scope;
     return ExpCondition(text, kPiecesPrepared);

@@ -21,17 +21,18 @@
 //   kMantFirst    0x0F24  Inicio: save, then the first record
 //   kMantDelete   0x0642  Borrar: asks "¿Anular Registro(s)?", deletes, then reads the record after it
 // A changed key 1 of a read record refuses every command but delete ("Modificación de Clave
-// descartada", with how to put the key back or rename) and gives 122; a typed new record without
+// descartada", with how to put the key back or rename) and gives kErrCancelled; a typed new record without
 // key 1 is refused by every command that would save it (kMantKeyRequired), and one whose key exists
-// stays typed and unsaved (kMantKeyRepeated, "Clave Repetida"). Results 1 to 121 are shown as items
-// of catalog message 0023 ("Fin de fichero" ...), results of 128 and up as errors; a declined
-// delete gives 122 and shows nothing.
+// stays typed and unsaved (kMantKeyRepeated, "Clave Repetida"). Results 1 to kErrDetailMessage are shown as items
+// of catalog message 0023 ("Fin de fichero" ...), results of kErrSerious and up as errors; a declined
+// delete gives kErrCancelled and shows nothing.
 // The screen's fields then show the record: after a move the record read; after a command that read
 // again, blanked or cleared the record, what it holds; otherwise they keep their values.
 // Without a current screen the current data file stands alone (runtime/mant/mant_screen.h).
 // The letter buttons call MantFind with the letter and key 1.
 #pragma once
 #include <cstdint>
+#include "runtime/text/err_codes.h"
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -47,7 +48,7 @@ enum MantCode : std::uint16_t {
 };
 
 // Result of an action whose read must look again (never leaves MantExecute).
-constexpr ErrCode kMantReadAgain = 124;
+constexpr ErrCode kMantReadAgain = kErrUndefinedWarning;
 // A new record's key 1 exists already: shown as item 6 of catalog message 0023 ("Clave Repetida");
 // the record keeps what was typed, unsaved.
 constexpr ErrCode kMantKeyRepeated = 6;
@@ -58,8 +59,8 @@ constexpr ErrCode kMantKeyRequired = 10;
 // The command entry: confirmations, the refused key change, MantExecute, its message, the refresh.
 ErrCode MantAction(std::uint16_t code);
 // Finds the first record whose key starts with text (trimmed) in key: equal first, then at or after.
-// 0, 1 "Clave no encontrada" or 2 "Fin de fichero" (both shown). An empty text advances the active
-// key and gives 2 without reading.
+// 0, kStatusOtherKey "Clave no encontrada" or kStatusNoRecord "Fin de fichero" (both shown). An
+// empty text advances the active key and gives kStatusNoRecord without reading.
 ErrCode MantFind(StrDesc text, std::uint16_t key);
 // Carries out code on file without confirmations or messages: the write phase, the commit, SAVED$,
 // the read. Save, new and delete never give 1 or 2. An insert of a key that exists gives
@@ -71,14 +72,14 @@ void MantNextKey(std::uint8_t file);
 // Shows that a changed key 1 of a read record was refused, with how to put it back or rename the
 // record, and refreshes the screen fields of the file's active key.
 void MantShowKeyRefused(std::uint8_t file);
-// Checks a read against the screen's IK$(1): 0 inside it; outside, 1 without a mode, else 124 after
-// turning an end read into a step (so that first and last step until the record lies inside) or 2
-// when the range has been left in the order of key 1.
+// Checks a read against the screen's IK$(1): 0 inside it; outside, kStatusOtherKey without a mode,
+// else kMantReadAgain after turning an end read into a step (so that first and last step until the
+// record lies inside) or kStatusNoRecord when the range has been left in the order of key 1.
 ErrCode MantKeyRange(std::uint8_t file, ErrCode r, std::uint16_t* mode);
 
 struct FnArgs;
 // FILELOCATE(command [; file]): the action of a navigation command ("NXT", "TOP", ...) carried out on
-// the file; the status as a number. An unknown command fails with 147.
+// the file; the status as a number. An unknown command fails with kErrSintaxError.
 ErrCode FnFileLocate(FnArgs& a);
 
 }  // namespace rt

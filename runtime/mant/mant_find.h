@@ -13,13 +13,13 @@ namespace rt {
 
 // The next record in the order of key 1 after the current one (from the start when none is read)
 // that holds text in any text field, case- and accent-insensitively, wrapping to the start once.
-// 0; 1 "Clave no encontrada" (shown) when no record holds it, the record staying as it was; 122 for
-// an empty text, a refused key change or a failed save (kMantKeyRequired or kMantKeyRepeated when
-// the save refused a new record's key); or a failure (shown).
+// 0; kStatusOtherKey "Clave no encontrada" (shown) when no record holds it, the record staying as it
+// was; kErrCancelled for an empty text, a refused key change or a failed save (kMantKeyRequired or
+// kMantKeyRepeated when the save refused a new record's key); or a failure (shown).
 ErrCode MantFindText(StrDesc text);
 
 // The record whose key 1 equals key (a value as KeyValue gives it). 0; 1 "Clave no encontrada"
-// (shown) when it no longer exists; 122 for a refused key change or a failed save (the new record's
+// (shown) when it no longer exists; kErrCancelled for a refused key change or a failed save (the new record's
 // key codes as MantFindText gives them); or a failure.
 ErrCode MantGoToKey(StrDesc key);
 

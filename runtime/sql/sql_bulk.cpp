@@ -89,7 +89,7 @@ ErrCode CopyFailure(PGconn* conn, const PGresult* res, StrDesc shown) {
     return kErrSqlError;
 }
 
-// Copies the chosen rows into the temporary table on the open transaction: 0 or 162.
+// Copies the chosen rows into the temporary table on the open transaction: 0 or kErrSqlError.
 ErrCode CopyRows(std::uint8_t file, const SqlBulkRows& block, const std::vector<std::size_t>& chosen) {
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     std::string statement = std::string("COPY ") + kBulkTable + " (" + RowColumns(file) + ") FROM STDIN;";

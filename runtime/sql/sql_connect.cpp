@@ -42,8 +42,8 @@ constexpr std::uint8_t kFlagsLoadFiles = 3;  // start flags that let the first c
 
 // Replaces the user parameter file with text. The old file goes and a new one is created readable
 // by its owner only, through the platform's own path conversion, before the credentials are written
-// into it, so that they are never readable by others. 0, or 131 when not every byte was written (an
-// empty text writes nothing and gives 131).
+// into it, so that they are never readable by others. 0, or kErrFileIo when not every byte was written (an
+// empty text writes nothing and gives kErrFileIo).
 ErrCode RememberAnswer(StrDesc file, StrDesc text) {
     if (file.len == 0) return 0;
     std::string path = StrToStd(file);

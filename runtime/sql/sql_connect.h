@@ -22,22 +22,22 @@ enum SqlHookPhase : std::uint8_t {
 // anything else 0.
 ErrCode SqlStartHook(std::uint8_t code);
 
-// Connects from source (SqlConnectFrom) and, while that is refused (162), asks the credentials
-// dialog (a field-entry dialog captioned title; 122 at once where the desktop cannot show one) and
+// Connects from source (SqlConnectFrom) and, while that is refused (kErrSqlError), asks the credentials
+// dialog (a field-entry dialog captioned title; kErrCancelled at once where the desktop cannot show one) and
 // tries its answer. Gives 0 (the text that led to the connection is kept in slot (0, 11),
 // or (0, 12) when 11 holds one), the dialog's status, or the failure that ended the attempts.
 // A dialog ended by a key outside the accept class gives 0 without a connection.
 ErrCode SqlLogin(StrDesc source, std::uint8_t flags, StrDesc title);
 // One attempt: a text of four comma items or more is a dialog answer (item 5 non-zero remembers it:
-// 131 when that fails), else the options when sqlhost is set, else the parameter file named by
-// source (sqlparams.dat when empty; 162 with an empty detail when it is missing, so that the dialog
+// kErrFileIo when that fails), else the options when sqlhost is set, else the parameter file named by
+// source (sqlparams.dat when empty; kErrSqlError with an empty detail when it is missing, so that the dialog
 // asks; a file that is there but cannot be read, is empty, is not text or is longer than a parameter
-// text may be gives 131 or 163 with a message naming it, since no answer would mend it), whose settings
+// text may be gives kErrFileIo or kErrData with a message naming it, since no answer would mend it), whose settings
 // beyond the four (SqlSettingsReadExtras) go to libpq too: a name it should not hold gives kErrData.
 ErrCode SqlConnectFrom(StrDesc source, std::uint8_t flags);
 // Opens a connection in the current slot, or in the first free one when the current slot holds one
-// (145 when all eight do). An empty user is "guest"; without a database name no table is
-// registered. 162 (noted, area SQLCONNECT, server message in the detail) when refused. The trace line
+// (kErrOutOfMemory when all eight do). An empty user is "guest"; without a database name no table is
+// registered. kErrSqlError (noted, area SQLCONNECT, server message in the detail) when refused. The trace line
 // is the connection string with the password shown as '***', a blank and the result.
 ErrCode SqlConnect(StrDesc host, StrDesc database, StrDesc user, StrDesc password, std::uint8_t flags);
 // SqlConnect with every setting (SqlSettingsConnString); a non-zero failed is the result without an

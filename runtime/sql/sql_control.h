@@ -1,7 +1,8 @@
 // The eight SqlControl slots, each a connection and a held query result, and the execution of single
 // statements on them. _SQLSTK names the current slot; a connection's home slot is the lowest slot that
 // holds it, and further slots on the same connection hold results that must outlive the next statement.
-// Every statement is traced at level 4 when it succeeds (result below 3) and at level 6 otherwise.
+// Every statement is traced at level 4 when it succeeds (result 0, kStatusOtherKey or kStatusNoRecord)
+// and at level 6 otherwise.
 #pragma once
 #include <string>
 #include <cstdint>
@@ -30,11 +31,11 @@ std::uint16_t SqlSlot(std::uint16_t n);
 
 // Sends statement on the current slot's connection. 0 for a command or a query with rows (held in
 // slot, or with slot kSqlCurrent in the home slot for fewer than 2 rows and in a fresh result slot
-// for more, which then becomes current); 2 for a query without rows; 168 when rows came and no slot
-// is free; 183 for a unique violation or a duplicate object; 162 for any other failure, noted as
-// first error (area SQLEXEC) with the server's message and the statement in the detail. An error
-// descriptor is not sent: its code is the result. rows, when given, receives the affected or
-// returned row count (0 after a failure).
+// for more, which then becomes current); kStatusNoRecord for a query without rows; kErrDataOutBound
+// when rows came and no slot is free; kErrDataExists for a unique violation or a duplicate object;
+// kErrSqlError for any other failure, noted as first error (area SQLEXEC) with the server's message
+// and the statement in the detail. An error descriptor is not sent: its code is the result. rows,
+// when given, receives the affected or returned row count (0 after a failure).
 ErrCode SqlExec(StrDesc statement, std::uint16_t slot = kSqlCurrent, std::uint16_t* rows = nullptr);
 
 // Sends statement on the current slot's connection without waiting for its result. The next SqlExec of
@@ -44,14 +45,14 @@ ErrCode SqlExec(StrDesc statement, std::uint16_t slot = kSqlCurrent, std::uint16
 void SqlSendAhead(StrDesc statement);
 
 // Sends a statement of any length (several ';'-separated ones run as one transaction unless they
-// open their own) on the current slot's connection and keeps no result: 0, 183 for a unique violation
-// or a duplicate object, 162 for any other failure, noted as SqlExec notes it. *rows receives the
+// open their own) on the current slot's connection and keeps no result: 0, kErrDataExists for a unique violation
+// or a duplicate object, kErrSqlError for any other failure, noted as SqlExec notes it. *rows receives the
 // row count the last statement reports.
 ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows);
 
 // Sends statement as it is on the current slot's connection and drops its result: no trace, no slot,
 // no status mapping. What benchmarks compare the runtime's own statements with. 0 when the server
-// ran it, else 162.
+// ran it, else kErrSqlError.
 ErrCode SqlSendRaw(StrDesc statement);
 
 // Value of a column of a row of the slot's held result (the slot becomes current unless it is

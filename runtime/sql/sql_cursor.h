@@ -15,7 +15,7 @@ constexpr std::uint16_t kNoCursor = 0xFFFF;
 enum class CursorWriteKind : std::uint8_t { kUpdate, kDelete };
 
 // The whole procedure: open a cursor over the rows of value in key, fetch the first, locate the row
-// equal to the reference record, write it, close. 0xFFFF without a free cursor, 2 when no row equals
+// equal to the reference record, write it, close. 0xFFFF without a free cursor, kStatusNoRecord when no row equals
 // the reference record (nothing written), else the code of the first failing step.
 ErrCode CursorWrite(std::uint8_t file, std::uint16_t key, StrDesc value, CursorWriteKind kind);
 

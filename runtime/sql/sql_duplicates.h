@@ -68,12 +68,12 @@ ErrCode SqlDuplicateRead(std::uint8_t file, StrDesc key, std::vector<std::string
 
 // Merges two records in one transaction: the kept one (whose key stays) takes merged, the other is
 // deleted (and so goes to the trash where the table has one). Each is changed only while it still holds
-// what was read (kept, dropped): otherwise nothing changes and the answer is 7 ("Datos Cambiados").
+// what was read (kept, dropped): otherwise nothing changes and the answer is kStatusDataChanged.
 ErrCode SqlDuplicateMerge(std::uint8_t file, const std::vector<std::string>& kept,
                           const std::vector<std::string>& dropped, const std::vector<std::string>& merged);
 
 // Undoes a merge in one transaction: the kept record gets back what it held (while it still holds
-// merged), the other comes back as it was and leaves the trash. 7 when the kept one changed since.
+// merged), the other comes back as it was and leaves the trash. kStatusDataChanged when the kept one changed since.
 ErrCode SqlDuplicateUnmerge(std::uint8_t file, const std::vector<std::string>& kept,
                             const std::vector<std::string>& dropped, const std::vector<std::string>& merged);
 

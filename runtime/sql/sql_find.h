@@ -44,7 +44,7 @@ StrDesc SqlFindCondition(std::uint8_t file, StrDesc text);
 // (none: from the start) that contains text, else the first one from the start. Each of the two is
 // looked for among the next records in key order first, then through the index. On DynStrings.
 StrDesc SqlFindNextSelect(std::uint8_t file, StrDesc text, StrDesc after);
-// Runs it: 0 with the row held in the home slot, 2 when no record contains text, or the failure.
+// Runs it: 0 with the row held in the home slot, kStatusNoRecord when no record contains text, or the failure.
 ErrCode SqlFindNext(std::uint8_t file, StrDesc text, StrDesc after);
 
 // The statement of a list page of at most count records that contain text (every record for an

@@ -9,8 +9,8 @@
 namespace rt {
 
 // Fetches every row whose active key equals value. The multi-read row becomes the first row, or the
-// last one for a read toward the start (flags bit 0x04) or of the last record (0x20 alone). 141
-// (detail "sqlMultiRead: key=<value>") when fewer than two rows came, a failure of 122 and up as it is.
+// last one for a read toward the start (flags bit 0x04) or of the last record (0x20 alone). kErrInternal
+// (detail "sqlMultiRead: key=<value>") when fewer than two rows came, a failure of kErrFirstFailure and up as it is.
 ErrCode MultiReadStart(std::uint8_t file, StrDesc value, std::uint8_t flags);
 // One step in read mode: starts a multi-read when none is active and the current record's key value
 // is shared (its code), else moves one row (back with bit 0x04). Running out of rows, or a mode

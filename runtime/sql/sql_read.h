@@ -34,13 +34,14 @@ enum RowLoad : std::uint8_t {
 // first, last, by key value), bounded by high and the SQL condition extra. The error descriptor 0xFFFF
 // when the file has no active key or the mode positions nowhere. On DynStrings.
 StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra);
-// Runs it: 0 with the row held in the home slot, 2 when none (1 for a previous read), 0xFFFF when
-// nothing could be built, or the statement's failure. A previous read on a nullable key sends the
-// plain comparison first and reads the NULL group only when that finds nothing (the NULL group comes
-// last going back), so that the server follows the index from one end instead of walking it.
+// Runs it: 0 with the row held in the home slot, kStatusNoRecord when none (kStatusOtherKey for a
+// previous read), 0xFFFF when nothing could be built, or the statement's failure. A previous read on
+// a nullable key sends the plain comparison first and reads the NULL group only when that finds
+// nothing (the NULL group comes last going back), so that the server follows the index from one end
+// instead of walking it.
 ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra);
-// The first row equal to value in key (at or after it with flags 0x02); 2 without a statement when
-// neither that flag nor a condition is given.
+// The first row equal to value in key (at or after it with flags 0x02); kStatusNoRecord without a
+// statement when neither that flag nor a condition is given.
 ErrCode SqlFindSelect(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8_t flags);
 // The count statement of a key range (no range with key 0). On DynStrings.
 StrDesc SqlCountSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra);
@@ -56,7 +57,7 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value);
 // their '-'. A NULL column leaves a blank field. The first failing field ends the load.
 ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row, std::uint16_t slot);
 // Reads up to limit rows of a key range into a fresh result slot pushed on the file's result-slot
-// stack (168 when three are stacked, 163 for a key without fields). The key becomes active.
+// stack (kErrDataOutBound when three are stacked, kErrData for a key without fields). The key becomes active.
 ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
                        std::uint8_t mode, StrDesc extra);
 // Sends the statement SqlBlockSelect would send with these arguments ahead of its turn (SqlSendAhead),

@@ -12,11 +12,11 @@ constexpr std::uint8_t kSchemaColumns = 2;
 // At most this many tables are registered; the rest are ignored.
 constexpr std::uint16_t kSchemaMaxTables = 29;
 
-// Registers every table of schema public (175 when the table list cannot be read). With
+// Registers every table of schema public (kErrPermissionDenied when the table list cannot be read). With
 // kSchemaColumns, each file gets its fields and keys and the integer variable named after the table
 // holds its file number. The first failing table ends the load; what it registered stays.
 ErrCode SchemaLoad(std::uint8_t flags);
-// Adds the columns of table to the last registered file (2 when it has none). Inside SchemaLoad they
+// Adds the columns of table to the last registered file (kStatusNoRecord when it has none). Inside SchemaLoad they
 // come from the one statement that read every table's columns.
 ErrCode ColumnsLoad(StrDesc table);
 // Adds the keys of table's indexes to the last registered file, the primary key first; a table

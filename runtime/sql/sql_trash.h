@@ -42,12 +42,12 @@ ErrCode SqlTrashList(std::uint8_t file, std::int64_t before, std::uint16_t count
 // The number of entries in the trash; 0 after a failure.
 std::uint32_t SqlTrashCount();
 
-// The number of the newest entry whose key 1 (its first field) is key; 2 when none.
+// The number of the newest entry whose key 1 (its first field) is key; kStatusNoRecord when none.
 ErrCode SqlTrashFindKey(std::uint8_t file, StrDesc key, std::int64_t* id);
 
 // Puts entry id back into file's table and removes it from the trash, in one statement (both or
 // neither). newKey, when not an error descriptor, replaces the first field of key 1. 0 when restored;
-// 2 when the entry is gone (restored or purged meanwhile); kTrashKeyInUse when a contact holds the
+// kStatusNoRecord when the entry is gone (restored or purged meanwhile); kTrashKeyInUse when a contact holds the
 // key; kTrashKeyBlank for a blank new key; or the statement's failure (the entry stays).
 ErrCode SqlTrashRestore(std::uint8_t file, std::int64_t id, StrDesc newKey);
 

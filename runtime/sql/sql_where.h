@@ -8,7 +8,7 @@
 namespace rt {
 
 // The SQL condition of an expression (unchanged when _AUXSTAT bit 256 says it is SQL already). A
-// scanner failure, or an operand of an unexpected kind (147), gives its error descriptor with the
+// scanner failure, or an operand of an unexpected kind (kErrSintaxError), gives its error descriptor with the
 // expression as the detail. On DynStrings.
 StrDesc SqlWhere(StrDesc expression);
 // The ';'-separated items of list, each translated with SqlWhere, joined with ',' (SET lists:

@@ -2,7 +2,7 @@
 // equals key 1 of the reference record (the record as read), so that a record whose key was edited
 // still finds its row; a key-1 value several rows share goes through a cursor instead. A save never
 // silently loses: an update whose row is gone, or one of whose changed fields another user changed
-// since the record was read, answers 7 and writes nothing.
+// since the record was read, answers kStatusDataChanged and writes nothing.
 #pragma once
 #include <cstdint>
 #include "runtime/text/str_desc.h"
@@ -13,16 +13,17 @@ namespace rt {
 constexpr std::uint8_t kWriteReread = 0x02;
 
 // Inserts the current record (fields 1 to the last one not named NUL, NULL, OTHER or AVOID):
-// 0, 183 for an existing key, 162 otherwise.
+// 0, kErrDataExists for an existing key, kErrSqlError otherwise.
 ErrCode FileInsert(std::uint8_t file);
-// Updates the changed fields of the record's row: 0 (also when nothing changed), 7 when the row is
-// gone or a changed field no longer holds its reference value, 0xFFFF when the server refused it
+// Updates the changed fields of the record's row: 0 (also when nothing changed), kStatusDataChanged
+// when the row is gone or a changed field no longer holds its reference value, 0xFFFF when the server refused it
 // (its code in the first-error note and the detail).
 ErrCode FileUpdate(std::uint8_t file, std::uint8_t flags);
 // Gives the record's row (key 1 of the reference record) the current record's key 1 in one UPDATE
-// of the key's columns, which holds only while the row still has the key it was read with: 0; 183
-// when another row holds the new key (or the server refuses it as a duplicate); 7 when the row is
-// gone or its key was changed meanwhile; 162 for any other failure. The other fields are not written.
+// of the key's columns, which holds only while the row still has the key it was read with: 0;
+// kErrDataExists when another row holds the new key (or the server refuses it as a duplicate);
+// kStatusDataChanged when the row is gone or its key was changed meanwhile; kErrSqlError for any
+// other failure. The other fields are not written.
 ErrCode FileRenameKey(std::uint8_t file);
 // Deletes the record's row: the statement's code (a row already gone is 0). With kWriteReread the
 // record at or after the deleted key is read.

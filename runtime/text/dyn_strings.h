@@ -14,7 +14,7 @@ constexpr std::uint16_t kNoMark = 0xFFFF;
 std::uint16_t DynMark();
 // Makes entry mark the top again; 0xFFFF changes nothing. Gives the new top.
 std::uint16_t DynRelease(std::uint16_t mark);
-// n bytes at the current pointer; the error descriptor 145 when the arena is full.
+// n bytes at the current pointer; the error descriptor kErrOutOfMemory when the arena is full.
 StrDesc DynAlloc(std::uint16_t n);
 // Copies d onto the arena (read the copy with DynTop).
 ErrCode DynPush(StrDesc d);

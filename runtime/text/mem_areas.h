@@ -19,11 +19,13 @@ struct MemArea {
 std::uint16_t AreaAlloc(std::uint16_t owner, std::uint32_t size, unsigned char fill);
 // AreaAlloc with fill 0, giving the block (null on failure).
 void* AreaAllocPtr(std::uint16_t owner, std::uint32_t size);
-// The entry of an area number; 163 (in err) for a number not below the table size.
+// The entry of an area number; kErrData (in err) for a number not below the table size.
 ErrCode AreaGet(std::uint16_t number, MemArea* out);
-// 154 unknown block, 180 damaged guard (area kept), 141 other owner (area kept).
+// kErrMemoryAllocErr unknown block, kErrMemoryOverflow damaged guard (area kept), kErrInternal other
+// owner (area kept).
 ErrCode AreaFree(std::uint16_t owner, const void* block);
-// 168 when the block is unknown or too small for offset + length, 141 when another owner holds it.
+// kErrDataOutBound when the block is unknown or too small for offset + length, kErrInternal when
+// another owner holds it.
 ErrCode AreaWrite(std::uint16_t owner, void* block, std::uint32_t offset, StrDesc d);
 // New zero-filled area holding the old contents; the old area is released. Null on failure.
 void* AreaGrow(std::uint16_t owner, void* oldBlock, std::uint32_t oldSize, std::uint32_t newSize);
@@ -53,7 +55,7 @@ struct TextBuffer {
 };
 TextBuffer TextBufferNew(std::uint16_t owner, std::uint16_t capacity);
 
-// Sets up the table and DynStrings; 124 when already set up.
+// Sets up the table and DynStrings; kErrUndefinedWarning when already set up.
 ErrCode MemInit();
 // The areas a shutdown found still live besides the slot table and DynStrings.
 struct MemLeaks {

@@ -19,7 +19,7 @@ unsigned char UnitToCp1252(char16_t unit);
 // (the most one allocation holds in code units) is cut there.
 const char16_t* ToPlatform(StrDesc text);
 // Runtime text on DynStrings from count code units; a surrogate pair becomes one '?'. More than
-// 65,535 resulting bytes give the error descriptor 146.
+// 65,535 resulting bytes give the error descriptor kErrStringTooLong.
 StrDesc FromPlatform(const char16_t* units, std::size_t count);
 // The same for a NUL-terminated platform text.
 StrDesc FromPlatform(const char16_t* text);

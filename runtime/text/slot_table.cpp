@@ -32,7 +32,7 @@ std::uint32_t g_bytesInUse = 0;
 
 bool IsQueue(std::uint16_t group) { return group == kWorkQueueGroup || group == kSecondQueueGroup; }
 
-// Global slot index of (group, item); none when out of range, noting 159 when asked to.
+// Global slot index of (group, item); none when out of range, noting kErrStrOutBound when asked to.
 std::uint16_t GlobalIndex(std::uint16_t group, std::uint16_t item, bool note) {
     if (g_area != nullptr && group < kSlotGroups) {
         std::uint32_t k = item;

@@ -12,11 +12,11 @@ constexpr std::uint16_t kSlotCapacity = 2048;
 constexpr std::uint32_t kSlotAreaSize = 65535;
 constexpr std::uint32_t kSlotByteCapacity = kSlotAreaSize - 2 * (kSlotGroups + kSlotCapacity);  // 61,361
 
-// Calls MemInit, then sets the table up (145 when its area cannot be had).
+// Calls MemInit, then sets the table up (kErrOutOfMemory when its area cannot be had).
 ErrCode SlotInit();
 // The slot's bytes in place (empty for an item the group lacks); valid until the next slot change.
 StrDesc SlotGet(std::uint16_t group, std::uint16_t item);
-// Stores a copy of text; grows the group with empty items as needed. 159 when out of range or full.
+// Stores a copy of text; grows the group with empty items as needed. kErrStrOutBound when out of range or full.
 ErrCode SlotSet(std::uint16_t group, std::uint16_t item, StrDesc text);
 ErrCode SlotDelete(std::uint16_t group, std::uint16_t item);
 ErrCode SlotClear(std::uint16_t group);

@@ -24,7 +24,7 @@ inline StrDesc StrMake(const char* ptr, std::uint16_t len) { return StrDesc{ptr,
 inline StrDesc StrError(ErrCode code) { return StrDesc{nullptr, code}; }
 inline StrDesc StrEmpty() { return StrDesc{"", 0}; }
 
-// A descriptor of a NUL-terminated text; a null text gives the error descriptor 163.
+// A descriptor of a NUL-terminated text; a null text gives the error descriptor kErrData.
 StrDesc StrFromC(const char* text);
 
 // 0 for a usable descriptor, else the error code it carries (0xFFFF for (null, 0)).
@@ -33,7 +33,7 @@ ErrCode StrCheck(StrDesc d);
 // a when a is not empty, else b; an error descriptor counts as non-empty and is passed on.
 inline StrDesc StrOr(StrDesc a, StrDesc b) { return a.len != 0 ? a : b; }
 
-// Unsigned byte comparison: 1, 0 or 0xFFFF (-1); 159 when either pointer is null.
+// Unsigned byte comparison: 1, 0 or 0xFFFF (-1); kErrStrOutBound when either pointer is null.
 std::uint16_t StrCompare(StrDesc a, StrDesc b);
 inline bool StrEq(StrDesc a, StrDesc b) { return StrCompare(a, b) == 0; }
 

@@ -59,7 +59,7 @@ StrDesc ListMinus(StrDesc a, unsigned char sepA, StrDesc b, unsigned char sepB);
 // Number of the first item low-high of a comma list with low <= value <= high, else 0.
 // An item without an inner '-' is a single value.
 std::uint16_t RangeIndex(StrDesc list, std::int64_t value);
-// name=value; 163 when either is empty.
+// name=value; kErrData when either is empty.
 StrDesc JoinEq(StrDesc name, StrDesc value);
 
 }  // namespace rt

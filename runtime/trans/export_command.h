@@ -8,7 +8,7 @@
 
 namespace rt {
 
-// The transfer command of the delimited export: 122 when a question was cancelled, else the run's outcome.
+// The transfer command of the delimited export: kErrCancelled when a question was cancelled, else the run's outcome.
 ErrCode ExportCommand();
 
 // Writes every field of every record of file, in the order of its first key, to path (created or

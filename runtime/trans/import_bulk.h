@@ -15,9 +15,9 @@ namespace rt {
 // transaction, its key 1 the key field alone, and a source that is a file (read once per pass).
 bool ImportBulkFits(const TransferPlan& plan, StrDesc source);
 
-// Runs one pass over source (update: the existing keys; else the new ones): 0, 122 (or the
-// callback's code) when the progress callback stopped it, 147 for a line beyond the file's fields,
-// 131 when the source cannot be read, or the failure that stopped it (a block sent on a connection
+// Runs one pass over source (update: the existing keys; else the new ones): 0, kErrCancelled (or the
+// callback's code) when the progress callback stopped it, kErrSintaxError for a line beyond the file's fields,
+// kErrFileIo when the source cannot be read, or the failure that stopped it (a block sent on a connection
 // the server closed stops the pass: nothing more can land). On a stop the records read before it are
 // sent (the one the callback stopped at is not). *count receives the records written, also when the
 // run stopped; *tally what the pass noticed of its lines (with tally->lines the lines that cannot be

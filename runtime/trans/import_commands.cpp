@@ -84,7 +84,7 @@ ErrCode Refuse(const char* code, std::string name) {
 
 // Every item of a map must name one of the file's fields, whoever wrote the map (the --map option,
 // the dialog, or config.txt, which anyone may edit), and a column of the header: the first that does
-// not refuses the import with 163 and a message naming it, before anything is remembered or written.
+// not refuses the import with kErrData and a message naming it, before anything is remembered or written.
 // An item without '=' names no field at all and is refused the same way. *ordered receives the map in
 // the header's column order, the order the plan reads it in (an item out of that order would be
 // passed over, and every item after it with it).
@@ -241,7 +241,7 @@ ErrCode ImportExternal() {
         // A header that names only the file's fields (the spreadsheet export's) is its own map.
         StrDesc names = FieldNameList(file, false);
         if (!found) map = ImportMapOfFieldNames(source.header, names);
-        // Escape at a question leaves the import (122); No to seeing the stored map imports with it.
+        // Escape at a question leaves the import (kErrCancelled); No to seeing the stored map imports with it.
         MsgReply see = found ? MsgAskOrCancel(kStoredMapQuestion) : MsgReply::kNo;
         if (see == MsgReply::kCancel) {
             map.clear();

@@ -31,9 +31,9 @@ struct ImportNotes {
 
 // Both passes of plan on source, in blocks where the plan and the source allow it, else record by
 // record through the transfer engine on the same plan. Gives the failing pass's code (a lost
-// connection: 162 with the server's message and the records written before it as the detail); 127
+// connection: kErrSqlError with the server's message and the records written before it as the detail); kErrNoData
 // "No hay datos" when no record was added or updated, with the reasons known and the notes after it
-// as the detail; or 121 with the count message (the total of both passes and the file's name) and the
+// as the detail; or kErrDetailMessage with the count message (the total of both passes and the file's name) and the
 // notes as the detail. The count is given only once the server holds it on its disk. With notes the
 // closing message tells them too (the run adds its lines' counts).
 ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks,

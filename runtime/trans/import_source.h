@@ -21,7 +21,7 @@ struct ImportSource {
 
 // Opens path and reads its header. A file in UTF-8 (with or without its mark) or UTF-16 (with or
 // without its mark) is read through a converted copy; with csvSeparators, files whose extension is
-// CSV may be ';'-separated. 131 when the file cannot be opened or converted.
+// CSV may be ';'-separated. kErrFileIo when the file cannot be opened or converted.
 ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators = true);
 void ImportSourceClose(ImportSource* source);
 
@@ -39,7 +39,7 @@ bool ImportFileEncoding(StrDesc path, TextEncoding* encoding);
 // chunk ends anywhere; gives the previous size.
 std::size_t ImportChunkSet(std::size_t bytes);
 // Writes bytes into a fresh file of this run's own (0600, unique name) in the temporary folder;
-// *workPath is its runtime path. 131 when that fails (nothing is left behind).
+// *workPath is its runtime path. kErrFileIo when that fails (nothing is left behind).
 ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath);
 
 }  // namespace rt

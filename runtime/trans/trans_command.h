@@ -7,13 +7,13 @@ namespace rt {
 
 // command: a comma list of the mode (an integer expression; 0 opens the definitions menu), the data
 // file or definitions file, the limit fields' answer (an expression), two unused items and the
-// update expression. Each question the user cancels ends the command with 122.
+// update expression. Each question the user cancels ends the command with kErrCancelled.
 ErrCode TransCommand(StrDesc command);
 // The command for mode with every other item asked of the user.
 ErrCode TransCommandFor(TransMode mode);
 
 // Offers the definitions of file (empty: the default definitions file) and runs the one chosen, until
-// the user chooses none (163) or a definition cannot be loaded.
+// the user chooses none (kErrData) or a definition cannot be loaded.
 ErrCode TransMenu(StrDesc file);
 
 }  // namespace rt

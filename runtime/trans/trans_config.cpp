@@ -60,7 +60,7 @@ ErrCode TransDefinitionSave(StrDesc file, StrDesc name, TransMode mode) {
     for (std::uint16_t i = 1; i <= kTransParmCount && !block.IsError(); ++i) {
         StrDesc value = StrCopy(TransParm(i));
         if (value.len == 0) continue;
-        // A value holding '"' is kept in apostrophes (163 when it holds both quotes).
+        // A value holding '"' is kept in apostrophes (kErrData when it holds both quotes).
         StrDesc line = StrAssemble({TransParmName(i), S("="), QuoteAuto(value, '"')});
         block = line.IsError() ? line : StrJoin(block, S(":"), line);
     }

@@ -19,12 +19,12 @@ StrDesc TransDefinitionsFile(StrDesc given);
 StrDesc TransDefinitionNames(StrDesc file);
 
 // Saves mode and the non-empty parameters 1 to 23 as definition n (the number of names plus one)
-// named name: 165 when the name is in use or holds ',', else the rewrite's outcome. The definition's
+// named name: kErrFileExists when the name is in use or holds ',', else the rewrite's outcome. The definition's
 // block is written before block 0 names it, so a failure never lists a definition that is not there.
 ErrCode TransDefinitionSave(StrDesc file, StrDesc name, TransMode mode);
 
 // Asks whether to save the configuration and under which name (asked again for a name in use); 0
-// when the user does not want it saved or leaves the name blank, 122 when either question was left
+// when the user does not want it saved or leaves the name blank, kErrCancelled when either question was left
 // with Escape.
 ErrCode TransSaveConfig(TransMode mode);
 

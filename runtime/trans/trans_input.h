@@ -18,9 +18,9 @@ public:
     // '"') continues the value with the next line, kept as it stands, and the limit is the whole
     // record's. A delimiter that is itself '"' leaves nothing quoted.
     void QuotedValues(unsigned char delimiter);
-    // The next line as a view valid until the next call: 0, or 2 at the end of the input.
+    // The next line as a view valid until the next call: 0, or kStatusNoRecord at the end of the input.
     ErrCode NextLine(StrDesc* line);
-    // The next count bytes (fewer at the end): 0, or 2 when nothing is left.
+    // The next count bytes (fewer at the end): 0, or kStatusNoRecord when nothing is left.
     ErrCode NextBlock(std::uint16_t count, StrDesc* record);
     // Number of the line given last (1-based), counting skipped lines.
     std::uint32_t lineNumber() const { return line_; }

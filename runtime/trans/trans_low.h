@@ -20,7 +20,7 @@ struct TransRunState {
     bool lost = false;          // the run stopped because the server's connection was gone
 };
 
-// Runs the loop: 0, 127 when nothing was written and nothing failed, 122 when the progress callback
+// Runs the loop: 0, kErrNoData when nothing was written and nothing failed, kErrCancelled when the progress callback
 // stopped it, or the failure. A statement that fails because the connection is gone stops the run,
 // also in BATCHMODE (run.lost). The count is left in _COUNT/_HCOUNT and run.count.
 ErrCode FileTransLow(TransRunState& run);

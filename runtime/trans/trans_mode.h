@@ -17,7 +17,7 @@ enum TransModeBits : TransMode {
     kTransDelimited = 32,          // fields separated by a delimiter (else fixed width)
     kTransAppend = 64,             // the external output is appended to
     kTransIndexChk = 128,          // count only
-    kTransBatch = 256,             // no questions; record-level failures other than 147 go on
+    kTransBatch = 256,             // no questions; record-level failures other than kErrSintaxError go on
     kTransOverwrite = 512,         // an import only rewrites records whose unique key exists
     kTransRelationalReset = 1024,  // the data file's table is emptied when the run opens
     kTransExternIndexed = 2048,    // an indexed external file (no longer supported)

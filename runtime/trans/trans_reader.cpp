@@ -38,7 +38,7 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
-// An integer expression: 0 with *n set, 128 for a text, or the evaluation's failure.
+// An integer expression: 0 with *n set, kErrIncompatibleTypes for a text, or the evaluation's failure.
 ErrCode EvalInteger(const std::string& text, std::int32_t* n) {
     DynScope scope;
     ErrCode r = ExpEval(StrViewStd(text));

@@ -33,7 +33,7 @@ struct TransReadLayout {
     std::uint16_t recordLength = 0;    // bytes of one fixed-width record (without STREAM)
 };
 
-// Parses STRUCT$ for the file: 147 (detail: the item) for a target that is neither an expression nor
+// Parses STRUCT$ for the file: kErrSintaxError (detail: the item) for a target that is neither an expression nor
 // a field. buffSize is BUFFSIZE (0: not given).
 ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structList, unsigned char delimiter,
                              std::uint16_t buffSize, TransReadLayout* layout);
@@ -42,12 +42,12 @@ ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structLi
 void TransReadLayoutOfFields(std::uint8_t file, TransMode mode, const std::vector<TransferField>& fields,
                              unsigned char delimiter, std::uint16_t buffSize, TransReadLayout* layout);
 
-// Blanks the file's current record for an incoming one: 0; 127 when record is empty or starts with
+// Blanks the file's current record for an incoming one: 0; kErrNoData when record is empty or starts with
 // ESC (nothing to read); or the failure of writing the record.
 ErrCode TransRecordStart(std::uint8_t file, StrDesc record);
 
-// Reads record (a line, or a block of recordLength bytes) into the current record: 0; 127 for an
-// empty record or one starting with ESC (the current record is then left blank); 147 for a value
+// Reads record (a line, or a block of recordLength bytes) into the current record: 0; kErrNoData for an
+// empty record or one starting with ESC (the current record is then left blank); kErrSintaxError for a value
 // whose field is missing; or the failure of a width or target expression.
 ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record);
 

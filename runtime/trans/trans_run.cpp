@@ -136,7 +136,7 @@ ErrCode PrepareFromBlock(StrDesc target, TransMode mode, const TransGiven& given
 }
 
 // The range and the condition: the limits dialog outside BATCHMODE when ACBOUND$ is given, else
-// LIMITS$ (each item evaluated); 122 when the dialog was cancelled.
+// LIMITS$ (each item evaluated); kErrCancelled when the dialog was cancelled.
 ErrCode Limits(TransRunState* run) {
     TransferPlan& plan = run->plan;
     DynScope scope;
@@ -255,7 +255,7 @@ ErrCode InteractiveProgress(void* context, StrDesc keyText, std::uint32_t step) 
     return p->total != 0 ? ProgressStep(p->total, s, keyText) : ProgressText(0, s, keyText);
 }
 
-// The external file asked for: 0 with *target set, or 122. The dialog offers text files first and
+// The external file asked for: 0 with *target set, or kErrCancelled. The dialog offers text files first and
 // adds ".txt" to a name saved without an extension; the form shows the path as people write it.
 ErrCode AskTarget(TransMode* mode, std::string* target) {
     DynScope scope;
@@ -379,7 +379,7 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
     }
     if (e != kErrCancelled && !(mode & kTransBatch)) {
         if (e == 0) e = TransCountMessage(SysCount32(), run.plan.file);
-        // "No hay datos" is told to the user in place of the count, although codes up to 127 are
+        // "No hay datos" is told to the user in place of the count, although codes up to kErrNoData are
         // otherwise never shown.
         if (e == kErrNoData) {
             DynScope scope;

@@ -14,10 +14,10 @@
 namespace rt {
 
 // Called for each record read with its key text and the amount of work it stands for (the bytes an
-// external record took, 1 otherwise): 0 goes on, any other code (122 when the user cancelled) stops.
+// external record took, 1 otherwise): 0 goes on, any other code (kErrCancelled when the user cancelled) stops.
 using TransProgressFn = ErrCode (*)(void* context, StrDesc keyText, std::uint32_t step);
 // Replaces the reading of an external import record: fills the file's current record and gives a
-// status as the reader would (0, 127 to skip, 2 at the end, or a failure).
+// status as the reader would (0, kErrNoData to skip, kStatusNoRecord at the end, or a failure).
 using TransReaderFn = ErrCode (*)(void* context, std::uint8_t file);
 
 struct TransHooks {
@@ -43,7 +43,7 @@ inline constexpr StrDesc kTransStdNames = S("stdin,stdout,stderr,pipe");
 
 // The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
 StrDesc TransCountText(std::uint32_t count, std::uint8_t file);
-// That text as the error detail of the informative code 121, which it gives.
+// That text as the error detail of the informative code kErrDetailMessage, which it gives.
 ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
 
 // What the caller's own answers settle for a run (the transfer command's questions), each one over
@@ -57,8 +57,9 @@ struct TransGiven {
     std::optional<std::string> trigger;                // the relational-update type
 };
 
-// Interactive form: 0, 121 after a count shown (or a run that moved records), 122 when cancelled,
-// 127 when nothing was moved, or the failure (already shown unless BATCHMODE).
+// Interactive form: 0, kErrDetailMessage after a count shown (or a run that moved records),
+// kErrCancelled when cancelled, kErrNoData when nothing was moved, or the failure (already shown
+// unless BATCHMODE).
 ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given = TransGiven{});
 // A watch on the interactive form: called with every record before the progress window is told (its
 // context is null), and a code other than 0 stops the run as the window's cancellation does. Tests

@@ -52,7 +52,7 @@ bool TransIsTextType(char type);
 ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out);
 
 // Appends the current record's export line (without line end) to out: 0, the failure of an item's
-// expression, or 146 when the line would be longer than the capacity.
+// expression, or kErrStringTooLong when the line would be longer than the capacity.
 ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out);
 
 }  // namespace rt

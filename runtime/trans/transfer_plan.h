@@ -77,12 +77,12 @@ struct TransferPlan {
 // The standard import: every value to its field in order, an update taking every field.
 TransferPlan TransferPlanStandard(std::uint8_t file);
 // The external import of a header with a column map ("column=field,..." in the header's column
-// order): each mapped column to its field, an update taking only the mapped fields. 163 (detail: the
+// order): each mapped column to its field, an update taking only the mapped fields. kErrData (detail: the
 // field) when the map names a field the file does not have.
 ErrCode TransferPlanExternal(std::uint8_t file, const std::string& header, const std::string& map, TransferPlan* plan);
 
-// Reads one delimited line into the file's current record as the plan moves its values: 0; 127 for an
-// empty line or one starting with ESC (the record is then blank); 147 for a value beyond the last
+// Reads one delimited line into the file's current record as the plan moves its values: 0; kErrNoData for an
+// empty line or one starting with ESC (the record is then blank); kErrSintaxError for a value beyond the last
 // field of a plan without moves; or the failure of storing a value. *extra (when given) tells whether
 // the line held more values than the plan's columns.
 ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line, bool* extra = nullptr);

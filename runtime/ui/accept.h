@@ -18,7 +18,7 @@ struct AcceptResult {
     std::uint16_t key = 0;       // the runtime key that ended the dialog: 0 confirmed, 3 cancelled
     StrDesc values;              // 'v1','v2',... (a value holding ' in double quotes); on DynStrings
     StrDesc condition;           // binding and value of each data-file field that is not blank, joined by &&
-    ErrCode status = 0;          // 0, 122 cancelled, 163 a bad value or binding, another failure
+    ErrCode status = 0;          // 0, kErrCancelled, kErrData for a bad value or binding, another failure
 };
 
 // Runs the dialog (or, when _INHND names an input with a line left, gives that line as the values

@@ -5,8 +5,8 @@
 
 namespace rt {
 
-// Shows ErrText in a message box and clears the detail; gives 0. Codes 122 to 127 (cancellations
-// and soft conditions) are never shown; below 128 a warning box, from 128 on a fatal one.
+// Shows ErrText in a message box and clears the detail; gives 0. Codes kErrFirstFailure to kErrNoData (cancellations
+// and soft conditions) are never shown; below kErrSerious a warning box, from kErrSerious on a fatal one.
 ErrCode ErrShow(ErrCode code);
 
 }  // namespace rt

@@ -1,6 +1,6 @@
 // The progress window: one per process, with a bar (or, once a text was shown, a grey panel of
 // centred white lines) and a "Cancelar" button. Long operations feed it through ProgressStep or
-// ProgressText and stop when either answers 122 (Cancelar, Escape or the close box was used).
+// ProgressText and stop when either answers kErrCancelled (Cancelar, Escape or the close box was used).
 #pragma once
 #include <cstdint>
 #include "platform/window_types.h"
@@ -27,16 +27,16 @@ struct ProgressState {
 };
 const ProgressState& ProgressGet();
 
-// Opens the window (width 0 or 0xFFFF: 400 pixels) unless it is open; 0, or 170 when the bar cannot
+// Opens the window (width 0 or 0xFFFF: 400 pixels) unless it is open; 0, or kErrCommonCtlError when the bar cannot
 // be made. range is the amount of work expected, 0 when unknown.
 ErrCode ProgressOpen(std::uint16_t width, std::uint32_t range);
 void ProgressCaption(StrDesc caption);
-// Advances the bar by step units (0 counts as 1) of total; 0, or 122 once the user cancelled.
+// Advances the bar by step units (0 counts as 1) of total; 0, or kErrCancelled once the user cancelled.
 ErrCode ProgressStep(std::uint32_t total, std::uint16_t step, StrDesc text);
-// Shows text (lines separated by CR LF or LF) in place of the bar; 0, or 122 once cancelled.
+// Shows text (lines separated by CR LF or LF) in place of the bar; 0, or kErrCancelled once cancelled.
 ErrCode ProgressText(std::uint32_t total, std::uint16_t step, StrDesc text);
 // Lets the window repaint and take input (at most every few tens of milliseconds, so that a long run
-// spends its time on its work); 122 once cancelled, else 0.
+// spends its time on its work); kErrCancelled once cancelled, else 0.
 ErrCode ProgressPoll();
 void ProgressClose();
 

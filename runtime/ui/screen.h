@@ -116,7 +116,7 @@ struct ScreenCtrl {
 };
 
 // The handler of a screen window: gets each screen action code, answers a result (kResultClose
-// closes the window; 122 and up are failures).
+// closes the window; kErrFirstFailure and up are failures).
 using ScreenHandler = std::uint16_t (*)(std::uint16_t code);
 
 struct ScreenWin {
@@ -139,7 +139,7 @@ ErrCode ScreenCreate(const ScreenCtrl& templ, const ScreenField* fields, StrDesc
 // The screen window of the current screen, in the current top runtime window; it becomes current.
 ErrCode ScreenWinCreate();
 // Removes a screen window (kScreenCurrent: the current one) and its screen when no user is left;
-// 177 when there is no such window. The cell grid goes back to its defaults.
+// kErrScreenStructErr when there is no such window. The cell grid goes back to its defaults.
 ErrCode ScreenDestroy(std::uint16_t win);
 // Makes a screen window current (kScreenCurrent only reports); gives the current window's index,
 // kScreenCurrent when there is none.
@@ -168,7 +168,7 @@ void ScreenActionSet(ScreenHandler handler);
 ErrCode ScreenSetWin(std::uint8_t mode);
 // The handler's answer (bit kResultPassOn cleared) or, without a handler, field navigation.
 std::uint16_t ScreenAction(std::uint16_t code);
-// Field navigation: next and previous field, restore, end of screen; 163 for another code.
+// Field navigation: next and previous field, restore, end of screen; kErrData for another code.
 std::uint16_t ScreenNavigate(std::uint16_t code);
 
 // Refresh modes.
@@ -211,7 +211,7 @@ ErrCode ScreenEvent(std::uint16_t n);
 // The SCRBACK save: assigns the whole current value buffer to the variable a SCRBACK statement of
 // SET$ names (nothing when SET$ has none).
 ErrCode ScreenEventSave();
-// The check of a field's ALARM$: 1 passes, 0 fails (126, with the condition's text as detail).
+// The check of a field's ALARM$: 1 passes, 0 fails (kErrBadData, with the condition's text as detail).
 ErrCode ScreenAlarmCheck(std::uint16_t index);
 
 // ---- Seams ----

@@ -98,6 +98,54 @@ bool IsModifier(PlatformKey key) {
     return key == PlatformKey::kShift || key == PlatformKey::kControl || key == PlatformKey::kAlt;
 }
 
+// What sets the input procedures of edit controls and check boxes apart; focus and keys are
+// otherwise handled alike (ControlInput).
+struct ControlKeys {
+    // The keys the procedure takes; the others are left to the desktop.
+    bool (*takes)(PlatformKey key);
+    // An edit: a key ends a command typed after Ctrl+], and a mapped key counts Ctrl as let go
+    // (the code it runs may move the focus, and the key's release then goes elsewhere).
+    bool edit;
+};
+
+bool AnyButModifier(PlatformKey key) { return !IsModifier(key); }
+// A check box leaves Space and clicks to the desktop, which toggles it.
+bool FormKey(PlatformKey key) {
+    return key == PlatformKey::kEnter || key == PlatformKey::kTab || key == PlatformKey::kEscape;
+}
+
+constexpr ControlKeys kEditKeys{AnyButModifier, true};
+constexpr ControlKeys kCheckKeys{FormKey, false};
+
+// Focus in and out, and keys through the key map with _LASTKEY set. A control entered by mouse
+// becomes the current field, unless the screen refuses to let the field left go (kErrBadData: the
+// focus has gone back there, and the event is taken).
+bool ControlInput(WinHandle control, const WinEvent& event, const ControlKeys& kind) {
+    const WinHandle window = WindowOfControl(control);
+    switch (event.type) {
+        case WinEventType::kFocusIn: return Input(window, control, kInputFocusIn) == kErrBadData;
+        case WinEventType::kFocusOut: Input(window, control, kInputFocusOut); return false;
+        case WinEventType::kKeyUp: TrackModifiers(event); return false;
+        case WinEventType::kKeyDown: {
+            TrackModifiers(event);
+            if (!kind.takes(event.key)) return false;
+            const std::uint16_t key = KeyNumber(event);
+            if (kind.edit && g_typing && key != kKeyNone) {
+                EndTyping(control);
+                return true;
+            }
+            SysVarSet(kSysLastKey, static_cast<std::int16_t>(key));
+            if (key == kKeyNone) return false;
+            if (const std::uint16_t code = KeyMapCode(key)) {
+                if (kind.edit) g_ctrl = false;
+                Input(window, control, code);
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
 }  // namespace
 
 const WinScreenHooks* WinScreenHooksSet(const WinScreenHooks* hooks) {
@@ -125,61 +173,20 @@ bool WinRuntimeProc(WinHandle window, const WinEvent& event) {
 }
 
 bool WinEditProc(WinHandle control, const WinEvent& event) {
-    const WinHandle window = WindowOfControl(control);
-    switch (event.type) {
-        case WinEventType::kFocusIn: return Input(window, control, kInputFocusIn) == kErrBadData;
-        case WinEventType::kFocusOut: Input(window, control, kInputFocusOut); return false;
-        case WinEventType::kKeyUp: TrackModifiers(event); return false;
-        case WinEventType::kKeyDown: {
-            TrackModifiers(event);
-            if (IsModifier(event.key)) return false;
-            const std::uint16_t key = KeyNumber(event);
-            if (g_typing && key != kKeyNone) {
-                EndTyping(control);
-                return true;
-            }
-            SysVarSet(kSysLastKey, static_cast<std::int16_t>(key));
-            if (key == kKeyNone) return false;
-            const std::uint16_t code = KeyMapCode(key);
-            if (code != 0) {
-                g_ctrl = false;
-                Input(window, control, code);
-            }
-            return true;
-        }
-        case WinEventType::kChar: {
-            if (event.ch == 29) {
-                g_typing = true;
-                g_typed.clear();
-                return true;
-            }
-            if (!g_typing) return false;
-            if (event.ch < 32) EndTyping(control);
-            else if (g_typed.size() < 255) g_typed += static_cast<char>(event.ch < 256 ? event.ch : '?');
-            return true;
-        }
-        default: return false;
+    if (event.type != WinEventType::kChar) return ControlInput(control, event, kEditKeys);
+    if (event.ch == 29) {
+        g_typing = true;
+        g_typed.clear();
+        return true;
     }
+    if (!g_typing) return false;
+    if (event.ch < 32) EndTyping(control);
+    else if (g_typed.size() < 255) g_typed += static_cast<char>(event.ch < 256 ? event.ch : '?');
+    return true;
 }
 
 bool WinCheckProc(WinHandle control, const WinEvent& event) {
-    const WinHandle window = WindowOfControl(control);
-    switch (event.type) {
-        // A box entered by mouse becomes the current field as an edit does.
-        case WinEventType::kFocusIn: return Input(window, control, kInputFocusIn) == kErrBadData;
-        case WinEventType::kFocusOut: Input(window, control, kInputFocusOut); return false;
-        case WinEventType::kKeyUp: TrackModifiers(event); return false;
-        case WinEventType::kKeyDown: {
-            TrackModifiers(event);
-            if (event.key != PlatformKey::kEnter && event.key != PlatformKey::kTab && event.key != PlatformKey::kEscape)
-                return false;
-            const std::uint16_t key = KeyNumber(event);
-            SysVarSet(kSysLastKey, static_cast<std::int16_t>(key));
-            if (const std::uint16_t code = KeyMapCode(key)) Input(window, control, code);
-            return true;
-        }
-        default: return false;
-    }
+    return ControlInput(control, event, kCheckKeys);
 }
 
 void WinScroll(WinHandle window, ScrollBar bar, ScrollAction action, int position) {

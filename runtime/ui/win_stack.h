@@ -12,9 +12,9 @@ constexpr std::uint16_t kWinStackMax = 32;
 constexpr std::int16_t kNoScreenWin = -1;
 
 // Puts window on top with its screen window index: a window already on the stack moves to the top and
-// takes the new index. 168 when 32 windows are stacked (the window is not pushed).
+// takes the new index. kErrDataOutBound when 32 windows are stacked (the window is not pushed).
 ErrCode WinStackPush(WinHandle window, std::int16_t screen_win);
-// Takes window off the stack (163 when it is not on it).
+// Takes window off the stack (kErrData when it is not on it).
 ErrCode WinStackPop(WinHandle window);
 WinHandle WinTop();
 std::uint16_t WinCount();

@@ -285,7 +285,7 @@ string Pad(string s, std::size_t width, bool right) {
     return right ? string(width - s.size(), ' ') + s : s + string(width - s.size(), ' ');
 }
 
-// The width fitting of a stored form; 168 in err when a number's integer part does not fit.
+// The width fitting of a stored form; kErrDataOutBound in err when a number's integer part does not fit.
 string Fit(char type, string t, int width, ErrCode* err) {
     if (!WidthFits(width)) return t;
     std::size_t w = static_cast<std::size_t>(width);

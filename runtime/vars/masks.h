@@ -34,7 +34,7 @@ StrDesc MaskDefault(char type, std::uint16_t width);
 StrDesc NumClean(StrDesc text);
 
 // The stored form of an entered or imported text for a field of that type and width; the error
-// descriptor 168 when a number's integer part does not fit the width.
+// descriptor kErrDataOutBound when a number's integer part does not fit the width.
 StrDesc FieldToStore(char type, StrDesc text, int width);
 // The stored form fitted to the width (the last step of FieldToStore).
 StrDesc FieldFit(char type, StrDesc text, int width);

@@ -10,7 +10,7 @@ namespace rt {
 StrDesc LogPath();
 // Appends one line (an error descriptor writes "Error #<code>") when _TRACE shares a bit with mask.
 void LogLine(StrDesc text, std::uint16_t mask);
-// Appends a bannered entry to file (LogPath when empty); 164 when the file cannot be opened.
+// Appends a bannered entry to file (LogPath when empty); kErrFileNotFound when the file cannot be opened.
 ErrCode LogEntry(StrDesc text, StrDesc file);
 // Ends the process abnormally after showing and logging tag, when condition is false. The box goes
 // straight to the desktop: an assertion must not depend on the layers it may have caught failing.

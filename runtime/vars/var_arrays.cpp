@@ -48,7 +48,7 @@ ErrCode CheckIndexes(const std::int32_t* index, std::uint16_t count) {
     return 0;
 }
 
-// Row-major position (the last index varies fastest) over the array's own dimension sizes; 168
+// Row-major position (the last index varies fastest) over the array's own dimension sizes; kErrDataOutBound
 // when it lies beyond the elements.
 ErrCode Position(const ArrayHead* a, const std::int32_t* index, std::uint16_t count, std::uint32_t* out) {
     std::uint64_t pos = 0;

@@ -12,7 +12,7 @@ constexpr std::uint16_t kVarArrayMaxDims = 4;
 constexpr std::uint16_t kVarAccumSize = 257;
 // Bytes a text element holds when its array is created without a width of its own.
 constexpr std::uint16_t kVarTextElementWidth = 64;
-// Upper bound of an array's storage; a larger first read fails with 145.
+// Upper bound of an array's storage; a larger first read fails with kErrOutOfMemory.
 constexpr std::uint32_t kVarArrayMaxBytes = 16u * 1024 * 1024;
 inline StrDesc VarAccumName() { return S("_#"); }
 
@@ -27,8 +27,8 @@ struct VarArrayShape {
 // an integer element as its number, a number element as its eight bytes, a text element as its text.
 // textWidth sets the element width of a text array created by this read (0: the default width).
 ErrCode VarArrayGet(StrDesc name, const std::int32_t* index, std::uint16_t count, std::uint16_t textWidth = 0);
-// Stores value (a text, or an eight-byte arena number) into the element; 149 when the array does not
-// exist (other than _#), 168 when the position lies beyond it.
+// Stores value (a text, or an eight-byte arena number) into the element; kErrDimStrucError when the array does not
+// exist (other than _#), kErrDataOutBound when the position lies beyond it.
 ErrCode VarArraySet(StrDesc name, const std::int32_t* index, std::uint16_t count, StrDesc value);
 
 // Number elements by value.

@@ -11,7 +11,7 @@ struct VarTable {
     void* block = nullptr;
     std::uint32_t size = 0;
 };
-// Makes the table hold at least bytes bytes (new bytes are 0); 145 when memory runs out.
+// Makes the table hold at least bytes bytes (new bytes are 0); kErrOutOfMemory when memory runs out.
 ErrCode VarTableEnsure(VarTable& t, std::uint16_t owner, std::uint32_t bytes);
 void VarTableRelease(VarTable& t, std::uint16_t owner);
 

@@ -87,7 +87,7 @@ enum SysCompatBits : std::uint16_t {
 
 const SysVarDef& SysVarDefault(std::uint16_t slot);
 
-// Fast access by slot. Before the store is set up a read gives the default and a write gives 163.
+// Fast access by slot. Before the store is set up a read gives the default and a write gives kErrData.
 std::int16_t SysVar(std::uint16_t slot);
 inline std::uint16_t SysBits(std::uint16_t slot) { return static_cast<std::uint16_t>(SysVar(slot)); }
 ErrCode SysVarSet(std::uint16_t slot, std::int16_t value);

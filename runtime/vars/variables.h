@@ -22,7 +22,7 @@ enum VarKind : std::uint16_t {
 // The kind of a name: '@' anywhere, then '(', '$', '#', else integer.
 VarKind VarKindOf(StrDesc name);
 
-// Creates the store and seeds the system variables. 124 when it is already set up.
+// Creates the store and seeds the system variables. kErrUndefinedWarning when it is already set up.
 ErrCode VarInit();
 // Releases the arrays and the value tables; must run before MemShutdown.
 void VarShutdown();
@@ -30,9 +30,9 @@ bool VarReady();
 
 // Screen-field hook, asked first for every name that begins with '_': mode 1 reads the current value,
 // 2 the reference value, 5 stores value (numbers as their canonical text). A read answer is a text
-// left on DynStrings. The answer 163 means "not a screen field": the store is used.
+// left on DynStrings. The answer kErrData means "not a screen field": the store is used.
 using VarScreenHook = ErrCode (*)(StrDesc name, std::uint16_t mode, StrDesc value, StrDesc* answer);
-// Installs hook (null: the default, which always answers 163) and gives the previous one.
+// Installs hook (null: the default, which always answers kErrData) and gives the previous one.
 VarScreenHook VarScreenHookSet(VarScreenHook hook);
 ErrCode VarScreenHookAsk(StrDesc name, std::uint16_t mode, StrDesc value, StrDesc* answer);
 
@@ -40,7 +40,7 @@ ErrCode VarScreenHookAsk(StrDesc name, std::uint16_t mode, StrDesc value, StrDes
 // as 0 or the empty text and are not created. kind (when given) receives the name's kind.
 ErrCode VarGet(StrDesc name, VarKind* kind = nullptr);
 // Assigns: value is the text for text variables and the eight-byte arena number for the others.
-// Creates the variable on first assignment. Failures of 128 and up are noted as the run's error.
+// Creates the variable on first assignment. Failures of kErrSerious and up are noted as the run's error.
 ErrCode VarSet(StrDesc name, StrDesc value);
 // Assigns the integer n (the number n; its decimal text for a text variable).
 ErrCode VarSetInteger(StrDesc name, std::int32_t n);

@@ -234,7 +234,7 @@ TEST_F(QrtImportTest, ASessionEndedMidRunStopsItWithTheCountTheTableHolds) {
     }
 }
 
-// Nothing imported is never success: status 127 with the reason when one is known. A card the end of
+// Nothing imported is never success: status kErrNoData with the reason when one is known. A card the end of
 // the file cuts off lands as far as it was read and is named; UTF-16 without its mark is read as such;
 // the standard import reads a UTF-8 file with a header of field names as the external import would;
 // a value longer than its field lands cut and is counted.

@@ -47,7 +47,7 @@ std::string OutcomeLine(ErrCode result, bool* failed) {
         return text.len == 0 ? std::string("0") : Utf8(text);
     }
     if (result == kExpText) return OneLine("'" + Utf8(DynTop()) + "'");
-    // Outcomes below 128 (a refused duplicate, no data, a cancelled dialog) are no errors.
+    // Outcomes below kErrSerious (a refused duplicate, no data, a cancelled dialog) are no errors.
     *failed = result >= kErrSerious;
     const char* kind = *failed ? "error " : "status ";
     return OneLine(kind + std::to_string(result) + ": " + Utf8(ErrText(result)));

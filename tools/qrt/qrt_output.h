@@ -1,7 +1,7 @@
 // How qrt prints one expression's outcome, one line each whatever the text holds: a number as its
-// canonical text (zero as 0), a text between single quotes, an outcome of 1 to 127 as
-// "status N: TEXT", an error (128 and up) as "error N: TEXT". Texts leave as UTF-8, with every byte
-// below 0x20 written as \r, \n, \t or \xHH.
+// canonical text (zero as 0), a text between single quotes, another outcome below kErrSerious as
+// "status N: TEXT", an error (kErrSerious and up) as "error N: TEXT". Texts leave as UTF-8, with
+// every byte below 0x20 written as \r, \n, \t or \xHH.
 #pragma once
 #include <string>
 #include "runtime/text/str_desc.h"
@@ -24,8 +24,8 @@ std::string OneLine(const std::string& line);
 
 // Writes bytes on standard output, flushed when flush is set (always before the program ends): false
 // when they did not leave the process (a full disk, a closed pipe). The first failure is told on
-// standard error as "error 137: standard output: REASON", with the system's reason; later writes
-// are not tried.
+// standard error as "error N: standard output: REASON" (N being kErrWrite), with the system's
+// reason; later writes are not tried.
 bool WriteOut(const std::string& bytes, bool flush);
 // Writes line and a line feed on standard output, flushed, as WriteOut does.
 bool PrintOut(const std::string& line);

@@ -204,7 +204,7 @@ TEST_F(StreamsTest, FileAppendText) {
     EXPECT_EQ(Content("p.dat"), "New\r\nmore");
     EXPECT_EQ(FileAppendText(D(Path("p.dat")), kStreamHere, S("")), 131);
     EXPECT_EQ(Content("p.dat"), "New\r\nmore");
-    // Rewriting with no text still empties the file; the empty write itself reports 131.
+    // Rewriting with no text still empties the file; the empty write itself reports kErrFileIo.
     EXPECT_EQ(FileAppendText(D(Path("p.dat")), kStreamRewrite, S("")), 131);
     EXPECT_TRUE(fs::exists(dir_ + "/p.dat"));
     EXPECT_EQ(Content("p.dat"), "");

@@ -125,7 +125,7 @@ TEST_F(FnFilesTest, RecordAccessFormsAreNotAvailableYet) {
 }
 
 // The record layer installs the record-access bodies from above; they get the evaluated arguments,
-// a body left null keeps the 148, and taking the layer out restores it.
+// a body left null keeps the kErrFeatureRemoved, and taking the layer out restores it.
 ErrCode FindGivesItsArgumentPlusOne(FnArgs& a) {
     std::int16_t n = 0;
     if (ErrCode e = FnArgInt(a, 0, 0, &n)) return e;

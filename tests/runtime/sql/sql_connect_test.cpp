@@ -63,7 +63,7 @@ TEST_F(SqlConnectTest, StatementStatusesAndTheSlotsThatHoldResults) {
     EXPECT_EQ(SqlExec(S("UPDATE t SET v = 'c';"), kSqlCurrent, &rows), 0);
     EXPECT_EQ(rows, 2);
 
-    // A unique violation is 183 with the server's message and then the statement in the detail.
+    // A unique violation is kErrDataExists with the server's message and then the statement in the detail.
     ErrSetText(0, S(""));
     EXPECT_EQ(SqlExec(S("INSERT INTO t VALUES (1, 'x');"), kSqlCurrent, &rows), kErrDataExists);
     EXPECT_EQ(rows, 0);
@@ -172,7 +172,7 @@ TEST_F(SqlConnectTest, ARefusedAnswerIsFollowedByTheNextAndARememberedOneIsPriva
     ASSERT_EQ(stat(cwd.File("sqlusrprm.dat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // With no line left and no desktop to show the dialog, the next login gives 122 without a connection.
+    // With no line left and no desktop to show the dialog, the next login gives kErrCancelled without a connection.
     SqlStartHook(kSqlHookEnd);
     EXPECT_EQ(SqlLogin(S(""), 2, S("Acceso a Datos")), kErrCancelled);
     EXPECT_FALSE(SqlSlotConnected(0));
@@ -189,7 +189,7 @@ TEST_F(SqlConnectTest, TheParameterFileConnectsWithoutAskingAndTheDefaultDialogC
     SqlStartHook(kSqlHookEnd);
     cwd.Write("sqlparams.dat", "sqlhost='" + Host() + "' database='" + db().name() + "' user='" + User() +
                                    "' passw='wrong'\r\n");
-    // Without a desktop the dialog cannot be shown: the refused connection ends the login with 122.
+    // Without a desktop the dialog cannot be shown: the refused connection ends the login with kErrCancelled.
     EXPECT_EQ(SqlStartHook(0x02), kErrCancelled);
     EXPECT_EQ(ErrNoted() & 0xFFFF, kErrSqlError);
     EXPECT_FALSE(SqlSlotConnected(0));

@@ -67,7 +67,7 @@ protected:
 
 TEST_F(RuntimeStartTest, TheContactApplicationsStartLetsPhaseTwoDecide) {
     ASSERT_EQ(Start("\\usr\\bin\\quintara  -TRACE:0"), 0);
-    // Flags 2 ask for the dictionary, but ":Quintara" has no application code: the 156 of that is
+    // Flags 2 ask for the dictionary, but ":Quintara" has no application code: the kErrLoadStrError of that is
     // replaced by phase 2's answer.
     EXPECT_EQ(g_phases, (std::vector<std::uint16_t>{2 * 16 + 1, 2 * 16 + 2}));
     EXPECT_EQ(Str(SlotGet(0, 1)), "\\usr\\bin\\quintara /TRACE:0");
@@ -226,7 +226,7 @@ TEST_F(RuntimeStartTest, RuntimeEndFinalCodes) {
 TEST_F(RuntimeStartTest, ALeakedAreaStopsTheReleaseButNotTheEnd) {
     ASSERT_EQ(Start("q"), 0);
     void* leak = AreaAllocPtr(kOwnerScreens, 16);
-    EXPECT_EQ(RuntimeEnd(nullptr, 0), 0);  // owner tags are below 128: the end reports success
+    EXPECT_EQ(RuntimeEnd(nullptr, 0), 0);  // owner tags are below kErrSerious: the end reports success
     EXPECT_TRUE(MemReady());               // ...and released nothing, naming the screens' tag
     AreaFree(kOwnerScreens, leak);
     EXPECT_EQ(MemShutdown(), 0);

@@ -101,7 +101,7 @@ TEST_F(ImportRunTest, ExternalImportUpdatesMappedFieldsAddsNewKeysAndCountsBothP
 
 // A map names fields, never expressions: every item is checked before the run, also one whose column
 // the header lacks (no later column would ever reach it) and one without '='; the first that names no
-// field of the file, or no column of the header, refuses the import with 163 naming it, and neither the
+// field of the file, or no column of the header, refuses the import with kErrData naming it, and neither the
 // table nor config.txt changes. A map in another order than the header's imports every column it names.
 TEST_F(ImportRunTest, AMapNamingSomethingOtherThanAFieldOrColumnRefusesTheImportNamingIt) {
     setenv("TEMP", temp_.path().c_str(), 1);
@@ -336,7 +336,7 @@ TEST_F(ImportByRecordTest, TheStandardImportAndALineWithExtraValues) {
 TEST_F(ImportRunTest, AStopPastTheFirstBlockKeepsTheRecordsReadBeforeIt) {
     const int n = 2500;  // more than one block; the odd keys exist
     struct Stop {
-        int at = 0;  // the callback's call that answers 122 (0: never)
+        int at = 0;  // the callback's call that answers kErrCancelled (0: never)
         int calls = 0;
     };
     auto progress = [](void* context, StrDesc, std::uint32_t) -> ErrCode {
@@ -344,7 +344,7 @@ TEST_F(ImportRunTest, AStopPastTheFirstBlockKeepsTheRecordsReadBeforeIt) {
         return ++stop->calls == stop->at ? kErrCancelled : 0;
     };
     struct Case {
-        int stopAt;   // progress call answering 122 (each pass reads all n records)
+        int stopAt;   // progress call answering kErrCancelled (each pass reads all n records)
         int badLine;  // line holding a fifth value (0: none)
         ErrCode code;
         const char* landed;  // odd keys updated, the highest of them, even keys added, the highest of them

@@ -73,7 +73,7 @@ TEST_F(TransRunTest, DelimitedExportQuotesTextsDoublesQuotesAndEmptiesZeros) {
     ASSERT_EQ(Run(OutPath(), kTransStream | kTransExternFile | kTransBatch,
                   "FILE=contactos DELIMITED=1 out.csv.STRUCT$='N{}' STRUCT$='NOMBRE{}' COND$='N{}>0'"), 0);
     EXPECT_EQ(Out(), "7\r\n");
-    // A run that moves nothing reports 127 and leaves an empty file.
+    // A run that moves nothing reports kErrNoData and leaves an empty file.
     EXPECT_EQ(Run(OutPath(), kExport, "FILE=contactos COND$='N{}>100'"), kErrNoData);
     EXPECT_EQ(Out(), "");
 }
@@ -93,7 +93,7 @@ TEST_F(TransRunTest, CountOnlyRunReportsTheCountOfTheRange) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|||1", "BEA|||9", "CIRO|||3"}));
     EXPECT_EQ(Run("", kTransMassSqlUpdate | kTransBatch, "FILE=contactos COND$='N{}>50' WREXP$='N{}==1'"),
               kErrCancelled) << "nothing to update";
-    // Without a data file a batch run fails with 163, reported with the text FILE.
+    // Without a data file a batch run fails with kErrData, reported with the text FILE.
     FileSelect(0);
     SysVarSet(kSysCurFil, 0);
     EXPECT_EQ(Run("", kTransIndexChk | kTransBatch, "FILE=nada"), kErrData);

@@ -268,7 +268,7 @@ TEST_F(VarTest, ScreenFieldHookIsAskedFirstForUnderscoreNames) {
     ASSERT_EQ(VarGetNumber(S("_NI"), &n), 0);  // integer kinds read the answer as a number text too
     EXPECT_EQ(n, 1250);
     EXPECT_EQ(VarGet(S("_BAD")), 200);
-    ASSERT_EQ(VarGetNumber(S("_PRECIS"), &n), 0);  // 163: the store answers
+    ASSERT_EQ(VarGetNumber(S("_PRECIS"), &n), 0);  // kErrData: the store answers
     EXPECT_EQ(n, 200);
     ASSERT_EQ(VarGetNumber(S("PLAIN"), &n), 0);   // no underscore: the hook is not asked
 

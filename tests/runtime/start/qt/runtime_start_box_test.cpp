@@ -49,7 +49,7 @@ TEST_F(StartBoxTest, AFailedPhaseTwoShowsExactlyOneErrorBox) {
 }
 
 // Phase 1 ends the start with its own answer; a serious one is shown like any other failed start,
-// a soft one (122 to 127) stops the start quietly.
+// a soft one (kErrFirstFailure to kErrNoData) stops the start quietly.
 TEST_F(StartBoxTest, AFailedPhaseOneIsShownUnlessItIsSoft) {
     struct Case { ErrCode answer; std::size_t boxes; };
     for (Case c : {Case{162, 1}, Case{124, 0}}) {

@@ -248,7 +248,7 @@ TEST_F(ImportDialogTest, CancellingAnyQuestionImportsNothing) {
     struct Case {
         const char* name;
         std::function<void(ImportDialogTest*, UiRobot&)> steps;
-        ErrCode expected = 0;  // Escape at a question: 122; the other ways out: 0
+        ErrCode expected = 0;  // Escape at a question: kErrCancelled; the other ways out: 0
     };
     const std::vector<Case> cases = {
         {"the open dialog", [](ImportDialogTest*, UiRobot& r) {

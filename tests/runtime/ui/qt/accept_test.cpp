@@ -94,7 +94,7 @@ TEST_F(AcceptTest, SemicolonsStandForColons) {
     EXPECT_EQ(Outcome(r), "0 key 0 ['db1','postgres','clave'] []");
 }
 
-// Escape cancels: status 122, no values, and what was remembered stays; the next dialog of the same
+// Escape cancels: status kErrCancelled, no values, and what was remembered stays; the next dialog of the same
 // form shows the values confirmed last.
 TEST_F(AcceptTest, EscapeCancelsAndTheLastConfirmedValuesComeBack) {
     const char* form = "'Nombre:':'A20','Ciudad:':'A20'";
@@ -204,7 +204,7 @@ TEST_F(AcceptTest, AHiddenFieldKeepsItsValue) {
     EXPECT_EQ(Outcome(r), "0 key 0 ['x','oculto'] []");
 }
 
-// An ALARM$ that does not hold keeps the focus in its field and answers 126; once it holds, the
+// An ALARM$ that does not hold keeps the focus in its field and answers kErrBadData; once it holds, the
 // field can be left.
 TEST_F(AcceptTest, AnAlarmKeepsTheFocus) {
     UiRobot robot;
