@@ -1,5 +1,5 @@
 // Puts the values of one external record into the current record: delimited values by the quoting
-// rule of trans_delim.h or fixed-width pieces, each through its field spec; and the DOS code-page
+// rule of delimited.h or fixed-width pieces, each through its field spec; and the DOS code-page
 // conversion of imported records.
 #include "runtime/trans/trans_reader.h"
 
