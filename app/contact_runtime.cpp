@@ -25,8 +25,8 @@
 #include "runtime/text/text_clean.h"
 #include "runtime/ui/about_box.h"
 #include "runtime/trans/export_command.h"
-#include "runtime/trans/card_import.h"
-#include "runtime/trans/import_commands.h"
+#include "contacts/card_import.h"
+#include "runtime/import/import_commands.h"
 
 namespace rt {
 

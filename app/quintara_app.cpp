@@ -4,6 +4,7 @@
 #include "app/contact_dialog.h"
 #include "app/qt_language.h"
 #include "app/trash_runtime.h"
+#include "contacts/contacts_layers.h"
 #include "platform/process.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
@@ -33,6 +34,8 @@ ErrCode QuintaraStart(AppCallback hook) {
     // Boxes of the start-up speak the built-in language; once the run's language is settled, Qt's own
     // texts follow it.
     QuintaraLoadQtTranslations();
+    // The contacts' own import of the mail programs' CSV files, offered by the external import.
+    ContactsLayersInstall();
     const ErrCode code = RuntimeStart(request);
     if (code == kOk) {
         QuintaraLoadQtTranslations();

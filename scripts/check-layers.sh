@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the one-way layering of the production code: a file may include its own folder and the
 # folders below it, never one above. From the bottom up:
-#   platform/  <  runtime/text < env < vars < data < expr < ui < sql < access < mant < trans < start
-#   <  app/, tools/ (and bench/)
+#   platform/  <  runtime/text < formats < env < vars < data < expr < ui < sql < access < mant < trans
+#   < import < start  <  contacts/  <  app/, tools/ (and bench/)
 # platform/qt/ (the desktop backend) is reached only from app/ and platform/qt/ itself, and
 # platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/ and app/,
 # libpq only under runtime/sql/; a folder's *_internal.h only from that folder. Every violation is named
@@ -14,17 +14,18 @@ cd "$root"
 
 # The runtime's folders in layer order; a folder not listed here is itself a failure, so that a new
 # folder has to be given its place.
-runtime_order=(text env vars data expr ui sql access mant trans start)
+runtime_order=(text formats env vars data expr ui sql access mant trans import start)
 
 declare -A runtime_rank
 for i in "${!runtime_order[@]}"; do runtime_rank[${runtime_order[$i]}]=$((i + 1)); done
 
-# Sets rank to the layer of a file's or an include's folder: platform 0, runtime/<folder> 1..,
-# app, tools and bench on top; empty for a folder outside the layers.
+# Sets rank to the layer of a file's or an include's folder: platform 0, runtime/<folder> 1.., contacts
+# above the runtime, app, tools and bench on top; empty for a folder outside the layers.
 rank_of() {
     rank=""
     case "$1" in
         platform/*) rank=0 ;;
+        contacts/*) rank=50 ;;
         app/* | tools/* | bench/*) rank=100 ;;
         runtime/*/*)
             local folder="${1#runtime/}"
@@ -39,7 +40,7 @@ fail() {
 }
 
 dirs=()
-for d in platform runtime app tools bench; do [[ -d $d ]] && dirs+=("$d"); done
+for d in platform runtime contacts app tools bench; do [[ -d $d ]] && dirs+=("$d"); done
 
 mapfile -t files < <(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 for file in "${files[@]}"; do
@@ -57,7 +58,7 @@ while IFS= read -r hit; do
     rank_of "$file"
     file_rank="$rank"
     [[ -n "$file_rank" ]] || continue
-    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"((runtime|platform|app|tools|tests)/[^\"]*)\" ]]; then
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"((runtime|platform|contacts|app|tools|tests)/[^\"]*)\" ]]; then
         inc="${BASH_REMATCH[1]}"
         rank_of "$inc"
         inc_rank="$rank"

@@ -9,7 +9,7 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_command.h"
-#include "runtime/trans/trans_delim.h"
+#include "runtime/formats/delimited.h"
 #include "runtime/trans/trans_mode.h"
 #include "runtime/trans/trans_run.h"
 #include "runtime/trans/trans_writer.h"

@@ -1,5 +1,5 @@
 // Puts the values of one external record into the current record: delimited values by the quoting
-// rule of trans_delim.h or fixed-width pieces, each through its field spec; and the DOS code-page
+// rule of delimited.h or fixed-width pieces, each through its field spec; and the DOS code-page
 // conversion of imported records.
 #include "runtime/trans/trans_reader.h"
 
@@ -20,14 +20,13 @@
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/text/text_search.h"
-#include "runtime/trans/trans_delim.h"
+#include "runtime/formats/delimited.h"
 #include "runtime/vars/fixed_number.h"
 #include "runtime/vars/var_arena_number.h"
 
 namespace rt {
 namespace {
 
-constexpr unsigned char kEsc = 27;
 constexpr std::uint16_t kMaxWidthChars = 3;  // W of "W;TARGET" is one to three characters
 constexpr StrDesc kNumberChars = S(".-1234567890");
 
@@ -212,17 +211,6 @@ void TransReadLayoutOfFields(std::uint8_t file, TransMode mode, const std::vecto
     }
     std::uint32_t length = buffSize != 0 ? buffSize : (widths != 0 ? widths : RecordLength(file));
     layout->recordLength = static_cast<std::uint16_t>(length > 0xFFFF ? 0xFFFF : length);
-}
-
-ErrCode TransRecordStart(std::uint8_t file, StrDesc record) {
-    {
-        DynScope scope;
-        StrDesc blank = StrFill(RecordLength(file), ' ');
-        if (blank.IsError()) return blank.len;
-        if (ErrCode e = RecWrite(file, kRecCurrent, blank)) return e;
-    }
-    if (record.IsError() || record.len == 0 || record.bytes()[0] == kEsc) return kErrNoData;
-    return 0;
 }
 
 ErrCode TransReadRecord(const TransReadLayout& layout, StrDesc record) {

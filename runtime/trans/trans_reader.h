@@ -7,7 +7,7 @@
 #include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
-#include "runtime/trans/transfer_plan.h"
+#include "runtime/trans/trans_plan.h"
 
 namespace rt {
 
@@ -41,10 +41,6 @@ ErrCode TransReadLayoutBuild(std::uint8_t file, TransMode mode, StrDesc structLi
 // The layout of the given fields in their order, as STRUCT$ naming each of them gives.
 void TransReadLayoutOfFields(std::uint8_t file, TransMode mode, const std::vector<TransferField>& fields,
                              unsigned char delimiter, std::uint16_t buffSize, TransReadLayout* layout);
-
-// Blanks the file's current record for an incoming one: 0; kErrNoData when record is empty or starts with
-// ESC (nothing to read); or the failure of writing the record.
-ErrCode TransRecordStart(std::uint8_t file, StrDesc record);
 
 // Reads record (a line, or a block of recordLength bytes) into the current record: 0; kErrNoData for an
 // empty record or one starting with ESC (the current record is then left blank); kErrSintaxError for a value

@@ -28,7 +28,7 @@
 #include "runtime/text/text_lists.h"
 #include "runtime/text/text_search.h"
 #include "runtime/trans/trans_ask.h"
-#include "runtime/trans/trans_low.h"
+#include "runtime/trans/trans_loop.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/ui/file_select.h"

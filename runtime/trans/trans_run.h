@@ -9,37 +9,9 @@
 #include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
-#include "runtime/trans/transfer_plan.h"
+#include "runtime/trans/trans_plan.h"
 
 namespace rt {
-
-// Called for each record read with its key text and the amount of work it stands for (the bytes an
-// external record took, 1 otherwise): 0 goes on, any other code (kErrCancelled when the user cancelled) stops.
-using TransProgressFn = ErrCode (*)(void* context, StrDesc keyText, std::uint32_t step);
-// Replaces the reading of an external import record: fills the file's current record and gives a
-// status as the reader would (0, kErrNoData to skip, kStatusNoRecord at the end, or a failure).
-using TransReaderFn = ErrCode (*)(void* context, std::uint8_t file);
-
-struct TransHooks {
-    TransProgressFn progress = nullptr;
-    TransReaderFn reader = nullptr;
-    void* context = nullptr;
-};
-
-// What an import run noticed of its lines besides its count.
-struct TransTally {
-    // Whether the lines' own refusals and cuts are counted: a second pass over the same lines leaves
-    // them to the first and counts only the records the server refused.
-    bool lines = true;
-    std::uint32_t extraLines = 0;  // lines with more values than the plan's columns
-    std::uint32_t refused = 0;     // lines that did not land (each logged with its line number)
-    std::uint32_t cut = 0;         // values cut to their field's width
-    std::string firstCut;          // the contact of the first one (its key, Windows-1252)
-    bool lost = false;             // the run stopped because the server's connection was gone
-};
-
-// The run's names for standard streams: stdin, stdout, stderr and pipe (standard input again).
-inline constexpr StrDesc kTransStdNames = S("stdin,stdout,stderr,pipe");
 
 // The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
 StrDesc TransCountText(std::uint32_t count, std::uint8_t file);

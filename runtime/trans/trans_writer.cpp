@@ -15,7 +15,7 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
-#include "runtime/trans/trans_delim.h"
+#include "runtime/formats/delimited.h"
 #include "runtime/vars/fixed_number.h"
 #include "runtime/vars/masks.h"
 #include "runtime/vars/var_arena_number.h"

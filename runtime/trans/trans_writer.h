@@ -6,7 +6,7 @@
 #include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
-#include "runtime/trans/transfer_plan.h"
+#include "runtime/trans/trans_plan.h"
 
 namespace rt {
 

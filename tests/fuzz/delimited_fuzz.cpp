@@ -15,10 +15,11 @@
 #include "runtime/env/streams.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/import/import_plan.h"
 #include "runtime/trans/trans_input.h"
 #include "runtime/trans/trans_reader.h"
 #include "runtime/trans/trans_writer.h"
-#include "runtime/trans/transfer_plan.h"
+#include "runtime/trans/trans_plan.h"
 #include "runtime/vars/var_system.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
 
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     // The imports' typed plan reads a line into the same record as the engine does, and
                     // a plan that appends columns to fields takes any line.
                     std::string engine = StrToStd(RecImage(file, kRecCurrent));
-                    TransferPlan plan = TransferPlanStandard(file);
+                    TransferPlan plan = ImportPlanStandard(file);
                     plan.delimiter = static_cast<unsigned char>(delimiter);
                     ErrCode typed = TransferPlanRead(plan, record);
                     fuzz::FuzzCheck(typed == e && StrToStd(RecImage(file, kRecCurrent)) == engine,

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/cp1252.h"
-#include "runtime/trans/import_source.h"
-#include "runtime/trans/known_csv.h"
-#include "runtime/trans/text_encoding.h"
+#include "runtime/import/import_source.h"
+#include "runtime/formats/known_csv.h"
+#include "runtime/formats/text_encoding.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

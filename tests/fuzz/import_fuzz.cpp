@@ -10,8 +10,8 @@
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/text/dyn_strings.h"
-#include "runtime/trans/import_config.h"
-#include "runtime/trans/import_text.h"
+#include "runtime/import/import_config.h"
+#include "runtime/import/import_text.h"
 #include "runtime/trans/trans_reader.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/trans/contact_card.h"
-#include "runtime/trans/text_encoding.h"
-#include "runtime/trans/vcard_read.h"
-#include "runtime/trans/vcard_write.h"
+#include "contacts/card_fields.h"
+#include "contacts/vcard_fields.h"
+#include "runtime/formats/text_encoding.h"
+#include "runtime/formats/vcard_read.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
 
 namespace {

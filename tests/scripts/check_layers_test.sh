@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 copy_tree() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
-    (cd "$repo" && for d in platform runtime app tools bench; do [[ -d $d ]] && cp -r "$d" "$work/tree/"; done; true)
+    (cd "$repo" && for d in platform runtime contacts app tools bench; do [[ -d $d ]] && cp -r "$d" "$work/tree/"; done; true)
 }
 
 status=0
@@ -31,6 +31,13 @@ cases=(
     "runtime/data/keys.cpp|#include <libpq-fe.h>|runtime/data/keys.cpp:1: includes libpq <libpq-fe.h>"
     "runtime/mant/mant_screen.cpp|#include \"runtime/ui/screen_internal.h\"|runtime/mant/mant_screen.cpp:1: includes \"runtime/ui/screen_internal.h\", an internal header of another folder"
     "runtime/mystery/odd.cpp|// a folder of its own|runtime/mystery/odd.cpp: its folder has no place"
+    "runtime/text/text_build.cpp|#include \"runtime/formats/delimited.h\"|runtime/text/text_build.cpp:1: includes \"runtime/formats/delimited.h\" from a layer above its own"
+    "runtime/formats/vcard_read.cpp|#include \"runtime/env/paths.h\"|runtime/formats/vcard_read.cpp:1: includes \"runtime/env/paths.h\" from a layer above its own"
+    "runtime/trans/trans_plan.h|#include \"runtime/import/import_text.h\"|runtime/trans/trans_plan.h:1: includes \"runtime/import/import_text.h\" from a layer above its own"
+    "runtime/import/import_commands.cpp|#include \"contacts/card_import.h\"|runtime/import/import_commands.cpp:1: includes \"contacts/card_import.h\" from a layer above its own"
+    "runtime/start/runtime_layers.cpp|#include \"contacts/contacts_layers.h\"|runtime/start/runtime_layers.cpp:1: includes \"contacts/contacts_layers.h\" from a layer above its own"
+    "contacts/card_import.cpp|#include \"app/contact_runtime.h\"|contacts/card_import.cpp:1: includes \"app/contact_runtime.h\" from a layer above its own"
+    "contacts/card_fields.cpp|#include <QString>|contacts/card_fields.cpp:1: includes Qt <QString>"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file planted expected <<<"$c"

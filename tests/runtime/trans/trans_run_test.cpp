@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/sql/sql_read.h"
-#include "runtime/trans/import_run.h"
+#include "runtime/import/import_run.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/trans/trans_run.h"
 #include "runtime/text/err_codes.h"

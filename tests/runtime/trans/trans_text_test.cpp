@@ -10,7 +10,7 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/slot_table.h"
-#include "runtime/trans/trans_delim.h"
+#include "runtime/formats/delimited.h"
 #include "runtime/trans/trans_reader.h"
 #include "runtime/trans/trans_writer.h"
 #include "runtime/vars/variables.h"

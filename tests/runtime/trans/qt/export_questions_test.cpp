@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "runtime/text/err_codes.h"
-#include "runtime/trans/card_import.h"
+#include "contacts/card_import.h"
 #include "runtime/trans/export_command.h"
-#include "runtime/trans/import_commands.h"
+#include "runtime/import/import_commands.h"
 #include "runtime/ui/screen.h"
 #include "runtime/ui/ui_codes.h"
 #include "runtime/vars/var_system.h"

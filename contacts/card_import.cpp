@@ -1,0 +1,328 @@
+// Keeps the import of cards (a work file of the cards' fields run through a typed plan) and the vCard
+// export walk of a data file.
+#include "contacts/card_import.h"
+
+#include <map>
+
+#include "contacts/vcard_fields.h"
+#include "platform/cp1252.h"
+#include "platform/process.h"
+#include "platform/stop_signals.h"
+#include "platform/whole_file.h"
+#include "runtime/access/blocks.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/file_open.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
+#include "runtime/env/streams.h"
+#include "runtime/sql/sql_read.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
+#include "runtime/text/text_clean.h"
+#include "runtime/import/import_source.h"
+#include "runtime/import/import_plan.h"
+#include "runtime/formats/text_encoding.h"
+#include "runtime/formats/delimited.h"
+#include "runtime/formats/vcard_read.h"
+#include "runtime/ui/error_box.h"
+#include "runtime/ui/file_select.h"
+#include "runtime/ui/message_box.h"
+
+namespace rt {
+namespace {
+
+// The most a header line of a mail program's CSV takes (Outlook's has about ninety columns).
+constexpr std::size_t kHeaderBytes = 1u << 16;
+
+constexpr std::uint16_t kExportBlockRows = 4096;
+constexpr std::uint16_t kNoField = 0xFFFF;
+
+std::uint16_t FieldOf(std::uint8_t file, CardField f) {
+    DynScope scope;
+    std::uint16_t n = FieldByName(file, StrFromC(CardFieldName(f)));
+    return n == 0 ? kNoField : n;
+}
+
+// The first chars characters of a UTF-8 text, blanks at its end dropped.
+std::string CutChars(const std::string& utf8, std::size_t chars) {
+    std::size_t at = 0, n = 0;
+    for (; at < utf8.size(); ++at) {
+        bool starts = (static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80;
+        if (starts && n++ == chars) break;
+    }
+    std::string out = utf8.substr(0, at);
+    out.erase(out.find_last_not_of(' ') + 1);  // npos + 1: all blanks, nothing left
+    return out;
+}
+
+// A value as the data file holds it: in the runtime's encoding, cut to the field's width.
+std::string Stored(const std::string& utf8, std::size_t width) {
+    std::uint32_t ignored = 0;
+    return Utf8ToCp1252Counted(CutChars(utf8, width), &ignored);
+}
+
+// The organisation's name with the person's after it, "ORG (NOMBRE)", in width characters: the
+// organisation's part is shortened first, so that what tells the two people apart stays.
+std::string WithPerson(const std::string& org, const std::string& person, std::size_t width) {
+    std::string suffix = " (" + person + ")";
+    if (CardChars(suffix) >= width) return CutChars(org + suffix, width);
+    return CutChars(org, width - CardChars(suffix)) + suffix;
+}
+
+}  // namespace
+
+ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show,
+                    ImportNotes notes) {
+    // The work file holds, per card, the fields the data file has, in CardField order.
+    std::vector<CardField> present;
+    bool written[kCardFieldCount] = {};
+    std::string header, map;
+    std::size_t notesRoom = 0;
+    for (int i = 0; i < kCardFieldCount; ++i) {
+        CardField f = static_cast<CardField>(i);
+        std::uint16_t n = FieldOf(file, f);
+        if (n == kNoField) continue;
+        if (f == kCardObservaciones) notesRoom = FieldInfo(file, n).width;
+        present.push_back(f);
+        written[f] = true;
+        std::string name = CardFieldName(f);
+        header += (header.empty() ? "" : ",") + name;
+        map += (map.empty() ? "" : ",") + name + "=" + name;
+    }
+    TransferPlan plan;
+    if (ErrCode e = ImportPlanExternal(file, header, map, &plan)) return e;
+    plan.columns = static_cast<std::uint16_t>(present.size());
+    // The organisation is the key, so two people at one organisation would share it and the later
+    // card would be merged into the earlier one. Within a run, a card whose key an earlier card used
+    // with another person's name is keyed "ORG (NOMBRE)" instead: added beside it, and the same file
+    // gives the same keys again, so that importing it twice updates rather than duplicates.
+    std::uint16_t keyField = FieldOf(file, kCardRazonSocial);
+    bool apart = keyField != kNoField && plan.keyField == keyField;
+    std::size_t keyWidth = apart ? FieldInfo(file, keyField).width : 0;
+    std::map<std::string, std::string> personOfKey;  // key (stored form) -> NOMBRE of its first card
+    std::string lines;
+    for (const ContactCard& card : cards) {
+        CardFields fields = CardToFields(card, notesRoom);
+        // A card with nothing to key it by is not imported: what it lost is neither counted nor named.
+        if (CardOneLine(fields[kCardRazonSocial]).empty()) {
+            ++notes.skipped;
+            continue;
+        }
+        if (apart) {
+            std::string key = Stored(fields[kCardRazonSocial], keyWidth);
+            std::string person = Stored(fields[kCardNombre], CardChars(fields[kCardNombre]));
+            auto earlier = personOfKey.find(key);
+            if (earlier != personOfKey.end() && earlier->second != person && !person.empty()) {
+                fields[kCardRazonSocial] = WithPerson(fields[kCardRazonSocial], fields[kCardNombre], keyWidth);
+                key = Stored(fields[kCardRazonSocial], keyWidth);
+            }
+            personOfKey.emplace(key, person);
+        }
+        // Only the fields the file has are written, so only theirs count.
+        std::uint32_t before = notes.replaced, unwritten = 0;
+        CardFields narrow;
+        for (int i = 0; i < kCardFieldCount; ++i)
+            narrow[i] = Utf8ToCp1252Counted(fields[i], written[i] ? &notes.replaced : &unwritten);
+        if (before == 0 && notes.replaced != 0) notes.firstReplaced = narrow[kCardRazonSocial];
+        bool first = true;
+        for (CardField f : present) {
+            if (!first) lines += ',';
+            first = false;
+            DelimAppendQuoted(StrViewStd(narrow[f]), kDelimQuote, &lines);
+        }
+        lines += "\r\n";
+    }
+    std::string work;
+    if (ErrCode e = ImportWriteTemp(lines, &work)) return e;
+    FileSelect(file);
+    ErrCode e;
+    {
+        DynScope scope;
+        e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
+        FileDelete(StrViewStd(work));
+    }
+    return e;
+}
+
+ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return kErrFileIo;
+    VcardReadNotes read;
+    std::vector<ContactCard> cards = VcardRead(bytes, &read);
+    bytes.clear();
+    ImportNotes notes;
+    notes.noCard = !read.begun;
+    if (read.cutOff && !cards.empty()) {
+        // Named as the contact it becomes, or as the person or organisation it is of.
+        CardFields fields = CardToFields(cards.back(), 0);
+        std::uint32_t ignored = 0;
+        notes.cutOffCard = Utf8ToCp1252Counted(CardOneLine(fields[kCardRazonSocial]), &ignored);
+        if (notes.cutOffCard.empty()) notes.cutOffCard = "?";
+    }
+    return ImportCards(cards, file, hooks, show, notes);
+}
+
+ErrCode ImportVcard() {
+    std::uint8_t file = FileResolve(kCurrentFile);
+    std::string path;
+    {
+        DynScope scope;
+        path = StrToStd(FileSelectKind(false, kFileKindVcard));
+    }
+    if (path.empty()) return 0;
+    DynScope scope;
+    return ImportVcardFile(StrViewStd(path), file, TransHooks{}, true);
+}
+
+KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
+    utf8->clear();
+    // The header alone tells the format; the whole file is read only for a format it names.
+    TextEncoding encoding = TextEncoding::kCp1252;
+    if (!ImportFileEncoding(path, &encoding)) return KnownCsv::kNone;
+    std::string head;
+    {
+        std::FILE* f = PlatformOpen(StrToStd(path), "rb");
+        if (f == nullptr) return KnownCsv::kNone;
+        head.resize(kHeaderBytes);
+        head.resize(PlatformRead(f, head.data(), head.size()));
+        PlatformClose(f);
+    }
+    // Decoded before it is cut, so that a line end is found in any encoding (a tail cut inside a
+    // character lies past the first line).
+    std::string decoded = DecodeToUtf8(head, encoding);
+    std::size_t end = decoded.find_first_of("\r\n");
+    if (end == std::string::npos && head.size() == kHeaderBytes) return KnownCsv::kNone;
+    std::string first = decoded.substr(0, end);
+    char delimiter = KnownCsvDelimiter(first);
+    std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
+    KnownCsv format = header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
+    if (format == KnownCsv::kNone) return format;
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return KnownCsv::kNone;
+    *utf8 = DecodeToUtf8(bytes, encoding);
+    return format;
+}
+
+ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,
+                       bool show) {
+    char delimiter = KnownCsvDelimiter(utf8.substr(0, utf8.find_first_of("\r\n")));
+    std::vector<ContactCard> cards = KnownCsvCards(format, KnownCsvRecords(utf8, delimiter));
+    return ImportCards(cards, file, hooks, show);
+}
+
+ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken) {
+    *taken = false;
+    std::string utf8;
+    DynScope scope;
+    KnownCsv format = KnownCsvOfFile(path, &utf8);
+    if (format == KnownCsv::kNone) return 0;
+    StrDesc name = StrFromC(KnownCsvName(format));
+    StrDesc question =
+        FormatText(static_cast<std::uint16_t>(name.len + 384), MsgText(kMsgImportKnownFormat), StrToC(name));
+    // Yes converts, No falls back to the column lists, Escape leaves the import.
+    const MsgReply reply = MsgAskOrCancel(question);
+    if (reply == MsgReply::kCancel) {
+        *taken = true;
+        return kErrCancelled;
+    }
+    if (reply == MsgReply::kYes) {
+        *taken = true;
+        return ImportKnownCsv(utf8, format, file, TransHooks{}, true);
+    }
+    return 0;
+}
+
+ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
+    *count = 0;
+    std::uint16_t fields[kCardFieldCount];
+    for (int i = 0; i < kCardFieldCount; ++i) fields[i] = FieldOf(file, static_cast<CardField>(i));
+    // The file is written whole: it keeps its old cards until every new one is written; a stop
+    // signal cancels the walk between two contacts.
+    PlatformStopDeferred stopBetweenCards;
+    PlatformWholeFile out;
+    std::string name = StrToStd(path);
+    auto failed = [&name](ErrCode code, int error) {
+        std::string shown = name;  // as people see a path
+        for (char& c : shown)
+            if (c == '\\') c = '/';
+        DynScope scope;
+        return ErrSetText(code, StrFromStd(shown + ": " + PlatformErrorText(error)));
+    };
+    if (!out.Open(name, false)) return failed(kErrFileNotFound, out.error());
+    // The caller's record and state come back after the walk.
+    DataFileCtrl saved = FileCtrl(file);
+    bool wasOpen = saved.openMode != 0;
+    std::string buffer;
+    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
+    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenRead);
+    bool ok = true;
+    if (e == 0) {
+        BlockIter it;
+        ErrCode r = BlockStart(it, file, 1, StrEmpty(), S("\xFF"), StrEmpty(), kExportBlockRows);
+        std::string pending;
+        while (r == 0 && ok) {
+            if (PlatformStopSignal() != 0) {
+                e = kErrCancelled;
+                break;
+            }
+            CardFields values;
+            for (int i = 0; i < kCardFieldCount; ++i) {
+                if (fields[i] == kNoField) continue;
+                DynScope scope;
+                values[i] = Cp1252ToUtf8(StrToStd(Trim(FieldGet(file, fields[i]), kTrimBoth)));
+            }
+            pending += VcardWrite(values);
+            ++*count;
+            if (pending.size() >= (1u << 16)) {
+                ok = PlatformWrite(out.stream(), pending.data(), pending.size()) == pending.size();
+                pending.clear();
+            }
+            r = BlockNext(it);
+        }
+        SqlBlockDrop(file);
+        if (ok && !pending.empty()) ok = PlatformWrite(out.stream(), pending.data(), pending.size()) == pending.size();
+        if (e == 0 && r != kStatusNoRecord && r != kStatusOtherKey && r != 0) e = r;
+    }
+    int writeError = ok ? 0 : PlatformLastError();
+    if (e == 0 && ok) {
+        writeError = out.Commit();
+        ok = writeError == 0;
+    }
+    out.Abandon();
+    if (wasOpen) {
+        RecWrite(file, kRecWhole, StrViewStd(buffer));
+        FileCtrl(file).activeKey = saved.activeKey;
+        FileCtrl(file).status = saved.status;
+    } else {
+        FileClose(file);
+    }
+    if (e == 0 && !ok) e = failed(kErrWrite, writeError);
+    return e;
+}
+
+ErrCode ExportVcard() {
+    std::uint8_t file = FileResolve(kCurrentFile);
+    std::string path;
+    {
+        DynScope scope;
+        // The dialog starts with the data file's name as a vCard file ("contactos.vcf").
+        path = StrToStd(FileSelectNamed(true, kFileKindVcard, StrConcat(FileName(file, kFileNameBare), S(".vcf"))));
+    }
+    if (path.empty()) return 0;
+    std::uint32_t count = 0;
+    ErrCode e;
+    {
+        DynScope scope;
+        e = ExportVcardFile(file, StrViewStd(path), &count);
+    }
+    if (e == 0) e = TransCountMessage(count, file);
+    ErrShow(e);
+    return e;
+}
+
+}  // namespace rt

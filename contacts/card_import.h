@@ -1,0 +1,50 @@
+// Contacts in from and out to other programs: cards (from a vCard file or a mail program's CSV) taken
+// into a data file through the imports' two passes, and a data file written as vCard.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "runtime/text/str_desc.h"
+#include "contacts/card_fields.h"
+#include "runtime/import/import_run.h"
+#include "runtime/formats/known_csv.h"
+#include "runtime/trans/trans_run.h"
+
+namespace rt {
+
+// Imports cards into file: each card's fields (by the default table's field names; fields the file
+// lacks are left out) through the two passes, an existing key updated, a new one added. Cards with
+// nothing to key them by are skipped. The closing message tells notes (what the reading found) with
+// the replaced characters and the skipped cards; the outcome is that of ImportRunPlan (kErrNoData with the
+// reason when no card landed). show: the outcome in a message box.
+ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show,
+                    ImportNotes notes = ImportNotes{});
+
+// The vCard import of path into file; kErrFileIo when the file cannot be read. A file in which no card
+// begins ends with kErrNoData and says so; a last card the end of the file cuts off is imported as far as
+// it was read and named in the closing message.
+ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show);
+// The contact dialog's Importar → vCard: asks for the file, imports it into the current data file.
+ErrCode ImportVcard();
+
+// The CSV file at path read in whatever encoding it has (*utf8 its text) and the mail program whose
+// columns its header holds; kNone when none (or when it cannot be read).
+KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8);
+// The import of a recognised CSV text (UTF-8) into file through its format's conversion.
+ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,
+                       bool show);
+// The external import's offer (ImportExternalOfferSet): a CSV file whose columns a mail program
+// wrote is named and its conversion offered. Yes imports it and shows the outcome, Escape leaves the
+// import (kErrCancelled); both settle it (*taken). No, or a file no mail program wrote, leaves it to the lists.
+ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken);
+
+// Writes every record of file, in key order, as a vCard to path: 0 with *count the cards written,
+// kErrFileNotFound when the file cannot be opened and kErrWrite when it cannot be written (the detail
+// names the file and the system's reason), kErrCancelled when a stop signal came, or the failure of
+// reading the records. The file is written whole: on any failure it holds what it held before.
+ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
+// The contact dialog's Exportar a vCard: asks for the file, writes the current data file to it and
+// shows the count.
+ErrCode ExportVcard();
+
+}  // namespace rt

@@ -1,0 +1,13 @@
+// Wires the contacts into the runtime's seams: the external import offers the mail programs' CSV
+// files their own conversion. The runtime knows nothing of the contact fields; the programs built on
+// it install this at start-up, beside the runtime's own layers.
+#pragma once
+
+namespace rt {
+
+// Installs every seam of the contacts. Safe to call again.
+void ContactsLayersInstall();
+// Takes them out again (tests that install them end with it).
+void ContactsLayersUninstall();
+
+}  // namespace rt

@@ -1,0 +1,210 @@
+// Keeps the block passes of the imports: reading the source through a typed plan, gathering rows
+// into blocks, sending each block as one transaction (its rows by COPY), and the record-by-record
+// retry of a refused block.
+#include "runtime/import/import_bulk.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/stop_signals.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/keys.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/errors.h"
+#include "runtime/env/streams.h"
+#include "runtime/sql/sql_bulk.h"
+#include "runtime/sql/sql_control.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_clean.h"
+#include "runtime/trans/trans_cuts.h"
+#include "runtime/trans/trans_input.h"
+#include "runtime/trans/trans_loop.h"
+#include "runtime/vars/run_log.h"
+#include "runtime/vars/var_system.h"
+
+namespace rt {
+namespace {
+
+constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
+// A block is sent when it holds this many records or this many bytes of rows, whichever comes
+// first: large enough that the round trips cost little beside the server's work, small enough that
+// a refused block is retried quickly and memory stays flat.
+constexpr std::size_t kBlockRecords = 2000;
+constexpr std::size_t kBlockBytes = 1u << 20;
+
+struct Pass {
+    const TransferPlan& plan;
+    bool update;
+    const TransHooks& hooks;
+    SqlCopyLayout layout;                // where a row's fields lie in the record
+    SqlBulkRows block;
+    std::vector<std::string> keyTexts;   // the key as the log shows it
+    std::vector<std::uint32_t> lines;    // the line each record came from
+    std::uint32_t count = 0;
+    TransTally& tally;
+};
+
+void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
+    DynScope scope;
+    LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + " (line " +
+                       std::to_string(line) + ")"),
+            kLogErrors);
+}
+
+ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written) {
+    return p.update ? SqlBulkUpdate(p.plan.file, p.plan.keyField, p.plan.mergeFields, rows, written)
+                    : SqlBulkInsert(p.plan.file, p.plan.keyField, rows, written);
+}
+
+// Sends the block; a refused block goes again one record at a time, each refused record logged. A
+// connection the server closed ends the pass with its failure: the block's transaction did not land,
+// and no record after it would.
+ErrCode Flush(Pass& p) {
+    if (p.block.rows.empty()) return 0;
+    std::uint32_t written = 0;
+    ErrCode e = Send(p, p.block, &written);
+    if (e == 0) {
+        p.count += written;
+    } else if (!SqlConnectionLost()) {
+        e = 0;
+        SqlBulkRows one;
+        for (std::size_t i = 0; i < p.block.rows.size(); ++i) {
+            one.Clear();
+            one.rows.push_back(p.block.rows[i]);
+            one.keys.push_back(p.block.keys[i]);
+            ErrCode r = Send(p, one, &written);
+            if (r == 0) {
+                p.count += written;
+            } else if (SqlConnectionLost()) {
+                e = r;
+                break;
+            } else {
+                LogFailure(r, p.keyTexts[i], p.lines[i]);
+                ++p.tally.refused;
+            }
+        }
+    }
+    p.block.Clear();
+    p.keyTexts.clear();
+    p.lines.clear();
+    return e;
+}
+
+// The current record into the block: its row, its key's value and text.
+ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
+    std::uint8_t file = p.plan.file;
+    std::string row;
+    if (ErrCode e = SqlRecordCopyRow(p.layout, &row)) return e;
+    DynScope scope;
+    StrDesc key = FieldGet(file, p.plan.keyField);
+    if (key.IsError()) return key.len;
+    std::string keyValue;
+    SqlCopyValue(key, FieldInfo(file, p.plan.keyField).type, &keyValue);
+    *keyText = StrToStd(Trim(FieldRaw(file, p.plan.keyField, kRecCurrent), kTrimBoth));
+    p.block.bytes += row.size();
+    p.block.rows.push_back(std::move(row));
+    p.block.keys.push_back(std::move(keyValue));
+    p.keyTexts.push_back(*keyText);
+    p.lines.push_back(line);
+    return 0;
+}
+
+// The record gathered last taken out of the block again.
+void DropLast(Pass& p) {
+    if (p.block.rows.empty()) return;
+    p.block.bytes -= p.block.rows.back().size();
+    p.block.rows.pop_back();
+    p.block.keys.pop_back();
+    p.keyTexts.pop_back();
+    p.lines.pop_back();
+}
+
+// A line the pass cannot take, logged with its number when the pass counts the lines' own refusals
+// (the second pass reads the same lines).
+void Refuse(Pass& p, const std::string& text) {
+    if (!p.tally.lines) return;
+    DynScope log;
+    LogLine(StrFromStd(text), kLogErrors);
+    ++p.tally.refused;
+}
+
+ErrCode ReadAll(Pass& p, std::uint16_t handle) {
+    TransInput input(handle);
+    input.QuotedValues(p.plan.delimiter);
+    for (;;) {
+        std::uint64_t before = input.consumed();
+        StrDesc line;
+        if (input.NextLine(&line) == kStatusNoRecord) break;
+        DynScope scope;
+        bool extra = false;
+        ErrCode r = TransferPlanRead(p.plan, line, &extra);
+        if (p.tally.lines) p.tally.extraLines += extra;
+        if (r == kErrNoData) continue;
+        std::uint32_t number = input.lineNumber() + p.plan.linesBefore;
+        if (r >= kErrSerious) {
+            if (r == kErrSintaxError) {
+                // The records read before the line that stops the run land, as the earlier blocks did.
+                ErrCode f = Flush(p);
+                return f != 0 ? f : r;
+            }
+            Refuse(p, "Transfer: error " + std::to_string(r) + " reading line " + std::to_string(number));
+            continue;
+        }
+        std::string key;
+        if (ErrCode e = Gather(p, number, &key)) {
+            Refuse(p, "Transfer: error " + std::to_string(e) + " for key " + key + " (line " + std::to_string(number) + ")");
+            continue;
+        }
+        if (p.tally.lines) {
+            std::uint16_t cut = TransCutFields(p.plan, line);
+            if (cut != 0 && p.tally.cut == 0) p.tally.firstCut = key;
+            p.tally.cut += cut;
+        }
+        if (PlatformStopSignal() != 0) {
+            // A stop signal ends the run as a cancellation: the records in hand land, no more are read.
+            Flush(p);
+            return kErrCancelled;
+        }
+        if (p.hooks.progress != nullptr && !key.empty()) {
+            std::uint64_t step = input.consumed() - before;
+            if (ErrCode stop = p.hooks.progress(p.hooks.context, StrViewStd(key),
+                                                static_cast<std::uint32_t>(step == 0 ? 1 : step))) {
+                // The record the run stops at is left out; the ones before it, already reported, land
+                // with the earlier blocks.
+                DropLast(p);
+                ErrCode f = Flush(p);
+                return f != 0 ? f : stop;
+            }
+        }
+        if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) {
+            if (ErrCode f = Flush(p)) return f;
+        }
+    }
+    return Flush(p);
+}
+
+}  // namespace
+
+bool ImportBulkFits(const TransferPlan& plan, StrDesc source) {
+    if (!(SysBits(kSysAuxStat) & kAuxSqlConnected) || (SysBits(kSysAuxStat) & kAuxTransaction)) return false;
+    if (TransStdHandle(source) != 0xFFFF) return false;
+    KeyFieldList key = KeyFields(plan.file, 1);
+    return key.count == 1 && key.fields[0] == plan.keyField;
+}
+
+ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
+                       std::uint32_t* count, TransTally* tally) {
+    *count = 0;
+    std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
+    if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
+    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, {}, 0, *tally};
+    ErrCode e = ReadAll(p, handle);
+    StreamClose(handle);
+    *count = p.count;
+    return e;
+}
+
+}  // namespace rt

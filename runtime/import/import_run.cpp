@@ -1,0 +1,312 @@
+// Runs an import in two passes of its typed plan over the same source (in blocks, or record by record
+// through the transfer engine) and tells how it ended: the count once it is durable, what did not land
+// as it stood, no data with its reason, or the failure with what was written before it.
+#include "runtime/import/import_run.h"
+
+#include "platform/stop_signals.h"
+#include "runtime/data/file_open.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
+#include "runtime/env/streams.h"
+#include "runtime/sql/sql_bulk.h"
+#include "runtime/sql/sql_control.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
+#include "runtime/text/text_clean.h"
+#include "runtime/import/import_bulk.h"
+#include "runtime/import/import_plan.h"
+#include "runtime/import/import_source.h"
+#include "runtime/formats/delimited.h"
+#include "runtime/trans/trans_loop.h"
+#include "runtime/ui/error_box.h"
+#include "runtime/vars/dates.h"
+#include "runtime/vars/run_log.h"
+#include "runtime/vars/var_system.h"
+
+namespace rt {
+namespace {
+
+// For the run, the session's commits do not wait for the server's disk. Each record's statement
+// still commits on its own and nothing is ever half-written; a server crash during the run may only
+// lose the last records' commits. Waiting for every commit is most of an import's time on a server
+// with the default durability. The run ends with one commit that does wait (Settle), which takes every
+// relaxed commit before it to the disk as well, so that the count shown names no row a crash could
+// still lose. The server's setting comes back at the end.
+class RelaxedCommits {
+public:
+    RelaxedCommits() : on_((SysBits(kSysAuxStat) & kAuxSqlConnected) != 0) {
+        if (on_) on_ = SqlExec(S("SET synchronous_commit = off;")) == 0;
+    }
+    ~RelaxedCommits() {
+        if (on_) SqlExec(S("RESET synchronous_commit;"));
+    }
+    RelaxedCommits(const RelaxedCommits&) = delete;
+    RelaxedCommits& operator=(const RelaxedCommits&) = delete;
+
+    // The setting back, then a commit that waits for the disk: 0 or its failure. A transaction that
+    // wrote nothing commits without touching the server's log, so this one writes a message there
+    // (nothing any table holds) and commits with synchronous_commit on whatever the server's default.
+    ErrCode Settle() {
+        if (!on_) return 0;
+        on_ = false;
+        std::uint32_t rows = 0;
+        ErrCode e = SqlExec(S("RESET synchronous_commit;"));
+        if (e == 0)
+            e = SqlExecCommand("SET LOCAL synchronous_commit = on; "
+                               "SELECT pg_logical_emit_message(true, 'quintara', 'import');",
+                               &rows);
+        return e;
+    }
+
+private:
+    bool on_;
+};
+
+std::string Number(std::uint32_t n) { return std::to_string(n); }
+
+// One line of the closing message: the catalog text code with its values.
+std::string NoteLine(const char* code, const std::string& a, const std::string& b = std::string()) {
+    DynScope scope;
+    StrDesc text = FormatText(static_cast<std::uint16_t>(a.size() + b.size() + 384), MsgText(code),
+                              StrToC(StrViewStd(a)), StrToC(StrViewStd(b)));
+    return "\r\n" + StrToStd(text);
+}
+
+// The run log's path as people write it.
+std::string ShownLogPath() {
+    DynScope scope;
+    std::string path = StrToStd(LogPath());
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// code with all followed by what the notes tell, one line each, as the error detail.
+ErrCode WithNotes(ErrCode code, std::string all, const ImportNotes* notes) {
+    DynScope scope;
+    if (notes != nullptr) {
+        if (notes->noCard) all += NoteLine(kMsgImportNoCard, std::string());
+        if (notes->replaced != 0) all += NoteLine(kMsgImportReplaced, Number(notes->replaced), notes->firstReplaced);
+        if (notes->extraLines != 0) all += NoteLine(kMsgImportExtraValues, Number(notes->extraLines));
+        if (notes->skipped != 0) all += NoteLine(kMsgImportSkippedCards, Number(notes->skipped));
+        if (!notes->cutOffCard.empty()) all += NoteLine(kMsgImportCardCutOff, notes->cutOffCard);
+        if (notes->headerLines != 0) all += NoteLine(kMsgImportHeaderSkipped, Number(notes->headerLines));
+        if (notes->refused != 0) all += NoteLine(kMsgImportRefused, Number(notes->refused), ShownLogPath());
+        if (notes->cut != 0) all += NoteLine(kMsgImportCut, Number(notes->cut), notes->firstCut);
+    }
+    if (all.size() > 0xFFFF) all.resize(0xFFFF);
+    if (code == kErrDetailMessage) return ErrSetText(code, StrViewStd(all));
+    ErrSetText(kErrDetailMessage, StrViewStd(all));
+    return code;
+}
+
+// What a pass noticed of its lines, into the notes.
+void Take(const TransTally& tally, ImportNotes* notes) {
+    notes->extraLines += tally.extraLines;
+    notes->refused += tally.refused;
+    if (notes->cut == 0 && tally.cut != 0) notes->firstCut = tally.firstCut;
+    notes->cut += tally.cut;
+}
+
+// The import record by record through the engine on the plan: the update pass, then the add pass.
+ErrCode ImportByRecord(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
+                       std::uint32_t* total, bool* lost) {
+    TransferPlan pass = plan;
+    pass.target = StrToStd(source);
+    pass.mode = kImportUpdatePass;
+    TransTally first;
+    ErrCode e = TransRunPlan(pass, hooks, &first);
+    *total = SysCount32();
+    *lost = first.lost;
+    Take(first, notes);
+    if (e >= kErrSerious) return e;
+    // The second pass reads the same lines: only what the server refuses of it is new.
+    pass.mode = kImportAddPass;
+    TransTally second;
+    second.lines = false;
+    e = TransRunPlan(pass, hooks, &second);
+    *total += SysCount32();
+    *lost = second.lost;
+    Take(second, notes);
+    return e >= kErrSerious ? e : 0;
+}
+
+// Both passes, in blocks when the plan and the source allow it: 0 or the failing pass's code, with
+// *total the records written and *lost whether the connection was gone. A failure's detail is the
+// one the failure left.
+ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
+                  std::uint32_t* total, bool* lost) {
+    *total = 0;
+    *lost = false;
+    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, plan, hooks, notes, total, lost);
+    std::uint8_t file = plan.file;
+    // A transfer moves values as they are: an empty date read or written stays empty.
+    EmptyDatesStay emptyDates;
+    // The caller's record and state come back after the run, as after any transfer.
+    DataFileCtrl saved = FileCtrl(file);
+    bool wasOpen = saved.openMode != 0;
+    std::string buffer;
+    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
+    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenUpdate);
+    if (e == 0) e = SqlBulkOpen(file);
+    if (e != 0) {
+        if (!wasOpen) FileClose(file);
+        return ImportByRecord(source, plan, hooks, notes, total, lost);
+    }
+    std::uint32_t updated = 0, added = 0;
+    TransTally tally;
+    e = ImportBulkPass(plan, source, true, hooks, &updated, &tally);
+    if (e == 0) {
+        // The second pass reads the same lines: only what the server refuses of it is new.
+        tally.lines = false;
+        e = ImportBulkPass(plan, source, false, hooks, &added, &tally);
+    }
+    Take(tally, notes);
+    *lost = e != 0 && SqlConnectionLost();
+    // What the server said: closing the pass may say otherwise.
+    std::string failure = StrToStd(ErrDetail());
+    SqlBulkClose();
+    if (wasOpen) {
+        RecWrite(file, kRecWhole, StrViewStd(buffer));
+        FileCtrl(file).activeKey = saved.activeKey;
+        FileCtrl(file).status = saved.status;
+    } else {
+        FileClose(file);
+    }
+    if (e != 0) ErrSetText(e, StrViewStd(failure));
+    *total = updated + added;
+    SysCount32Set(*total);
+    return e;
+}
+
+// The first value of a line of a standard import's file (its contact's key).
+std::string FirstValue(const std::string& line) {
+    DynScope scope;
+    DelimCursor values(StrViewStd(line), ',');
+    std::string scratch;
+    StrDesc value;
+    if (!values.Next(&value, &scratch)) return std::string();
+    return StrToStd(Trim(value, kTrimBoth));
+}
+
+// A name as a header writes it: upper case, '_' and ' ' alike.
+std::string HeaderName(StrDesc text) {
+    DynScope scope;
+    std::string name = StrToStd(CaseFold(Trim(text, kTrimBoth), kCaseUpper));
+    for (char& c : name)
+        if (c == '_') c = ' ';
+    return name;
+}
+
+// A line whose values, two or more, each name a field of file: the header another program wrote
+// above the records, never a contact.
+bool IsFieldHeader(std::uint8_t file, const std::string& line) {
+    std::vector<std::string> names;
+    for (std::uint16_t f = 1; f <= FieldCount(file); ++f) {
+        DynScope scope;
+        names.push_back(HeaderName(FieldName(file, f)));
+    }
+    DynScope scope;
+    DelimCursor values(StrViewStd(line), ',');
+    std::string scratch;
+    StrDesc value;
+    std::uint16_t count = 0;
+    while (values.Next(&value, &scratch)) {
+        std::string name = HeaderName(value);
+        if (name.empty()) return false;
+        bool known = false;
+        for (const std::string& n : names) known |= n == name;
+        if (!known) return false;
+        ++count;
+    }
+    return count >= 2;
+}
+
+}  // namespace
+
+ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
+    // SIGINT, SIGTERM and SIGHUP stop the import between records, as a cancellation does.
+    PlatformStopDeferred stopBetweenRecords;
+    ImportNotes own;
+    if (notes == nullptr) notes = &own;
+    std::uint32_t total = 0;
+    bool lost = false;
+    ErrCode e = 0;
+    std::string failure;
+    {
+        RelaxedCommits relaxed;
+        e = RunPasses(source, plan, hooks, notes, &total, &lost);
+        // A closing commit the server refuses while the connection holds leaves the count to the
+        // server's own writer of its log, which flushes the relaxed commits within a fraction of a
+        // second; one that loses the connection cannot vouch for them.
+        if (e == 0 && total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
+            e = kErrSqlError;
+            lost = true;
+        }
+        failure = StrToStd(ErrDetail());
+    }
+    std::uint8_t file = plan.file;
+    SysCount32Set(total);
+    if (e != 0) {
+        // Restoring the server's setting may have left a detail of its own.
+        ErrSetText(e, StrViewStd(failure));
+        return lost ? TransLostMessage(e, total, file) : e;
+    }
+    if (total == 0) {
+        DynScope scope;
+        return WithNotes(kErrNoData, StrToStd(ErrText(kErrNoData)), notes);
+    }
+    DynScope scope;
+    return WithNotes(kErrDetailMessage, StrToStd(TransCountText(total, file)), notes);
+}
+
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes) {
+    ErrCode e = ImportRunPlan(source, plan, TransHooks{}, notes);
+    // "No hay datos" is told with its reasons, although codes below the failures are otherwise not shown.
+    ErrShow(e == kErrNoData ? ErrCode{kErrDetailMessage} : e);
+    return e;
+}
+
+ErrCode ImportStandardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+    TransferPlan plan = ImportPlanStandard(file);
+    // A standard stream is read as it comes: there is no file to look at first.
+    if (TransStdHandle(path) != 0xFFFF) return show ? ImportRun(path, plan) : ImportRunPlan(path, plan, hooks);
+    ImportNotes notes;
+    ImportSource source;
+    ErrCode e = ImportSourceOpen(path, &source, false);
+    if (e != 0) {
+        if (show) ErrShow(e);
+        return e;
+    }
+    notes.headerLines = IsFieldHeader(file, source.header) ? 1 : 0;
+    notes.replaced = source.replaced;
+    if (source.replaced != 0) notes.firstReplaced = FirstValue(source.firstReplaced);
+    // A file in the runtime's own encoding without a header is read as it stands.
+    if (notes.headerLines == 0 && source.converted.empty()) {
+        ImportSourceClose(&source);
+        return show ? ImportRun(path, plan, &notes) : ImportRunPlan(path, plan, hooks, &notes);
+    }
+    std::string work;
+    e = ImportWriteWorkFile(&source, &work, notes.headerLines == 0);
+    ImportSourceClose(&source);
+    if (e != 0) {
+        if (show) ErrShow(e);
+        return e;
+    }
+    plan.linesBefore = notes.headerLines;
+    DynScope scope;
+    e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
+    FileDelete(StrViewStd(work));
+    return e;
+}
+
+ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks) {
+    return ImportStandardFile(source, file, hooks, false);
+}
+
+}  // namespace rt

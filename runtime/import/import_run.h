@@ -1,0 +1,52 @@
+// The imports' common run: two passes of a typed plan over one source, first updating the records
+// whose key exists, then adding the rest; in blocks, or record by record through the transfer engine.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "runtime/text/str_desc.h"
+#include "runtime/trans/trans_run.h"
+#include "runtime/trans/trans_plan.h"
+
+namespace rt {
+
+// The first pass rewrites only records whose unique key exists; the second adds the others.
+constexpr TransMode kImportUpdatePass =
+    kTransImport | kTransExternFile | kTransStream | kTransDelimited | kTransBatch | kTransOverwrite;  // 821
+constexpr TransMode kImportAddPass = kImportUpdatePass & ~kTransOverwrite;                            // 309
+
+// What an import noticed besides its count; each one that happened is told on a line of its own
+// after the count.
+struct ImportNotes {
+    std::uint32_t replaced = 0;    // characters the conversion to Windows-1252 made '?'
+    std::string firstReplaced;     // the first contact that lost one (its key, Windows-1252)
+    std::uint32_t extraLines = 0;  // lines with more values than the header names (counted by the run)
+    std::uint32_t skipped = 0;     // contacts skipped for having nothing to key them by
+    std::uint32_t refused = 0;     // lines that did not land, named in the log (counted by the run)
+    std::uint32_t cut = 0;         // values cut to their field's width (counted by the run)
+    std::string firstCut;          // the first contact that lost text so (its key, Windows-1252)
+    std::uint32_t headerLines = 0; // a first line of the file's field names, skipped
+    bool noCard = false;           // a vCard file in which no card begins
+    std::string cutOffCard;        // the card the end of the file cut off (its name, Windows-1252)
+};
+
+// Both passes of plan on source, in blocks where the plan and the source allow it, else record by
+// record through the transfer engine on the same plan. Gives the failing pass's code (a lost
+// connection: kErrSqlError with the server's message and the records written before it as the detail); kErrNoData
+// "No hay datos" when no record was added or updated, with the reasons known and the notes after it
+// as the detail; or kErrDetailMessage with the count message (the total of both passes and the file's name) and the
+// notes as the detail. The count is given only once the server holds it on its disk. With notes the
+// closing message tells them too (the run adds its lines' counts).
+ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks,
+                      ImportNotes* notes = nullptr);
+// ImportRunPlan, its outcome shown to the user (the count as information, a failure as an error).
+ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes = nullptr);
+
+// The standard import of source (a file an export wrote: every field in order) into file, read as
+// the external import reads its source: its encoding detected (a byte-order mark, valid UTF-8, else
+// Windows-1252), and a first line whose values are the file's field names skipped as a header.
+// show: the outcome in a message box.
+ErrCode ImportStandardFile(StrDesc source, std::uint8_t file, const TransHooks& hooks, bool show);
+// ImportStandardFile without the box.
+ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks);
+
+}  // namespace rt

@@ -1,0 +1,287 @@
+// Reads an external import's source: the conversion of a UTF-8 or UTF-16 file, the header and its
+// separator, and the work file of ','-separated lines the transfer engine reads.
+#include "runtime/import/import_source.h"
+
+#include <vector>
+
+#include "platform/process.h"
+#include "runtime/env/paths.h"
+#include "runtime/env/streams.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/import/import_text.h"
+#include "runtime/formats/text_encoding.h"
+#include "runtime/formats/delimited.h"
+
+namespace rt {
+namespace {
+
+constexpr std::size_t kWriteChunk = 1 << 16;  // work-file bytes gathered per write
+constexpr const char* kWorkStem = "qnt";        // the start of the work file's name
+
+bool IsOpen(std::uint16_t h) { return h >= kStreamFirstFile && h < kStreamCount; }
+
+// One line of the stream, false at its end.
+bool ReadLine(std::uint16_t h, std::string* line) {
+    DynScope scope;
+    StrDesc d = StreamReadDyn(h, kStreamHere, kStreamLine);
+    if (d.IsError()) return false;
+    *line = StrToStd(d);
+    return true;
+}
+
+bool IsCsv(StrDesc path) {
+    DynScope scope;
+    std::string ext = StrToStd(PathPart(path, kPathExt));
+    if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+    for (char& c : ext) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return ext == "CSV";
+}
+
+// The file's text in the runtime's encoding, line by line, noting the first line that lost a
+// character, so that the closing message can name where. *inHeader: the text still belongs to the
+// header line, which names columns rather than a contact: what it loses shows in the column lists
+// and is neither counted nor named.
+std::string ConvertLines(const std::string& bytes, TextEncoding encoding, ImportSource* source, bool* inHeader) {
+    std::string utf8 = DecodeToUtf8(bytes, encoding), out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (*inHeader) {
+            std::size_t stop = utf8.find_first_of("\r\n", at);
+            *inHeader = stop == std::string::npos;
+            if (stop == std::string::npos) stop = utf8.size();
+            std::uint32_t header = 0;
+            out += Utf8ToCp1252Counted(utf8.substr(at, stop - at), &header);
+            at = stop;
+            continue;
+        }
+        std::size_t end = utf8.find('\n', at);
+        end = end == std::string::npos ? utf8.size() : end + 1;
+        std::uint32_t before = source->replaced;
+        std::string line = Utf8ToCp1252Counted(utf8.substr(at, end - at), &source->replaced);
+        if (before == 0 && source->replaced != 0) source->firstReplaced = line;
+        out += line;
+        at = end;
+    }
+    return out;
+}
+
+// The values of a ','-separated line.
+std::uint16_t CountValues(const std::string& line) {
+    DynScope scope;
+    DelimCursor values(StrViewStd(line), ',');
+    std::string scratch;
+    StrDesc value;
+    while (values.Next(&value, &scratch)) {
+    }
+    return values.number();
+}
+
+// Bytes read at a time: the source is never held whole, so memory does not grow with its size.
+constexpr std::size_t kChunk = 1u << 15;
+std::size_t g_chunk = kChunk;
+
+// The length of bytes that ends on a whole UTF-8 sequence: an unfinished sequence at the end waits
+// for the next chunk.
+std::size_t WholeSequences(const std::string& bytes) {
+    std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        unsigned char c = static_cast<unsigned char>(bytes[n - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+
+// Converts the file to the runtime's encoding into a work file of its own, a chunk at a time; lines
+// are converted whole so that the first one that lost a character can be named.
+ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
+    std::FILE* in = PlatformOpen(StrToStd(path), "rb");
+    if (in == nullptr) return kErrFileIo;
+    std::FILE* out = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), &source->converted);
+    if (out == nullptr) {
+        PlatformClose(in);
+        return kErrFileIo;
+    }
+    bool utf16 = encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
+    bool ok = true, inHeader = true;
+    std::string pending, chunk(g_chunk, '\0');
+    if (utf16) {
+        // UTF-16 files come from spreadsheets of modest size: converted whole, as before.
+        std::string bytes;
+        ok = ImportReadBytes(path, &bytes);
+        std::string text = ConvertLines(bytes, encoding, source, &inHeader);
+        ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
+    } else {
+        bool first = true;
+        for (;;) {
+            std::size_t n = PlatformRead(in, chunk.data(), chunk.size());
+            pending.append(chunk.data(), n);
+            bool last = n < chunk.size();
+            std::size_t cut = last ? pending.size() : pending.rfind('\n');
+            if (cut == std::string::npos) cut = WholeSequences(pending);
+            else if (!last) ++cut;
+            std::string piece = pending.substr(0, cut);
+            pending.erase(0, cut);
+            // The byte-order mark stands at the start of the first piece only (a line end never cuts it).
+            TextEncoding step = first ? encoding : TextEncoding::kUtf8;
+            first = first && piece.empty();
+            std::string text = ConvertLines(piece, step, source, &inHeader);
+            ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
+            if (last) break;
+        }
+    }
+    PlatformClose(in);
+    ok &= PlatformClose(out) == 0;
+    if (!ok) {
+        DynScope scope;
+        FileDelete(StrViewStd(source->converted));
+        source->converted.clear();
+        return kErrFileIo;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t ImportChunkSet(std::size_t bytes) {
+    std::size_t previous = g_chunk;
+    g_chunk = bytes >= 4 ? bytes : kChunk;
+    return previous;
+}
+
+bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
+    *encoding = TextEncoding::kCp1252;
+    // A runtime stream, so that the path is read as every other runtime path is.
+    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    if (!IsOpen(h)) return false;
+    // A mark, or the zero bytes of UTF-16 without one, stand in the file's first bytes.
+    std::string head(kEncodingHeadBytes, '\0');
+    std::uint16_t got = StreamRead(h, 0, static_cast<std::uint16_t>(head.size()), head.data(),
+                                   static_cast<std::uint16_t>(head.size()));
+    head.resize(got == kStreamBad ? 0 : got);
+    TextEncoding marked = DetectEncoding(head);
+    if (marked != TextEncoding::kCp1252 && marked != TextEncoding::kUtf8) {
+        StreamClose(h);
+        *encoding = marked;
+        return true;
+    }
+    std::string pending, chunk(g_chunk, '\0');
+    bool first = true, high = false, valid = true;
+    for (;;) {
+        // The first read goes back to the start, after the head.
+        got = StreamRead(h, first ? 0 : kStreamHere, static_cast<std::uint16_t>(chunk.size()), chunk.data(),
+                         static_cast<std::uint16_t>(chunk.size()));
+        first = false;
+        std::size_t n = got == kStreamBad ? 0 : got;
+        pending.append(chunk.data(), n);
+        bool last = n < chunk.size();
+        std::size_t whole = last ? pending.size() : WholeSequences(pending);
+        std::string piece = pending.substr(0, whole);
+        pending.erase(0, whole);
+        for (char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
+        valid = IsValidUtf8(piece);
+        if (!valid || last) break;
+    }
+    StreamClose(h);
+    if (*encoding == TextEncoding::kCp1252 && high && valid) *encoding = TextEncoding::kUtf8;
+    return true;
+}
+
+bool ImportReadBytes(StrDesc path, std::string* bytes) {
+    bytes->clear();
+    std::FILE* f = PlatformOpen(StrToStd(path), "rb");
+    if (f == nullptr) return false;
+    char chunk[1 << 14];
+    for (;;) {
+        std::size_t n = PlatformRead(f, chunk, sizeof chunk);
+        bytes->append(chunk, n);
+        if (n < sizeof chunk) break;
+    }
+    PlatformClose(f);
+    return true;
+}
+
+ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath) {
+    workPath->clear();
+    std::FILE* f = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), workPath);
+    if (f == nullptr) return kErrFileIo;
+    bool ok = PlatformWrite(f, bytes.data(), bytes.size()) == bytes.size();
+    ok &= PlatformClose(f) == 0;
+    if (!ok) {
+        DynScope scope;
+        FileDelete(StrViewStd(*workPath));
+        workPath->clear();
+        return kErrFileIo;
+    }
+    return 0;
+}
+
+ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators) {
+    *source = ImportSource{};
+    TextEncoding encoding = TextEncoding::kCp1252;
+    if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
+    if (encoding == TextEncoding::kCp1252) {
+        source->handle = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    } else {
+        // A copy in the runtime's encoding is what the header and the work file are read from.
+        if (ErrCode e = ConvertFile(path, encoding, source)) return e;
+        DynScope scope;
+        source->handle = StreamOpen(StrViewStd(source->converted), kStreamReadOnly | kStreamQuiet);
+    }
+    if (!IsOpen(source->handle)) {
+        ImportSourceClose(source);
+        return kErrFileIo;
+    }
+    bool csv = csvSeparators && IsCsv(path);
+    if (!ReadLine(source->handle, &source->header)) source->header.clear();
+    if (csv && ImportIsSemicolonLine(source->header)) {
+        source->header = ImportCommaLine(source->header);
+        source->semicolon = true;
+    }
+    source->columns = CountValues(source->header);
+    return 0;
+}
+
+void ImportSourceClose(ImportSource* source) {
+    if (IsOpen(source->handle)) StreamClose(source->handle);
+    source->handle = 0xFFFF;
+    if (!source->converted.empty()) {
+        DynScope scope;
+        FileDelete(StrViewStd(source->converted));
+        source->converted.clear();
+    }
+}
+
+ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath, bool withHeader) {
+    // A file of this run's own in the temporary folder, created exclusively: never one another run
+    // writes or one a killed run left behind.
+    workPath->clear();
+    std::FILE* f = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), workPath);
+    if (f == nullptr) return kErrFileIo;
+    bool ok = true;
+    std::string pending, line;
+    if (withHeader) pending = source->header + "\r\n";
+    while (ok && ReadLine(source->handle, &line)) {
+        pending += source->semicolon ? ImportCommaLine(line) : line;
+        pending += "\r\n";
+        if (pending.size() >= kWriteChunk) {
+            ok = PlatformWrite(f, pending.data(), pending.size()) == pending.size();
+            pending.clear();
+        }
+    }
+    if (ok && !pending.empty()) ok = PlatformWrite(f, pending.data(), pending.size()) == pending.size();
+    ok &= PlatformClose(f) == 0;
+    if (!ok) {
+        DynScope scope;
+        FileDelete(StrViewStd(*workPath));
+        return kErrFileIo;
+    }
+    return 0;
+}
+
+}  // namespace rt
