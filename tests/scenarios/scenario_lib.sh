@@ -4,11 +4,12 @@
 # through scripts/launch.sh as the run command does, and sends keys and clicks with xdotool.
 # Outcomes are checked in the database and in files; screenshots go to $SCENARIO_SHOTS.
 #
-# A scenario never waits a fixed time. Keys, typing and clicks reach the program in the order they are
-# sent, so a step waits only where the next one needs something it can see: a window by its title
-# that has the keyboard focus (keys sent before it has would be lost), a window gone, a row in the
-# table, a file, the program's end, or the screen holding still before a screenshot. Every wait is
-# bounded by SCENARIO_WAIT seconds and, when that runs out, fails the scenario saying what it awaited.
+# Keys, typing and clicks reach the program in the order they are sent, so a step waits only where the
+# next one needs something it can see: a window by its title that the keys go to (keys sent before
+# would be lost), a window gone, a row in the table, a file, the program's end, or the screen holding
+# still before a screenshot. Every wait is bounded by SCENARIO_WAIT seconds and, when that runs out,
+# fails the scenario saying what it awaited. No step waits a fixed time but confirm_form's, where a
+# Return that moves to the next field shows nothing outside the dialog.
 #
 # Needs: QUINTARA_BINARY (the program), SCENARIO_SHOTS (a folder), the PG* variables of a server.
 set -euo pipefail
