@@ -15,9 +15,11 @@ key ctrl+p
 preview="$(new_window "$dialog")" || { fail "Ctrl+P opened no preview (showing: $(showing))"; exit 1; }
 await "the keyboard focus in the preview" focused "$preview"
 shot print_1_list_preview
-# The printout chosen shows only in the preview's picture: it must change from the list's.
-list_look="$(looks "$preview")"
+# The printout chosen shows only in the preview's picture: it must change from the list's once Down
+# has chosen the labels (the picture is taken after Alt+F has moved the focus to the choice).
 key alt+f
+steady "the preview with the printout's choice in focus" "$preview"
+list_look="$(looks "$preview")"
 key Down
 changes_from "the preview to show the labels" "$list_look" "$preview"
 shot print_2_labels_preview
