@@ -90,6 +90,8 @@ scen_start_x() {
     xvfb_pid=$!
     poll_ms 10000 test -s "$fifo" || { scen_log "Xvfb did not start"; cat "$scen_tmp/xvfb.log" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$fifo")"
+    poll_ms 10000 xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        { scen_log "the X server on $DISPLAY does not answer"; cat "$scen_tmp/xvfb.log" >&2; exit 1; }
     scen_root="$(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p')))"
     unset QT_QPA_PLATFORM
     export QT_QPA_PLATFORM=xcb
