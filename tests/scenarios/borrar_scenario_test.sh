@@ -12,14 +12,19 @@ main="$(window "Quintara de Contactos")"
 
 key ctrl+Home
 key ctrl+Delete
-w=$(new_window "$main") && { shot borrar_question; key alt+n; }
-sleep 0.5
-[[ "$(sql "SELECT count(*) FROM contactos")" == "$before" ]] || fail "No deleted the contact"
+# "No" is answered only to the question seen by its title: "No keeps the contact" proves nothing when
+# the question never came.
+expect_box "$main" "Solicitud de Información" borrar_question >/dev/null && key alt+n
+only_windows "$main"
 key ctrl+Delete
-w=$(new_window "$main") && key alt+s
-sleep 0.5
-[[ "$(sql "SELECT count(*) FROM contactos")" == $((before - 1)) ]] || fail "Sí did not delete one contact"
-[[ -z "$(sql "SELECT 1 FROM contactos WHERE \"RAZON_SOCIAL\" = '${first//\'/\'\'}'")" ]] || fail "the first contact is still there"
+# The question shows again only once the first Borrar has ended, so the count is final here.
+if expect_box "$main" "Solicitud de Información" borrar_question_si >/dev/null; then
+    [[ "$(sql "SELECT count(*) FROM contactos")" == "$before" ]] || fail "No deleted the contact"
+    key alt+s
+fi
+only_windows "$main"
+until_sql "SELECT count(*) FROM contactos" "$((before - 1))" "Sí did not delete one contact"
+until_sql "SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = '${first//\'/\'\'}'" 0 "the first contact is still there"
 expect_dialog_answers borrado
 scen_quit
 scen_end

@@ -10,6 +10,7 @@ sql "INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\") SELECT 'Z' || lpad(i::
      FROM generate_series(1, 150000) i"
 scen_launch
 scen_dialog
+main="$(window "Quintara de Contactos")"
 out="$scen_tmp/home/Documents/cancelado.txt"
 total="$(sql "SELECT count(*) FROM contactos")"
 
@@ -46,26 +47,22 @@ export_until() {
     [[ "$stop" == limits ]] && { key Escape; return; }
     confirm_form "$w"
     w=$(expect_window "Proceso en progreso.....cancelado") || return
-    shot cancel_progress_window
+    snap cancel_progress_window  # at once: the progress moves on
     key Escape
 }
 
 for stop in table limit_fields fields save save_name file_dialog file limits progress; do
     export_until "$stop"
-    # Until only the contact window shows (bounded): a cancelled question may take a moment to go.
-    for ((i = 0; i < 50; i++)); do
-        left="$(showing)"
-        [[ "$left" == "'Quintara de Contactos' " ]] && break
-        sleep 0.1
-    done
-    [[ "$left" == "'Quintara de Contactos' " ]] || fail "after Escape at $stop: $left"
+    await "only the contact window after Escape at $stop" no_other_window "$main" &&
+        await "the keyboard focus back in the contact window after Escape at $stop" focused "$main"
+    # The dialog answering again shows that the command has ended: what it wrote is final then.
+    expect_dialog_answers "tras_$stop"
     if [[ "$stop" == progress ]]; then
         lines=$(wc -l <"$out" 2>/dev/null || echo 0)
         ((lines < total)) || fail "the cancelled export wrote all $lines contacts"
     else
         [[ ! -e "$out" ]] || fail "Escape at $stop still wrote $out"
     fi
-    expect_dialog_answers "tras_$stop"
 done
 scen_quit
 scen_end

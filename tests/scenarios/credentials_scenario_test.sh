@@ -21,8 +21,9 @@ for value in "${PGHOST:-localhost}" "$scen_db" "$scen_db" "$password"; do
 done
 # Return in the last field ("Recordar", left unticked) confirms.
 confirm_form "$main"
-[[ ! -e "$scen_tmp/work/sqlusrprm.dat" ]] || fail "the credentials were remembered without Recordar"
 scen_dialog
+# The contact dialog opens after the login is done: anything remembered would be written by now.
+[[ ! -e "$scen_tmp/work/sqlusrprm.dat" ]] || fail "the credentials were remembered without Recordar"
 expect_dialog_answers credenciales
 scen_quit
 scen_end

@@ -10,41 +10,35 @@ sql "INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\", \"POBLACION\", \"TELEF
      'Pedidos por correo.')"
 scen_launch
 scen_dialog
+main="$(window "Quintara de Contactos")"
 
-# Waits up to five seconds for a query to give the value; fails naming what it waited for.
-until_value() {
-    local query="$1" want="$2" what="$3" i
-    for ((i = 0; i < 50; i++)); do
-        [[ "$(sql "$query")" == "$want" ]] && return 0
-        sleep 0.1
-    done
-    fail "$what (the table says '$(sql "$query")')"
-    return 1
-}
 count_of() { echo "SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = '$1'"; }
 
 key alt+c
 key d
-expect_window "Posibles duplicados" >/dev/null || exit 1
+list="$(expect_window "Posibles duplicados")" || exit 1
 shot duplicates_list
 key Return
 expect_window "Fusionar contactos" >/dev/null || exit 1
 shot duplicates_merge
 key Return
-until_value "$(count_of 'Bodegas Peñalba, S.L.')" 0 "the merge did not remove the second entry"
-until_value "SELECT count(*) FROM papelera WHERE \"FILA\"->>'RAZON_SOCIAL' = 'Bodegas Peñalba, S.L.'" 1 \
+until_sql "$(count_of 'Bodegas Peñalba, S.L.')" 0 "the merge did not remove the second entry"
+until_sql "SELECT count(*) FROM papelera WHERE \"FILA\"->>'RAZON_SOCIAL' = 'Bodegas Peñalba, S.L.'" 1 \
     "the second entry is not in the trash"
-[[ "$(sql "SELECT \"OBSERVACIONES\" LIKE '%Pedidos por correo.%' FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'")" == t ]] \
-    || fail "the merge dropped the second entry's OBSERVACIONES"
-shot duplicates_merged
-key Return  # the box that tells of the merge
+until_sql "SELECT \"OBSERVACIONES\" LIKE '%Pedidos por correo.%' FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'" t \
+    "the merge dropped the second entry's OBSERVACIONES"
+# The box that tells of the merge.
+expect_box "$main $list" "Posibles duplicados" duplicates_merged >/dev/null && key Return
+only_windows "$main" "$list"
 # Deshacer clicked (the window's layout is fixed: the button's middle in window coordinates).
 click_in "$(window "Posibles duplicados")" 580 355
-until_value "$(count_of 'Bodegas Peñalba, S.L.')" 1 "Deshacer did not put the second entry back"
-until_value "SELECT count(*) FROM papelera" 0 "Deshacer left the entry in the trash"
-[[ "$(sql "SELECT coalesce(\"OBSERVACIONES\", '') FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'")" == \
-   "Crianza y reserva. Visitas a la bodega los sábados." ]] || fail "Deshacer did not give the kept contact back as it was"
-key Return  # the box that tells of the undo
+until_sql "$(count_of 'Bodegas Peñalba, S.L.')" 1 "Deshacer did not put the second entry back"
+until_sql "SELECT count(*) FROM papelera" 0 "Deshacer left the entry in the trash"
+until_sql "SELECT coalesce(\"OBSERVACIONES\", '') FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'" \
+    "Crianza y reserva. Visitas a la bodega los sábados." "Deshacer did not give the kept contact back as it was"
+# The box that tells of the undo.
+expect_box "$main $list" "Posibles duplicados" duplicates_undo_box >/dev/null && key Return
+only_windows "$main" "$list"
 shot duplicates_undone
 key Escape
 gone "Posibles duplicados"

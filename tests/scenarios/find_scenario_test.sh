@@ -13,6 +13,8 @@ main="$(window "Quintara de Contactos")"
 
 # NOMBRE of a contact, by its RAZON SOCIAL.
 nombre() { sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${1//\'/\'\'}'"; }
+# Waits until the contact's NOMBRE is the one typed.
+until_nombre() { until_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${1//\'/\'\'}'" "$2" "$3"; }
 # Retypes NOMBRE in the dialog (its edit's middle in window coordinates) and ends with a key.
 retype_nombre() {
     click_in "$(window "Quintara de Contactos")" 290 114
@@ -34,7 +36,7 @@ find_text() {
 find_text munoz find_question
 shot find_munoz
 retype_nombre "Marca Uno" ctrl+s
-[[ "$(nombre "Alfarería Hermanos Muñoz")" == "Marca Uno" ]] || fail "Ctrl+F munoz did not show Alfarería Hermanos Muñoz"
+until_nombre "Alfarería Hermanos Muñoz" "Marca Uno" "Ctrl+F munoz did not show Alfarería Hermanos Muñoz"
 
 # The contacts holding "madrid" in any field, in key order.
 mapfile -t madrid < <(sql "SELECT \"RAZON_SOCIAL\" FROM contactos WHERE concat_ws(' ', \"RAZON_SOCIAL\", \"NOMBRE\",
@@ -49,9 +51,9 @@ shot find_next_last
 # One more F3 wraps to the first; the change typed there is saved by the next F3, which moves on.
 key F3
 retype_nombre "Marca Dos" F3
-[[ "$(nombre "${madrid[0]}")" == "Marca Dos" ]] || fail "F3 did not wrap to ${madrid[0]} or did not save it before moving"
+until_nombre "${madrid[0]}" "Marca Dos" "F3 did not wrap to ${madrid[0]} or did not save it before moving"
 retype_nombre "Marca Tres" ctrl+s
-[[ "$(nombre "${madrid[1]}")" == "Marca Tres" ]] || fail "F3 after the wrap did not go to ${madrid[1]}"
+until_nombre "${madrid[1]}" "Marca Tres" "F3 after the wrap did not go to ${madrid[1]}"
 
 # The list: beside the dialog, filtered as the user types, Enter chooses, Escape closes.
 key ctrl+Home
@@ -67,8 +69,8 @@ shot list_ma
 key Escape
 gone "Lista de contactos"
 retype_nombre "Marca Cuatro" ctrl+s
-[[ "$(nombre "Alfarería Hermanos Muñoz")" == "Marca Cuatro" ]] ||
-    fail "Enter in the list filtered by talavera did not make Alfarería Hermanos Muñoz current"
+until_nombre "Alfarería Hermanos Muñoz" "Marca Cuatro" \
+    "Enter in the list filtered by talavera did not make Alfarería Hermanos Muñoz current"
 [[ "$(nombre "$ctrl_home_key")" != "Marca Cuatro" ]] || fail "the first contact was changed instead"
 expect_dialog_answers buscado
 scen_quit

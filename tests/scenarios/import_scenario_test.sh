@@ -32,7 +32,7 @@ assign 1 1  # EMPRESA -> RAZON_SOCIAL
 assign 2 2  # CONTACTO -> NOMBRE
 assign 3 6  # TELEFONO -> TELEFONO
 w=$(expect_window "Origen") && { shot import_3_matched; key Escape; }
-w=$(new_window "$(window "Quintara de Contactos")") && { shot import_4_confirm; key alt+s; }
+expect_box "$(window "Quintara de Contactos")" "Solicitud de Información" import_4_confirm >/dev/null && key alt+s
 w=$(expect_window "Mensaje Informativo") && { shot import_5_count; key Return; }
 gone "Mensaje Informativo"
 

@@ -4,6 +4,13 @@
 # through scripts/launch.sh as the run command does, and sends keys and clicks with xdotool.
 # Outcomes are checked in the database and in files; screenshots go to $SCENARIO_SHOTS.
 #
+# Keys, typing and clicks reach the program in the order they are sent, so a step waits only where the
+# next one needs something it can see: a window by its title that the keys go to (keys sent before
+# would be lost), a window gone, a row in the table, a file, the program's end, or the screen holding
+# still before a screenshot. Every wait is bounded by SCENARIO_WAIT seconds and, when that runs out,
+# fails the scenario saying what it awaited. No step waits a fixed time but confirm_form's, where a
+# Return that moves to the next field shows nothing outside the dialog.
+#
 # Needs: QUINTARA_BINARY (the program), SCENARIO_SHOTS (a folder), the PG* variables of a server.
 set -euo pipefail
 
@@ -25,8 +32,41 @@ fail() {
     echo "$*" >>"$scen_tmp/failures"
 }
 
+# Long enough for the sanitized build to start on a busy machine; a missing window still ends the
+# run within a minute or so.
+: "${SCENARIO_WAIT:=20}"
+
+# Microseconds on the wall clock, for the deadlines of the polls.
+now_us() { local t="${EPOCHREALTIME//[.,]/}"; echo "$((10#$t))"; }
+
+# Runs a command until it succeeds, for at most the milliseconds given; its status. Quiet: the
+# callers that must fail say what they awaited.
+poll_ms() {
+    local end=$(($(now_us) + $1 * 1000))
+    shift
+    until "$@"; do
+        (($(now_us) < end)) || return 1
+        sleep 0.05
+    done
+}
+
+# Polls a command until it succeeds, up to SCENARIO_WAIT seconds; when time runs out the scenario
+# fails naming what it awaited.
+await() {
+    local what="$1"
+    shift
+    poll_ms $((SCENARIO_WAIT * 1000)) "$@" && return 0
+    fail "waited ${SCENARIO_WAIT} s for $what (showing: $(showing))"
+    return 1
+}
+
 scen_cleanup() {
     local status=$?
+    # A wait that ran out ends the scenario where it stood (set -e): say so, with the program's errors.
+    if ((status != 0)) && [[ -s "$scen_tmp/failures" && ! -e "$scen_tmp/reported" ]]; then
+        scen_log "stopped after $(wc -l <"$scen_tmp/failures") failed check(s); app stderr:"
+        tail -n 30 "$scen_tmp/app.err" >&2 2>/dev/null || true
+    fi
     # The launch runs in a process group of its own: the program goes with its launcher.
     if [[ -n "$app_pid" ]]; then
         kill -TERM -- "-$app_pid" 2>/dev/null || true
@@ -48,13 +88,11 @@ scen_start_x() {
     local fifo="$scen_tmp/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>"$scen_tmp/xvfb.log" &
     xvfb_pid=$!
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [[ -s "$fifo" ]] && break
-        sleep 0.1
-    done
-    [[ -s "$fifo" ]] || { scen_log "Xvfb did not start"; cat "$scen_tmp/xvfb.log" >&2; exit 1; }
+    poll_ms 10000 test -s "$fifo" || { scen_log "Xvfb did not start"; cat "$scen_tmp/xvfb.log" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$fifo")"
+    poll_ms 10000 xdotool getdisplaygeometry >/dev/null 2>&1 ||
+        { scen_log "the X server on $DISPLAY does not answer"; cat "$scen_tmp/xvfb.log" >&2; exit 1; }
+    scen_root="$(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-fA-F]*\).*/\1/p')))"
     unset QT_QPA_PLATFORM
     export QT_QPA_PLATFORM=xcb
 }
@@ -63,14 +101,11 @@ scen_start_x() {
 # until it has taken the screen. It ends with the X server.
 scen_start_wm() {
     openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
-    local i
-    for ((i = 0; i < 100; i++)); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
+    poll_ms 10000 wm_ready && return 0
     scen_log "openbox did not start"
     return 1
 }
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 -d "$scen_db" -c "$1"; }
 
@@ -94,19 +129,47 @@ scen_launch() {
     app_pid=$!
 }
 
-# The id of the visible window with exactly that title, waiting for it up to 20 seconds.
+# The id of the visible window with exactly that title, waiting for it (bounded, and not past the
+# program's end).
 window() {
-    local name="$1" id="" i
-    for ((i = 0; i < 200; i++)); do
+    local name="$1" id="" end=$(($(now_us) + SCENARIO_WAIT * 1000000))
+    while (($(now_us) < end)); do
         id="$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | tail -n1 || true)"
         [[ -n "$id" ]] && { echo "$id"; return 0; }
         if [[ -n "$app_pid" ]] && ! kill -0 "$app_pid" 2>/dev/null; then break; fi
-        sleep 0.1
+        sleep 0.05
     done
     return 1
 }
 
-# Waits for the window and checks it has the keyboard focus, as a user expects of a new question.
+# The window the keys go to: the one with the keyboard focus or, when the focus has fallen back to
+# the root window (a window that had it went, and no window manager gave it on), the window under the
+# pointer, as the X server does.
+keys_go_to() {
+    local id
+    id="$(xdotool getwindowfocus -f 2>/dev/null)" || return 1
+    if [[ "$id" == "$scen_root" || "$id" == 1 ]]; then
+        id="$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
+    fi
+    echo "$id"
+}
+# The keys go to the window given.
+focused() { [[ "$(keys_go_to)" == "$1" ]]; }
+# The keys go to one of the windows given.
+focus_in() { [[ " $* " == *" $(keys_go_to) "* ]]; }
+# The keys go to a visible window (not lost with one that went).
+focus_on_visible() {
+    local id
+    id="$(keys_go_to)" && [[ -n "$id" ]] || return 1
+    xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id"
+}
+# The window given is no longer shown.
+not_shown() { ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; }
+# No visible window has exactly that title.
+none_named() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# Waits for the window and for the keys to go to it, as a user expects of a new question; a key sent
+# sooner would be lost. Its id.
 expect_window() {
     local name="$1" id
     if ! id="$(window "$name")"; then
@@ -114,7 +177,7 @@ expect_window() {
         shot "missing-$(echo "$name" | tr -c 'a-zA-Z0-9' '_')"
         return 1
     fi
-    settle
+    await "the keyboard focus in '$name'" focused "$id" || return 1
     echo "$id"
 }
 
@@ -127,30 +190,49 @@ showing() {
     echo "${names:-nothing}"
 }
 
+# Waits until no window of that title shows and the keyboard focus is back in a window that does.
 gone() {
-    local name="$1" i
-    for ((i = 0; i < 100; i++)); do
-        xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1 || return 0
+    local name="$1"
+    await "window '$name' to go" none_named "$name" || return 1
+    await "the keyboard focus back in a window after '$name'" focus_on_visible
+}
+
+key() { xdotool key --delay 60 "$@"; }
+type_text() { xdotool type --delay 40 "$1"; }
+# A click at a point of a window (window coordinates).
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"; }
+double_click_in() { xdotool mousemove --window "$1" "$2" "$3" click --repeat 2 --delay 80 1; }
+
+# A hash of what a window (the whole screen by default) shows.
+looks() { import -silent -window "${1:-root}" rgb:- 2>/dev/null | md5sum; }
+# Waits until a window (the screen by default) shows the same in two pictures taken one after the
+# other: the program has painted what the last step changed.
+steady() {
+    local what="$1" target="${2:-root}" last="" now end=$(($(now_us) + SCENARIO_WAIT * 1000000))
+    while :; do
+        now="$(looks "$target")"
+        [[ "$now" == "$last" ]] && return 0
+        (($(now_us) < end)) || { fail "waited ${SCENARIO_WAIT} s for $what to hold still"; return 1; }
+        last="$now"
         sleep 0.1
     done
-    fail "window '$name' still showing"
-    return 1
+}
+# The window given (or the screen) shows something else than the hash given.
+looks_other() { [[ "$(looks "$1")" != "$2" ]]; }
+# Waits until a window (the screen by default) shows something else than the hash given, and then
+# holds still: for a change that shows nowhere but on the screen.
+changes_from() {
+    local what="$1" before="$2" target="${3:-root}"
+    await "$what" looks_other "$target" "$before" || return 1
+    steady "$what" "$target"
 }
 
-settle() { sleep "${SCENARIO_SETTLE:-0.4}"; }
-key() { xdotool key --delay 60 "$@"; settle; }
-type_text() { xdotool type --delay 40 "$1"; settle; }
-# A click at a point of a window (window coordinates).
-click_in() {
-    xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
-    settle
+# A screenshot once the screen holds still; snap takes one at once (of what keeps moving).
+snap() { import -window root "$SCENARIO_SHOTS/scenario_$1.png" 2>/dev/null || fail "screenshot $1"; }
+shot() {
+    steady "the screen before screenshot $1" || true
+    snap "$1"
 }
-double_click_in() {
-    xdotool mousemove --window "$1" "$2" "$3" click --repeat 2 --delay 80 1
-    settle
-}
-
-shot() { import -window root "$SCENARIO_SHOTS/scenario_$1.png" 2>/dev/null || fail "screenshot $1"; }
 
 # The contact dialog after the start, with the keyboard.
 scen_dialog() {
@@ -168,115 +250,118 @@ expect_dialog_answers() {
     key ctrl+a
     type_text "$mark"
     key ctrl+s
-    local stored
-    stored="$(sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${first//\'/\'\'}'")"
-    [[ "$stored" == "$mark" ]] || fail "the dialog did not answer Ctrl+Home and Ctrl+S afterwards (NOMBRE '$stored')"
+    until_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${first//\'/\'\'}'" "$mark" \
+        "the dialog did not answer Ctrl+Home and Ctrl+S afterwards"
+}
+
+# The program has ended (its launcher, which it ends with, is gone).
+app_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# Waits for the program to end by itself (after Escape or Salir) and checks its status.
+scen_wait_end() {
+    await "the program to end" app_ended || return 1
+    wait "$app_pid" || fail "the program ended with status $?"
+    app_pid=""
 }
 
 # Ends the program with Escape, as a user does, and checks that it ends.
 scen_quit() {
     key Escape
-    local i
-    for ((i = 0; i < 100; i++)); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        fail "the program still runs after Escape (showing: $(showing))"
-        return
-    fi
-    wait "$app_pid" || fail "the program ended with status $?"
-    app_pid=""
+    scen_wait_end
 }
 
 scen_end() {
     if [[ -s "$scen_tmp/failures" ]]; then
         scen_log "$(wc -l <"$scen_tmp/failures") check(s) failed; app stderr:"
         tail -n 30 "$scen_tmp/app.err" >&2 || true
+        touch "$scen_tmp/reported"
         exit 1
     fi
     scen_log "passed"
 }
 
+# How long, in milliseconds, confirm_form gives a field-entry dialog to go after each Return.
+: "${SCENARIO_STEP_MS:=500}"
+
 # Confirms a field-entry dialog as a user does with the keyboard: Return in each field in turn, the
-# last one confirming. Fails when the dialog does not go.
+# last one confirming. Return in a field before the last only moves the focus inside the dialog,
+# which shows nothing that can be told from outside it (the caret blinks anyway); so after each
+# Return the dialog is given SCENARIO_STEP_MS to go before the next Return is sent. Fails when the
+# dialog does not go.
 confirm_form() {
     local id="$1" i
     for ((i = 0; i < 30; i++)); do
-        xdotool getwindowname "$id" >/dev/null 2>&1 || return 0
-        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$id" || return 0
+        not_shown "$id" && break
         key Return
+        poll_ms "$SCENARIO_STEP_MS" not_shown "$id" && break
     done
-    fail "the dialog '$(xdotool getwindowname "$id" 2>/dev/null)' did not take Return as its confirmation"
+    if ! not_shown "$id"; then
+        fail "the dialog '$(xdotool getwindowname "$id" 2>/dev/null)' did not take Return as its confirmation"
+        return 1
+    fi
+    await "the keyboard focus in a window after the dialog" focus_on_visible
+}
+
+# A visible window other than those given; its id.
+other_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
+    done
     return 1
 }
 
-# A new visible window other than those given, waiting for it; its id.
+no_other_window() { ! other_window "$@" >/dev/null; }
+
+# A new visible window other than those given, waiting for it (bounded); its id.
 new_window() {
-    local i id
-    for ((i = 0; i < 200; i++)); do
-        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-            [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
-        done
-        sleep 0.1
+    local end=$(($(now_us) + SCENARIO_WAIT * 1000000))
+    until other_window "$@"; do
+        (($(now_us) < end)) || return 1
+        sleep 0.05
     done
-    return 1
 }
 
-# Polls a query until it gives the value wanted, up to 10 seconds; a check that fails says what.
+# The query gives the value wanted (kept in sql_got for the message).
+sql_gives() {
+    sql_got="$(sql "$1")"
+    [[ "$sql_got" == "$2" ]]
+}
+
+# Polls a query until it gives the value wanted, up to SCENARIO_WAIT seconds; a check that fails says
+# what.
 until_sql() {
-    local query="$1" want="$2" what="$3" got="" i
-    for ((i = 0; i < 100; i++)); do
-        got="$(sql "$query")"
-        [[ "$got" == "$want" ]] && return 0
-        sleep 0.1
-    done
-    fail "$what (the table holds '$got', not '$want')"
+    local query="$1" want="$2" what="$3"
+    sql_got=""
+    poll_ms $((SCENARIO_WAIT * 1000)) sql_gives "$query" "$want" && return 0
+    fail "$what (the table holds '$sql_got', not '$want')"
     return 1
 }
 
-# Waits, up to 10 seconds, until no visible window but those given is left (a box has gone).
+# Waits until no visible window but those given is left (a box has gone) and the keyboard focus is
+# back in one of them.
 only_windows() {
-    local i id other
-    for ((i = 0; i < 100; i++)); do
-        other=""
-        for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-            [[ " $* " == *" $id "* ]] || other="$id"
-        done
-        [[ -z "$other" ]] && return 0
-        sleep 0.1
-    done
-    fail "a window is still showing: $(showing)"
-    return 1
+    await "every window but $* to go" no_other_window "$@" || return 1
+    await "the keyboard focus back in $*" focus_in "$@"
 }
 
-# The box or question that a key opens over the main window: waits for it, keeps a screenshot, and
-# checks its title. Its id.
+# The box or question that a key opens over the main window: waits for it and for its keyboard
+# focus, checks its title and keeps a screenshot. Its id; status 1 (the check failed) when the box
+# never showed or is another one.
 expect_box() {
     local main="$1" title="$2" name="$3" id
     if ! id="$(new_window "$main")"; then
         fail "no '$title' box for $name (showing: $(showing))"
         return 1
     fi
-    settle
-    shot "$name"
-    [[ "$(xdotool getwindowname "$id")" == "$title" ]] || fail "$name: the box is '$(xdotool getwindowname "$id")'"
-    echo "$id"
-}
-
-# Waits up to 10 seconds for the program to end by itself (after Salir, say).
-scen_wait_end() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        fail "the program still runs (showing: $(showing))"
+    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" != "$title" ]]; then
+        fail "$name: the box is '$(xdotool getwindowname "$id" 2>/dev/null)', not '$title'"
+        shot "$name"
         return 1
     fi
-    wait "$app_pid" || fail "the program ended with status $?"
-    app_pid=""
+    await "the keyboard focus in '$title'" focused "$id" || return 1
+    shot "$name"
+    echo "$id"
 }
 
 # The program is still running (a close that must not end it).

@@ -6,14 +6,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 [[ -n "${QUINTARA_TLS_PORT:-}" ]] || { scen_log "no TLS server (scripts/test.sh starts one)"; exit 1; }
 scen_start_x
-openbox >"$scen_tmp/openbox.log" 2>&1 &
-wm_pid=$!
-# At the end the window manager and the scenario's database on the TLS server go too; the status is
-# the scenario's.
+scen_start_wm || fail "openbox did not start"
+# At the end the scenario's database on the TLS server goes too; the status is the scenario's.
 end_team() {
     local status=$?
     kill -TERM -- "-$desk_a" "-$desk_b" 2>/dev/null || true
-    kill "$wm_pid" 2>/dev/null || true
     psql "$tls dbname=postgres" -X -q -c "DROP DATABASE IF EXISTS $scen_db WITH (FORCE)" >/dev/null 2>&1 || true
     (exit "$status")
     scen_cleanup
@@ -45,7 +42,7 @@ window_a="$(expect_window "Quintara de Contactos")" || { cat "$scen_tmp/desk-a.e
 desk_b="$(start_desk desk-b)"
 app_pid="$desk_b"
 window_b="$(new_window "$window_a")" || { fail "no second window"; cat "$scen_tmp/desk-b.err" >&2; exit 1; }
-settle
+await "the keys in the second window" focused "$window_b"
 xdotool windowmove --sync "$window_a" 20 40
 xdotool windowmove --sync "$window_b" 20 470
 
@@ -54,7 +51,7 @@ xdotool windowactivate --sync "$window_b"
 key ctrl+l
 list="$(expect_window "Lista de contactos")" || exit 1
 xdotool windowmove --sync "$list" 560 40
-settle
+steady "the list" "$list"
 shot team_list_before
 import -window "$list" "$scen_tmp/list-before.png"
 
@@ -67,12 +64,8 @@ key Tab
 type_text "Luis Luna"
 xdotool key ctrl+s
 saved_at=$(date +%s%N)
-for ((i = 0; i < 50; i++)); do
-    [[ "$(tls_sql "SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Cerrajeria Luna'")" == 1 ]] && break
-    sleep 0.02
-done
-[[ "$(tls_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Cerrajeria Luna'")" == "Luis Luna" ]] \
-    || fail "desk A did not save the new contact"
+saved() { [[ "$(tls_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Cerrajeria Luna'")" == "Luis Luna" ]]; }
+await "desk A to save the new contact" saved
 
 # Desk B's list, untouched, changes within a second of the save.
 changed=0
@@ -84,7 +77,6 @@ while (( ($(date +%s%N) - saved_at) / 1000000 < 1000 )); do
     fi
 done
 (( changed )) || fail "desk B's open list did not change within a second of desk A's save"
-settle
 shot team_list_after
 
 # Both desks end with the scenario (their ending is the other scenarios' business).

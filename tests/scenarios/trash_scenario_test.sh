@@ -15,11 +15,11 @@ before="$(sql "SELECT c::text FROM contactos c WHERE \"RAZON_SOCIAL\" = '$quoted
 key ctrl+Home
 key Next
 key ctrl+Delete
-w=$(new_window "$main") && key alt+s
-sleep 0.5
-[[ -z "$(sql "SELECT 1 FROM contactos WHERE \"RAZON_SOCIAL\" = '$quoted'")" ]] || fail "Borrar did not delete $gone_key"
-[[ "$(sql "SELECT count(*) FROM papelera WHERE \"FILA\"->>'RAZON_SOCIAL' = '$quoted'")" == 1 ]] \
-    || fail "the deleted contact is not in the trash"
+expect_box "$main" "Solicitud de Información" trash_delete_question >/dev/null && key alt+s
+only_windows "$main"
+until_sql "SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = '$quoted'" 0 "Borrar did not delete $gone_key"
+until_sql "SELECT count(*) FROM papelera WHERE \"FILA\"->>'RAZON_SOCIAL' = '$quoted'" 1 \
+    "the deleted contact is not in the trash"
 
 key alt+c
 key p
@@ -28,16 +28,16 @@ shot trash_window
 key alt+r
 gone "Papelera"
 shot trash_restored
-[[ "$(sql "SELECT c::text FROM contactos c WHERE \"RAZON_SOCIAL\" = '$quoted'")" == "$before" ]] \
-    || fail "Recuperar did not put $gone_key back as it was"
-[[ "$(sql "SELECT count(*) FROM papelera")" == 0 ]] || fail "the restored contact is still in the trash"
+until_sql "SELECT c::text FROM contactos c WHERE \"RAZON_SOCIAL\" = '$quoted'" "$before" \
+    "Recuperar did not put $gone_key back as it was"
+until_sql "SELECT count(*) FROM papelera" 0 "the restored contact is still in the trash"
 
 # The window shows the contact put back: a NOMBRE typed now lands in it.
 click_in "$(window "Quintara de Contactos")" 290 114
 key ctrl+a
 type_text "Recuperado"
 key ctrl+s
-[[ "$(sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '$quoted'")" == Recuperado ]] \
-    || fail "the window does not show $gone_key after Recuperar"
+until_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '$quoted'" Recuperado \
+    "the window does not show $gone_key after Recuperar"
 scen_quit
 scen_end

@@ -8,32 +8,30 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
 
-# The window manager, on the scenario's display; it goes with the X server.
-openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
-for ((i = 0; i < 50; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start"
+scen_start_wm || fail "openbox did not start"
 
 # The desktop's opener, replaced by one that only writes down what it was given.
 mkdir -p "$scen_tmp/bin"
 printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$scen_tmp" >"$scen_tmp/bin/xdg-open"
 chmod +x "$scen_tmp/bin/xdg-open"
 export PATH="$scen_tmp/bin:$PATH"
+# More than count URLs have been opened.
+opened_more() { (($(wc -l <"$scen_tmp/opened" 2>/dev/null || echo 0) > $1)); }
 # The last URL opened, waiting for one more than count.
 opened_after() {
-    local count="$1" i
-    for ((i = 0; i < 50; i++)); do
-        (( $(wc -l <"$scen_tmp/opened" 2>/dev/null || echo 0) > count )) && break
-        sleep 0.1
-    done
+    await "URL number $(($1 + 1)) handed to the desktop" opened_more "$1" || true
     tail -n1 "$scen_tmp/opened" 2>/dev/null || true
 }
 nombre() { sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${1//\'/\'\'}'"; }
+# Waits until the contact's NOMBRE is the one typed.
+until_nombre() { until_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = '${1//\'/\'\'}'" "$2" "$3"; }
 # A picture of one window, as the user guide shows it.
-window_shot() { import -window "$2" "$SCENARIO_SHOTS/guide_$1.png" 2>/dev/null || fail "window screenshot $1"; }
+window_shot() {
+    steady "the window before screenshot $1" "$2" || true
+    import -window "$2" "$SCENARIO_SHOTS/guide_$1.png" 2>/dev/null || fail "window screenshot $1"
+}
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
+size_is_not() { [[ "$(size_of "$1")" != "$2" ]]; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
 
 scen_make_db
@@ -47,8 +45,7 @@ rest="$(size_of "$main")"
 
 # Larger: NOMBRE reaches where the smallest window had no field (x 560 of 513 + room).
 xdotool windowsize "$main" 900 640
-settle
-[[ "$(size_of "$main")" != "$rest" ]] || fail "the window kept its size $rest"
+await "the window to leave its size $rest" size_is_not "$main" "$rest"
 shot window_resized
 key ctrl+Home
 first="$(sql "SELECT \"RAZON_SOCIAL\" FROM contactos ORDER BY \"RAZON_SOCIAL\" LIMIT 1")"
@@ -56,7 +53,7 @@ click_in "$main" 560 114
 key ctrl+a
 type_text "Campo Ancho"
 key ctrl+s
-[[ "$(nombre "$first")" == "Campo Ancho" ]] || fail "a click in the grown NOMBRE did not reach it"
+until_nombre "$first" "Campo Ancho" "a click in the grown NOMBRE did not reach it"
 
 # F1 in the window: the Spanish guide at the window's section.
 key F1
@@ -89,7 +86,7 @@ click_in "$main" 290 114
 key ctrl+a
 type_text "Siguiente de la Lista"
 key ctrl+s
-[[ "$(nombre "$next")" == "Siguiente de la Lista" ]] || fail "the list did not open at $(echo "$mariscos" | sed -n 1p)"
+until_nombre "$next" "Siguiente de la Lista" "the list did not open at $(echo "$mariscos" | sed -n 1p)"
 
 # F1 in a question of the export opens the export's section; Escape ends the export.
 key alt+a e
@@ -101,32 +98,27 @@ if w=$(expect_window "Selección de Tabla"); then
         url="$(opened_after 2)"
         [[ "$url" == *quintara-es.html#exportar ]] || fail "F1 in the export's question opened '$url'"
     fi
-    for ((i = 0; i < 10; i++)); do
-        xdotool search --onlyvisible --name '^Quintara de Contactos$' 2>/dev/null | grep -qx "$(xdotool getactivewindow)" && break
-        key Escape
-    done
+    # Escape in the export's question ends the export.
+    key Escape
+    await "the export's questions to go after Escape" no_other_window "$main" &&
+        await "the keys back in the contact window" focused "$main"
 fi
 
 # A second window of the same working folder: beside the first, never over it.
 HOME="$scen_tmp/home" QUINTARA_HOME="$scen_tmp/work" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     setsid bash "$repo/scripts/launch.sh" "$QUINTARA_BINARY" --lang es >"$scen_tmp/app2.out" 2>"$scen_tmp/app2.err" &
 second_pid=$!
-second=""
-for ((i = 0; i < 200; i++)); do
-    second="$(xdotool search --onlyvisible --name '^Quintara de Contactos$' 2>/dev/null | grep -vx "$main" | tail -n1 || true)"
-    [[ -n "$second" ]] && break
-    sleep 0.1
-done
-if [[ -z "$second" ]]; then
+second_ended() { ! kill -0 "$second_pid" 2>/dev/null; }
+if ! second="$(new_window "$main")"; then
     fail "no second window"
+elif [[ "$(xdotool getwindowname "$second")" != "Quintara de Contactos" ]]; then
+    fail "the second start showed '$(xdotool getwindowname "$second")'"
 else
-    settle
     shot window_second
     [[ "$(place_of "$second")" != "$(place_of "$main")" ]] || fail "the second window opened over the first at $(place_of "$main")"
     xdotool windowactivate --sync "$second" 2>/dev/null || true
     key Escape
-    for ((i = 0; i < 100; i++)); do kill -0 "$second_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$second_pid" 2>/dev/null && fail "the second window did not end with Escape"
+    await "the second window to end with Escape" second_ended
 fi
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 was="$(place_of "$main")"
