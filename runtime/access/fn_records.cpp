@@ -83,19 +83,7 @@ ErrCode FnFileRel(FnArgs& a) {
 ErrCode FnFileSelectList(FnArgs& a) {
     StrDesc list;
     if (ErrCode e = FnArgText(a, 0, StrEmpty(), &list)) return e;
-    ErrCode r;
-    if (StrEq(list, S("RESTORE"))) {
-        if (SlotCount(kOpenListGroup) == 0) return ErrSetText(kErrInternal, S("FILESEL('RESTORE')"));
-        SlotPop(kOpenListGroup);
-        // The list now on top, or none: every data file closed.
-        std::string modes = SlotCount(kOpenListGroup) ? StrToStd(SlotPeek(kOpenListGroup)) : std::string();
-        r = FileApplyVector(modes);
-    } else {
-        std::string modes;
-        r = FileOpenVector(list, &modes);
-        if (r == 0) r = SlotPush(kOpenListGroup, StrViewStd(modes));
-        if (r == 0) r = FileApplyVector(modes);
-    }
+    ErrCode r = FileOpenList(list);
     return r >= kErrFirstFailure ? r : FnInteger(r);
 }
 

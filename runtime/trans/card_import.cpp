@@ -10,6 +10,7 @@
 #include "platform/whole_file.h"
 #include "runtime/access/blocks.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/file_borrow.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -231,11 +232,8 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     };
     if (!out.Open(name, false)) return failed(kErrFileNotFound, out.error());
     // The caller's record and state come back after the walk.
-    DataFileCtrl saved = FileCtrl(file);
-    bool wasOpen = saved.openMode != 0;
-    std::string buffer;
-    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
-    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenRead);
+    FileBorrow borrowed(file);
+    ErrCode e = borrowed.Open(kOpenRead);
     bool ok = true;
     if (e == 0) {
         BlockIter it;
@@ -270,13 +268,7 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
         ok = writeError == 0;
     }
     out.Abandon();
-    if (wasOpen) {
-        RecWrite(file, kRecWhole, StrViewStd(buffer));
-        FileCtrl(file).activeKey = saved.activeKey;
-        FileCtrl(file).status = saved.status;
-    } else {
-        FileClose(file);
-    }
+    borrowed.GiveBack();
     if (e == 0 && !ok) e = failed(kErrWrite, writeError);
     return e;
 }

@@ -4,6 +4,7 @@
 #include "runtime/trans/import_run.h"
 
 #include "platform/stop_signals.h"
+#include "runtime/data/file_borrow.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -147,14 +148,11 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     // A transfer moves values as they are: an empty date read or written stays empty.
     EmptyDatesStay emptyDates;
     // The caller's record and state come back after the run, as after any transfer.
-    DataFileCtrl saved = FileCtrl(file);
-    bool wasOpen = saved.openMode != 0;
-    std::string buffer;
-    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
-    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenUpdate);
+    FileBorrow borrowed(file);
+    ErrCode e = borrowed.Open(kOpenUpdate);
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
-        if (!wasOpen) FileClose(file);
+        borrowed.GiveBack();
         return ImportByRecord(source, plan, hooks, notes, total, lost);
     }
     std::uint32_t updated = 0, added = 0;
@@ -170,13 +168,7 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     // What the server said: closing the pass may say otherwise.
     std::string failure = StrToStd(ErrDetail());
     SqlBulkClose();
-    if (wasOpen) {
-        RecWrite(file, kRecWhole, StrViewStd(buffer));
-        FileCtrl(file).activeKey = saved.activeKey;
-        FileCtrl(file).status = saved.status;
-    } else {
-        FileClose(file);
-    }
+    borrowed.GiveBack();
     if (e != 0) ErrSetText(e, StrViewStd(failure));
     *total = updated + added;
     SysCount32Set(*total);
