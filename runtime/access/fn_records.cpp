@@ -1,8 +1,6 @@
 // FILEFIND, FILEREL, FILESEL's open lists and FN#FLEN of data files.
 #include "runtime/access/fn_records.h"
 
-#include <string>
-
 #include "runtime/access/file_read.h"
 #include "runtime/access/open_list.h"
 #include "runtime/access/relational_read.h"
@@ -14,8 +12,6 @@
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
-#include "runtime/text/slot_table.h"
-#include "runtime/text/str_bridge.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {

@@ -13,7 +13,6 @@
 #include "runtime/data/file_borrow.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
-#include "runtime/data/record_buffer.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"

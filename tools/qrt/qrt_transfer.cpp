@@ -18,7 +18,6 @@
 #include "runtime/text/text_build.h"
 #include "runtime/trans/trans_run.h"
 #include "runtime/vars/parm_blocks.h"
-#include "runtime/vars/var_system.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
