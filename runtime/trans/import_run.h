@@ -15,8 +15,8 @@ constexpr TransMode kImportUpdatePass =
     kTransImport | kTransExternFile | kTransStream | kTransDelimited | kTransBatch | kTransOverwrite;  // 821
 constexpr TransMode kImportAddPass = kImportUpdatePass & ~kTransOverwrite;                            // 309
 
-// What an import noticed besides its count; each one that happened is told on a line of its own
-// after the count.
+// What an import noticed besides its count; each one that happened becomes a note of the run's
+// outcome, told on a line of its own after the count.
 struct ImportNotes {
     std::uint32_t replaced = 0;    // characters the conversion to Windows-1252 made '?'
     std::string firstReplaced;     // the first contact that lost one (its key, Windows-1252)
