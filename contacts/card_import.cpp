@@ -11,9 +11,9 @@
 #include "platform/whole_file.h"
 #include "runtime/access/blocks.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/file_borrow.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
-#include "runtime/data/record_buffer.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
@@ -76,8 +76,8 @@ std::string WithPerson(const std::string& org, const std::string& person, std::s
 
 }  // namespace
 
-ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show,
-                    ImportNotes notes) {
+TransOutcome ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks,
+                         ImportNotes notes) {
     // The work file holds, per card, the fields the data file has, in CardField order.
     std::vector<CardField> present;
     bool written[kCardFieldCount] = {};
@@ -95,7 +95,7 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
         map += (map.empty() ? "" : ",") + name + "=" + name;
     }
     TransferPlan plan;
-    if (ErrCode e = ImportPlanExternal(file, header, map, &plan)) return e;
+    if (ErrCode e = ImportPlanExternal(file, header, map, &plan)) return TransOutcome{e, 0, file, {}};
     plan.columns = static_cast<std::uint16_t>(present.size());
     // The organisation is the key, so two people at one organisation would share it and the later
     // card would be merged into the earlier one. Within a run, a card whose key an earlier card used
@@ -138,20 +138,17 @@ ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, co
         lines += "\r\n";
     }
     std::string work;
-    if (ErrCode e = ImportWriteTemp(lines, &work)) return e;
+    if (ErrCode e = ImportWriteTemp(lines, &work)) return TransOutcome{e, 0, file, {}};
     FileSelect(file);
-    ErrCode e;
-    {
-        DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
-        FileDelete(StrViewStd(work));
-    }
-    return e;
+    DynScope scope;
+    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
+    FileDelete(StrViewStd(work));
+    return outcome;
 }
 
-ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+TransOutcome ImportVcardOutcome(StrDesc path, std::uint8_t file, const TransHooks& hooks) {
     std::string bytes;
-    if (!ImportReadBytes(path, &bytes)) return kErrFileIo;
+    if (!ImportReadBytes(path, &bytes)) return TransOutcome{kErrFileIo, 0, file, {}};
     VcardReadNotes read;
     std::vector<ContactCard> cards = VcardRead(bytes, &read);
     bytes.clear();
@@ -164,7 +161,11 @@ ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks
         notes.cutOffCard = Utf8ToCp1252Counted(CardOneLine(fields[kCardRazonSocial]), &ignored);
         if (notes.cutOffCard.empty()) notes.cutOffCard = "?";
     }
-    return ImportCards(cards, file, hooks, show, notes);
+    return ImportCards(cards, file, hooks, notes);
+}
+
+ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+    return ImportTell(ImportVcardOutcome(path, file, hooks), show);
 }
 
 ErrCode ImportVcard() {
@@ -208,11 +209,16 @@ KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
     return format;
 }
 
-ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,
-                       bool show) {
+TransOutcome ImportKnownCsvOutcome(const std::string& utf8, KnownCsv format, std::uint8_t file,
+                                   const TransHooks& hooks) {
     char delimiter = KnownCsvDelimiter(utf8.substr(0, utf8.find_first_of("\r\n")));
     std::vector<ContactCard> cards = KnownCsvCards(format, KnownCsvRecords(utf8, delimiter));
-    return ImportCards(cards, file, hooks, show);
+    return ImportCards(cards, file, hooks);
+}
+
+ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,
+                       bool show) {
+    return ImportTell(ImportKnownCsvOutcome(utf8, format, file, hooks), show);
 }
 
 ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken) {
@@ -255,11 +261,8 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     };
     if (!out.Open(name, false)) return failed(kErrFileNotFound, out.error());
     // The caller's record and state come back after the walk.
-    DataFileCtrl saved = FileCtrl(file);
-    bool wasOpen = saved.openMode != 0;
-    std::string buffer;
-    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
-    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenRead);
+    FileBorrow borrowed(file);
+    ErrCode e = borrowed.Open(kOpenRead);
     bool ok = true;
     if (e == 0) {
         BlockIter it;
@@ -294,13 +297,7 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
         ok = writeError == 0;
     }
     out.Abandon();
-    if (wasOpen) {
-        RecWrite(file, kRecWhole, StrViewStd(buffer));
-        FileCtrl(file).activeKey = saved.activeKey;
-        FileCtrl(file).status = saved.status;
-    } else {
-        FileClose(file);
-    }
+    borrowed.GiveBack();
     if (e == 0 && !ok) e = failed(kErrWrite, writeError);
     return e;
 }

@@ -14,15 +14,16 @@ namespace rt {
 
 // Imports cards into file: each card's fields (by the default table's field names; fields the file
 // lacks are left out) through the two passes, an existing key updated, a new one added. Cards with
-// nothing to key them by are skipped. The closing message tells notes (what the reading found) with
-// the replaced characters and the skipped cards; the outcome is that of ImportRunPlan (kErrNoData with the
-// reason when no card landed). show: the outcome in a message box.
-ErrCode ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks, bool show,
-                    ImportNotes notes = ImportNotes{});
+// nothing to key them by are skipped. The outcome is that of ImportRunPlan (kErrNoData when no card
+// landed), its notes those of the reading (notes) with the replaced characters and the skipped cards.
+TransOutcome ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks,
+                         ImportNotes notes = ImportNotes{});
 
-// The vCard import of path into file; kErrFileIo when the file cannot be read. A file in which no card
-// begins ends with kErrNoData and says so; a last card the end of the file cuts off is imported as far as
-// it was read and named in the closing message.
+// The vCard import of path into file; kErrFileIo when the file cannot be read. A file in which no
+// card begins ends with kErrNoData and says so; a last card the end of the file cuts off is imported
+// as far as it was read and named in the notes.
+TransOutcome ImportVcardOutcome(StrDesc path, std::uint8_t file, const TransHooks& hooks);
+// ImportVcardOutcome told as ImportTell does (show: in a message box).
 ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show);
 // The contact dialog's Importar → vCard: asks for the file, imports it into the current data file.
 ErrCode ImportVcard();
@@ -31,6 +32,9 @@ ErrCode ImportVcard();
 // columns its header holds; kNone when none (or when it cannot be read).
 KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8);
 // The import of a recognised CSV text (UTF-8) into file through its format's conversion.
+TransOutcome ImportKnownCsvOutcome(const std::string& utf8, KnownCsv format, std::uint8_t file,
+                                   const TransHooks& hooks);
+// ImportKnownCsvOutcome told as ImportTell does (show: in a message box).
 ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t file, const TransHooks& hooks,
                        bool show);
 // The external import's offer (ImportExternalOfferSet): a CSV file whose columns a mail program

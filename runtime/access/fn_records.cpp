@@ -1,8 +1,6 @@
 // FILEFIND, FILEREL, FILESEL's open lists and FN#FLEN of data files.
 #include "runtime/access/fn_records.h"
 
-#include <string>
-
 #include "runtime/access/file_read.h"
 #include "runtime/access/open_list.h"
 #include "runtime/access/relational_read.h"
@@ -14,8 +12,6 @@
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
-#include "runtime/text/slot_table.h"
-#include "runtime/text/str_bridge.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {
@@ -83,19 +79,7 @@ ErrCode FnFileRel(FnArgs& a) {
 ErrCode FnFileSelectList(FnArgs& a) {
     StrDesc list;
     if (ErrCode e = FnArgText(a, 0, StrEmpty(), &list)) return e;
-    ErrCode r;
-    if (StrEq(list, S("RESTORE"))) {
-        if (SlotCount(kOpenListGroup) == 0) return ErrSetText(kErrInternal, S("FILESEL('RESTORE')"));
-        SlotPop(kOpenListGroup);
-        // The list now on top, or none: every data file closed.
-        std::string modes = SlotCount(kOpenListGroup) ? StrToStd(SlotPeek(kOpenListGroup)) : std::string();
-        r = FileApplyVector(modes);
-    } else {
-        std::string modes;
-        r = FileOpenVector(list, &modes);
-        if (r == 0) r = SlotPush(kOpenListGroup, StrViewStd(modes));
-        if (r == 0) r = FileApplyVector(modes);
-    }
+    ErrCode r = FileOpenList(list);
     return r >= kErrFirstFailure ? r : FnInteger(r);
 }
 

@@ -6,6 +6,9 @@
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/slot_map.h"
+#include "runtime/text/slot_table.h"
+#include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
 
@@ -38,6 +41,21 @@ ErrCode FileApplyVector(const std::string& modes) {
         if (r >= kErrSerious) return r;
     }
     return 0;
+}
+
+ErrCode FileOpenList(StrDesc list) {
+    if (StrEq(list, S("RESTORE"))) {
+        if (SlotCount(kOpenListGroup) == 0) return ErrSetText(kErrInternal, S("FILESEL('RESTORE')"));
+        SlotPop(kOpenListGroup);
+        // The list now on top, or none: every data file closed.
+        std::string modes = SlotCount(kOpenListGroup) ? StrToStd(SlotPeek(kOpenListGroup)) : std::string();
+        return FileApplyVector(modes);
+    }
+    std::string modes;
+    ErrCode r = FileOpenVector(list, &modes);
+    if (r == 0) r = SlotPush(kOpenListGroup, StrViewStd(modes));
+    if (r == 0) r = FileApplyVector(modes);
+    return r;
 }
 
 }  // namespace rt

@@ -15,5 +15,9 @@ ErrCode FileOpenVector(StrDesc list, std::string* modes);
 // Opens the files with a non-zero byte and closes the others, from the last file down to file 1;
 // the first failure of kErrSerious or more ends it.
 ErrCode FileApplyVector(const std::string& modes);
+// FILESEL with one text: list applied and kept on the stack, or "RESTORE": the top list dropped and
+// the one under it applied (none: every data file closed). The first failure of kErrSerious or more,
+// kErrFileOpening for an unknown file in list, kErrInternal for RESTORE with no list kept; else 0.
+ErrCode FileOpenList(StrDesc list);
 
 }  // namespace rt

@@ -144,16 +144,13 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
     return ImportWorkingMap(working);
 }
 
-ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {
+TransOutcome ImportExternalOutcome(ImportSource* source, const std::string& map, const TransHooks& hooks) {
     std::uint8_t file = FileResolve(kCurrentFile);
     // Every field and column the map names must be there before anything is remembered or moved.
     std::string ordered;
-    if (ErrCode e = CheckMap(file, source->header, map, &ordered)) {
-        if (show) ErrShow(e);
-        return e;
-    }
+    if (ErrCode e = CheckMap(file, source->header, map, &ordered)) return TransOutcome{e, 0, file, {}};
     TransferPlan plan;
-    if (ErrCode e = ImportPlanExternal(file, source->header, ordered, &plan)) return e;
+    if (ErrCode e = ImportPlanExternal(file, source->header, ordered, &plan)) return TransOutcome{e, 0, file, {}};
     plan.linesBefore = 1;  // the work file starts after the header line
     plan.columns = source->columns;
     ImportNotes notes;
@@ -167,16 +164,17 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
         own = map == ImportMapOfFieldNames(source->header, FieldNameList(file, false));
     }
     if (!own)
-        if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return e;
+        if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return TransOutcome{e, 0, file, {}};
     std::string work;
-    if (ErrCode e = ImportWriteWorkFile(source, &work)) return e;
-    ErrCode e;
-    {
-        DynScope scope;
-        e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
-        FileDelete(StrViewStd(work));
-    }
-    return e;
+    if (ErrCode e = ImportWriteWorkFile(source, &work)) return TransOutcome{e, 0, file, {}};
+    DynScope scope;
+    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
+    FileDelete(StrViewStd(work));
+    return outcome;
+}
+
+ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {
+    return ImportTell(ImportExternalOutcome(source, map, hooks), show);
 }
 
 std::string ImportMapOfFieldNames(const std::string& header, StrDesc fieldNames) {

@@ -5,6 +5,7 @@
 #include <string>
 #include "runtime/text/str_desc.h"
 #include "runtime/import/import_source.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/trans/trans_run.h"
 
 namespace rt {
@@ -29,8 +30,11 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
 // header): "NAME=NAME,..." in column order; empty for any other header.
 std::string ImportMapOfFieldNames(const std::string& header, StrDesc fieldNames);
 
-// The external import of an open source with a chosen map: the map remembered for the header, the
-// work file written, both passes run, the work file removed. show: the outcome in a message box.
+// The external import of an open source with a chosen map: the map checked against the data file
+// and the header (kErrData naming what is missing), the map remembered for the header, the work file
+// written, both passes run, the work file removed.
+TransOutcome ImportExternalOutcome(ImportSource* source, const std::string& map, const TransHooks& hooks);
+// ImportExternalOutcome told as ImportTell does (show: in a message box).
 ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show);
 
 }  // namespace rt

@@ -4,10 +4,9 @@
 #include "runtime/import/import_run.h"
 
 #include "platform/stop_signals.h"
+#include "runtime/data/file_borrow.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
-#include "runtime/data/record_buffer.h"
-#include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/env/streams.h"
@@ -16,13 +15,13 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
-#include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/import/import_bulk.h"
 #include "runtime/import/import_plan.h"
 #include "runtime/import/import_source.h"
 #include "runtime/formats/delimited.h"
 #include "runtime/trans/trans_loop.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/vars/dates.h"
 #include "runtime/vars/run_log.h"
@@ -67,16 +66,6 @@ private:
     bool on_;
 };
 
-std::string Number(std::uint32_t n) { return std::to_string(n); }
-
-// One line of the closing message: the catalog text code with its values.
-std::string NoteLine(const char* code, const std::string& a, const std::string& b = std::string()) {
-    DynScope scope;
-    StrDesc text = FormatText(static_cast<std::uint16_t>(a.size() + b.size() + 384), MsgText(code),
-                              StrToC(StrViewStd(a)), StrToC(StrViewStd(b)));
-    return "\r\n" + StrToStd(text);
-}
-
 // The run log's path as people write it.
 std::string ShownLogPath() {
     DynScope scope;
@@ -86,23 +75,18 @@ std::string ShownLogPath() {
     return path;
 }
 
-// code with all followed by what the notes tell, one line each, as the error detail.
-ErrCode WithNotes(ErrCode code, std::string all, const ImportNotes* notes) {
-    DynScope scope;
-    if (notes != nullptr) {
-        if (notes->noCard) all += NoteLine(kMsgImportNoCard, std::string());
-        if (notes->replaced != 0) all += NoteLine(kMsgImportReplaced, Number(notes->replaced), notes->firstReplaced);
-        if (notes->extraLines != 0) all += NoteLine(kMsgImportExtraValues, Number(notes->extraLines));
-        if (notes->skipped != 0) all += NoteLine(kMsgImportSkippedCards, Number(notes->skipped));
-        if (!notes->cutOffCard.empty()) all += NoteLine(kMsgImportCardCutOff, notes->cutOffCard);
-        if (notes->headerLines != 0) all += NoteLine(kMsgImportHeaderSkipped, Number(notes->headerLines));
-        if (notes->refused != 0) all += NoteLine(kMsgImportRefused, Number(notes->refused), ShownLogPath());
-        if (notes->cut != 0) all += NoteLine(kMsgImportCut, Number(notes->cut), notes->firstCut);
-    }
-    if (all.size() > 0xFFFF) all.resize(0xFFFF);
-    if (code == kErrDetailMessage) return ErrSetText(code, StrViewStd(all));
-    ErrSetText(kErrDetailMessage, StrViewStd(all));
-    return code;
+// What the notes tell, in the order the closing message tells it: each note that happened.
+std::vector<TransNote> NotesOf(const ImportNotes& notes) {
+    std::vector<TransNote> out;
+    if (notes.noCard) out.push_back({kMsgImportNoCard, std::nullopt, std::string()});
+    if (notes.replaced != 0) out.push_back({kMsgImportReplaced, notes.replaced, notes.firstReplaced});
+    if (notes.extraLines != 0) out.push_back({kMsgImportExtraValues, notes.extraLines, std::string()});
+    if (notes.skipped != 0) out.push_back({kMsgImportSkippedCards, notes.skipped, std::string()});
+    if (!notes.cutOffCard.empty()) out.push_back({kMsgImportCardCutOff, std::nullopt, notes.cutOffCard});
+    if (notes.headerLines != 0) out.push_back({kMsgImportHeaderSkipped, notes.headerLines, std::string()});
+    if (notes.refused != 0) out.push_back({kMsgImportRefused, notes.refused, ShownLogPath()});
+    if (notes.cut != 0) out.push_back({kMsgImportCut, notes.cut, notes.firstCut});
+    return out;
 }
 
 // What a pass noticed of its lines, into the notes.
@@ -148,14 +132,11 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     // A transfer moves values as they are: an empty date read or written stays empty.
     EmptyDatesStay emptyDates;
     // The caller's record and state come back after the run, as after any transfer.
-    DataFileCtrl saved = FileCtrl(file);
-    bool wasOpen = saved.openMode != 0;
-    std::string buffer;
-    if (wasOpen) buffer = StrToStd(RecImage(file, kRecWhole));
-    ErrCode e = wasOpen ? 0 : FileOpen(file, kOpenUpdate);
+    FileBorrow borrowed(file);
+    ErrCode e = borrowed.Open(kOpenUpdate);
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
-        if (!wasOpen) FileClose(file);
+        borrowed.GiveBack();
         return ImportByRecord(source, plan, hooks, notes, total, lost);
     }
     std::uint32_t updated = 0, added = 0;
@@ -171,13 +152,7 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     // What the server said: closing the pass may say otherwise.
     std::string failure = StrToStd(ErrDetail());
     SqlBulkClose();
-    if (wasOpen) {
-        RecWrite(file, kRecWhole, StrViewStd(buffer));
-        FileCtrl(file).activeKey = saved.activeKey;
-        FileCtrl(file).status = saved.status;
-    } else {
-        FileClose(file);
-    }
+    borrowed.GiveBack();
     if (e != 0) ErrSetText(e, StrViewStd(failure));
     *total = updated + added;
     SysCount32Set(*total);
@@ -229,7 +204,7 @@ bool IsFieldHeader(std::uint8_t file, const std::string& line) {
 
 }  // namespace
 
-ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
+TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
     // SIGINT, SIGTERM and SIGHUP stop the import between records, as a cancellation does.
     PlatformStopDeferred stopBetweenRecords;
     ImportNotes own;
@@ -250,59 +225,55 @@ ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks
         }
         failure = StrToStd(ErrDetail());
     }
-    std::uint8_t file = plan.file;
+    TransOutcome outcome;
+    outcome.file = plan.file;
+    outcome.count = total;
     SysCount32Set(total);
     if (e != 0) {
         // Restoring the server's setting may have left a detail of its own.
         ErrSetText(e, StrViewStd(failure));
-        return lost ? TransLostMessage(e, total, file) : e;
+        if (lost) return TransLostOutcome(e, total, plan.file);
+        outcome.code = e;
+        return outcome;
     }
-    if (total == 0) {
-        DynScope scope;
-        return WithNotes(kErrNoData, StrToStd(ErrText(kErrNoData)), notes);
-    }
-    DynScope scope;
-    return WithNotes(kErrDetailMessage, StrToStd(TransCountText(total, file)), notes);
+    outcome.code = total == 0 ? kErrNoData : kErrDetailMessage;
+    outcome.notes = NotesOf(*notes);
+    return outcome;
 }
 
-ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes) {
-    ErrCode e = ImportRunPlan(source, plan, TransHooks{}, notes);
-    // "No hay datos" is told with its reasons, although codes below the failures are otherwise not shown.
-    ErrShow(e == kErrNoData ? ErrCode{kErrDetailMessage} : e);
-    return e;
+ErrCode ImportTell(const TransOutcome& outcome, bool show) {
+    return show ? TransOutcomeShow(outcome) : TransOutcomeDetail(outcome);
 }
 
-ErrCode ImportStandardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+TransOutcome ImportStandardOutcome(StrDesc path, std::uint8_t file, const TransHooks& hooks) {
     TransferPlan plan = ImportPlanStandard(file);
     // A standard stream is read as it comes: there is no file to look at first.
-    if (TransStdHandle(path) != 0xFFFF) return show ? ImportRun(path, plan) : ImportRunPlan(path, plan, hooks);
+    if (TransStdHandle(path) != 0xFFFF) return ImportRunPlan(path, plan, hooks);
     ImportNotes notes;
     ImportSource source;
     ErrCode e = ImportSourceOpen(path, &source, false);
-    if (e != 0) {
-        if (show) ErrShow(e);
-        return e;
-    }
+    if (e != 0) return TransOutcome{e, 0, file, {}};
     notes.headerLines = IsFieldHeader(file, source.header) ? 1 : 0;
     notes.replaced = source.replaced;
     if (source.replaced != 0) notes.firstReplaced = FirstValue(source.firstReplaced);
     // A file in the runtime's own encoding without a header is read as it stands.
     if (notes.headerLines == 0 && source.converted.empty()) {
         ImportSourceClose(&source);
-        return show ? ImportRun(path, plan, &notes) : ImportRunPlan(path, plan, hooks, &notes);
+        return ImportRunPlan(path, plan, hooks, &notes);
     }
     std::string work;
     e = ImportWriteWorkFile(&source, &work, notes.headerLines == 0);
     ImportSourceClose(&source);
-    if (e != 0) {
-        if (show) ErrShow(e);
-        return e;
-    }
+    if (e != 0) return TransOutcome{e, 0, file, {}};
     plan.linesBefore = notes.headerLines;
     DynScope scope;
-    e = show ? ImportRun(StrViewStd(work), plan, &notes) : ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
+    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
     FileDelete(StrViewStd(work));
-    return e;
+    return outcome;
+}
+
+ErrCode ImportStandardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {
+    return ImportTell(ImportStandardOutcome(path, file, hooks), show);
 }
 
 ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks) {

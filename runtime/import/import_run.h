@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include "runtime/text/str_desc.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/trans/trans_run.h"
 #include "runtime/trans/trans_plan.h"
 
@@ -14,8 +15,8 @@ constexpr TransMode kImportUpdatePass =
     kTransImport | kTransExternFile | kTransStream | kTransDelimited | kTransBatch | kTransOverwrite;  // 821
 constexpr TransMode kImportAddPass = kImportUpdatePass & ~kTransOverwrite;                            // 309
 
-// What an import noticed besides its count; each one that happened is told on a line of its own
-// after the count.
+// What an import noticed besides its count; each one that happened becomes a note of the run's
+// outcome, told on a line of its own after the count.
 struct ImportNotes {
     std::uint32_t replaced = 0;    // characters the conversion to Windows-1252 made '?'
     std::string firstReplaced;     // the first contact that lost one (its key, Windows-1252)
@@ -30,21 +31,21 @@ struct ImportNotes {
 };
 
 // Both passes of plan on source, in blocks where the plan and the source allow it, else record by
-// record through the transfer engine on the same plan. Gives the failing pass's code (a lost
-// connection: kErrSqlError with the server's message and the records written before it as the detail); kErrNoData
-// "No hay datos" when no record was added or updated, with the reasons known and the notes after it
-// as the detail; or kErrDetailMessage with the count message (the total of both passes and the file's name) and the
-// notes as the detail. The count is given only once the server holds it on its disk. With notes the
-// closing message tells them too (the run adds its lines' counts).
-ErrCode ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks,
-                      ImportNotes* notes = nullptr);
-// ImportRunPlan, its outcome shown to the user (the count as information, a failure as an error).
-ErrCode ImportRun(StrDesc source, const TransferPlan& plan, ImportNotes* notes = nullptr);
+// record through the transfer engine on the same plan. The outcome: the failing pass's code (a lost
+// connection: kErrSqlError with the server's message as the detail and the records written before
+// it as a note); kErrNoData when no record was added or updated, with the notes; or
+// kErrDetailMessage with the total of both passes and the notes. The count is given only once the
+// server holds it on its disk. With notes the outcome tells them too (the run adds its lines' counts).
+TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks,
+                           ImportNotes* notes = nullptr);
+// An import's outcome as the runtime's result: shown to the user (show) or as the error detail.
+ErrCode ImportTell(const TransOutcome& outcome, bool show);
 
 // The standard import of source (a file an export wrote: every field in order) into file, read as
 // the external import reads its source: its encoding detected (a byte-order mark, valid UTF-8, else
 // Windows-1252), and a first line whose values are the file's field names skipped as a header.
-// show: the outcome in a message box.
+TransOutcome ImportStandardOutcome(StrDesc source, std::uint8_t file, const TransHooks& hooks);
+// ImportStandardOutcome told as ImportTell does.
 ErrCode ImportStandardFile(StrDesc source, std::uint8_t file, const TransHooks& hooks, bool show);
 // ImportStandardFile without the box.
 ErrCode ImportStandardBatch(StrDesc source, std::uint8_t file, const TransHooks& hooks);

@@ -13,7 +13,6 @@
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
-#include "runtime/expr/evaluator.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
@@ -23,6 +22,7 @@
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/vars/var_system.h"
+#include "runtime/vars/variables.h"
 
 namespace rt {
 
@@ -202,10 +202,7 @@ ErrCode SchemaLoad(std::uint8_t flags) {
         if (r == 0) r = KeysLoad(name);
         // The file-number variable is a convenience of expressions: a table whose name cannot name a
         // variable is registered all the same.
-        if (r == 0 && PlainName(name)) {
-            DynScope assign;
-            ExpEval(Format(0xFFFF, "%s=%u", StrToC(name), unsigned(FileCount())));
-        }
+        if (r == 0 && PlainName(name)) VarSetInteger(name, FileCount());
     }
     ReleaseColumns();
     SqlClear(slot);

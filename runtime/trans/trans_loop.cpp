@@ -11,6 +11,7 @@
 #include "runtime/access/file_read.h"
 #include "runtime/access/write_phase.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/file_borrow.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
@@ -68,13 +69,6 @@ enum CheckResult : ErrCode {
 };
 
 void Trace(const char* text) { LogLine(StrFromC(text), kTraceTransfer); }
-
-// What the caller's data file held before the run, given back afterwards.
-struct SavedFile {
-    bool wasOpen = false;
-    std::string buffer;
-    DataFileCtrl ctrl;
-};
 
 struct Loop {
     TransRunState& run;
@@ -521,10 +515,7 @@ ErrCode FileTransLow(TransRunState& run) {
     std::uint8_t file = run.plan.file;
 
     // The caller's record buffer and state come back after the run.
-    SavedFile saved;
-    saved.wasOpen = FileCtrl(file).openMode != 0;
-    saved.ctrl = FileCtrl(file);
-    if (saved.wasOpen) saved.buffer = StrToStd(RecImage(file, kRecWhole));
+    FileBorrow borrowed(file);
     ErrCode e = 0;
     {
         const TransferPlan& plan = run.plan;
@@ -547,8 +538,7 @@ ErrCode FileTransLow(TransRunState& run) {
         } else {
             l.uniqueKey = plan.uniqueKey != 0 ? plan.uniqueKey : 1;
         }
-        if (e == 0 && !saved.wasOpen)
-            e = FileOpen(file, (run.plan.mode & (kTransImport | kTransUpdate)) ? kOpenUpdate : kOpenRead);
+        if (e == 0) e = borrowed.Open((run.plan.mode & (kTransImport | kTransUpdate)) ? kOpenUpdate : kOpenRead);
         FileSelect(file);
         StrDesc layout = StrViewStd(plan.expr.layout);
         bool fields = layout.len == 0 && !plan.layoutFields.empty();
@@ -585,13 +575,7 @@ ErrCode FileTransLow(TransRunState& run) {
         ErrCode committed = e == 0 && TransIsExport(l.mode) ? StreamCommit(l.external) : StreamClose(l.external);
         if (e == 0) e = committed;
     }
-    if (saved.wasOpen) {
-        RecWrite(file, kRecWhole, StrViewStd(saved.buffer));
-        FileCtrl(file).activeKey = saved.ctrl.activeKey;
-        FileCtrl(file).status = saved.ctrl.status;
-    } else {
-        FileClose(file);
-    }
+    borrowed.GiveBack();
     if (run.lost) ErrSetText(e, StrViewStd(failure));
     run.count = l.count;
     SysCount32Set(l.count);

@@ -3,9 +3,9 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/trans/trans_command.h"
 
+#include "runtime/access/open_list.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
-#include "runtime/expr/evaluator.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/text_build.h"
@@ -27,12 +27,11 @@ constexpr StrDesc kModeParm = S("TRANSPARMSMODE%");
 constexpr StrDesc kTargetParm = S("TARGET$");
 constexpr const char* kTriggerEnable = "ENABLE";
 
-// FILESEL of the expression language with one text: an open list applied and kept, or RESTORE.
+// An open list applied and kept, or RESTORE, as FILESEL does: a failure of 128 or more stops the
+// menu; a status of the first read is the run's business.
 ErrCode FileSelect(StrDesc list) {
-    DynScope scope;
-    StrDesc quoted = QuoteAuto(list, '\'');
-    if (quoted.IsError()) return quoted.len;
-    return ExpRun(StrAssemble({S("FILESEL("), quoted, S(")")}));
+    ErrCode r = FileOpenList(list);
+    return r >= kErrSerious ? r : 0;
 }
 
 // Runs the definition on top of the block stack.

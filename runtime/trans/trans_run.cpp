@@ -29,6 +29,7 @@
 #include "runtime/text/text_search.h"
 #include "runtime/trans/trans_ask.h"
 #include "runtime/trans/trans_loop.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/ui/file_select.h"
@@ -274,27 +275,13 @@ ErrCode AskTarget(TransMode* mode, std::string* target) {
 
 }  // namespace
 
-StrDesc TransCountText(std::uint32_t count, std::uint8_t file) {
-    std::uint16_t mark = DynMark();
-    StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
-    StrDesc name = FileName(file, kFileNameBare);
-    StrDesc text = FormatText(static_cast<std::uint16_t>(number.len + name.len + 384), MsgText(kMsgCountedRecords),
-                              StrToC(number), StrToC(name));
-    return DynKeep(mark, text.IsError() ? StrEmpty() : text);
-}
-
-ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file) {
-    DynScope scope;
-    return ErrSetText(kErrDetailMessage, TransCountText(count, file));
-}
-
 TransProgressFn TransRunWatchSet(TransProgressFn watch) {
     const TransProgressFn previous = g_watch;
     g_watch = watch;
     return previous;
 }
 
-ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
+TransOutcome TransRunBatchOutcome(StrDesc target, TransMode mode, const TransHooks& hooks) {
     PlatformStopDeferred stopBetweenRecords;
     std::string name = StrToStd(target);
     mode = TransModeFromBlock(StrViewStd(name), mode);
@@ -303,10 +290,15 @@ ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
     if (e == 0) {
         run.hooks = hooks;
         e = Dispatch(&run);
-        if (run.lost) e = TransLostMessage(e, run.count, run.plan.file);
     }
+    TransOutcome outcome = run.lost ? TransLostOutcome(e, run.count, run.plan.file)
+                                    : TransOutcome{e, SysCount32(), run.plan.file, {}};
     TransParmsClear();
-    return e;
+    return outcome;
+}
+
+ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks) {
+    return TransOutcomeDetail(TransRunBatchOutcome(target, mode, hooks));
 }
 
 ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, TransTally* tally) {
@@ -325,22 +317,6 @@ ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, TransTal
         tally->lost = run.lost;
     }
     return e;
-}
-
-ErrCode TransLostMessage(ErrCode e, std::uint32_t count, std::uint8_t file) {
-    DynScope scope;
-    // The detail holds the lost connection in words, the server's message and last the statement: the
-    // words and the message tell why, the statement is left out.
-    std::string detail = StrToStd(ErrDetail());
-    const std::size_t last = detail.rfind("\r\n");
-    if (last != std::string::npos) detail.erase(last);
-    StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
-    StrDesc name = FileName(file, kFileNameBare);
-    StrDesc written = FormatText(static_cast<std::uint16_t>(number.len + name.len + 384), MsgText(kMsgRunLostWritten),
-                                 StrToC(number), StrToC(name));
-    if (!written.IsError()) detail += (detail.empty() ? "" : "\r\n") + StrToStd(written);
-    if (detail.size() > 0xFFFF) detail.resize(0xFFFF);
-    return ErrSetText(e, StrViewStd(detail));
 }
 
 ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
@@ -375,20 +351,12 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
         }
         e = Dispatch(&run);
         ProgressClose();
-        if (run.lost) e = TransLostMessage(e, run.count, run.plan.file);
     }
-    if (e != kErrCancelled && !(mode & kTransBatch)) {
-        if (e == 0) e = TransCountMessage(SysCount32(), run.plan.file);
-        // "No hay datos" is told to the user in place of the count, although codes up to kErrNoData are
-        // otherwise never shown.
-        if (e == kErrNoData) {
-            DynScope scope;
-            ErrSetText(kErrDetailMessage, StrCopy(ErrText(kErrNoData)));
-            ErrShow(kErrDetailMessage);
-        } else {
-            ErrShow(e);
-        }
-    }
+    TransOutcome outcome = run.lost ? TransLostOutcome(e, run.count, run.plan.file)
+                                    : TransOutcome{e, SysCount32(), run.plan.file, {}};
+    // The count, or "No hay datos" in its place, is told to the user; a cancellation is not.
+    if (e != kErrCancelled && !(mode & kTransBatch)) e = TransOutcomeShow(outcome);
+    else e = TransOutcomeDetail(outcome);
     TransParmsClear();
     return e;
 }

@@ -9,14 +9,10 @@
 #include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/trans/trans_plan.h"
 
 namespace rt {
-
-// The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
-StrDesc TransCountText(std::uint32_t count, std::uint8_t file);
-// That text as the error detail of the informative code kErrDetailMessage, which it gives.
-ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
 
 // What the caller's own answers settle for a run (the transfer command's questions), each one over
 // what the top parameter block says, even when empty.
@@ -37,15 +33,13 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given = Trans
 // context is null), and a code other than 0 stops the run as the window's cancellation does. Tests
 // act at a record of their choosing with it. Installs watch (null: none) and gives the previous one.
 TransProgressFn TransRunWatchSet(TransProgressFn watch);
-// Batch form: the outcome only; the caller reads _COUNT/_HCOUNT for the count. A run stopped by a
-// lost connection tells the count in its detail.
+// Batch form: the outcome only, with the count (also in _COUNT/_HCOUNT) and the data file; a run
+// stopped by a lost connection has the records written before it as a note.
+TransOutcome TransRunBatchOutcome(StrDesc target, TransMode mode, const TransHooks& hooks);
+// TransRunBatchOutcome as the error detail (TransOutcomeDetail): its code.
 ErrCode TransRunBatch(StrDesc target, TransMode mode, const TransHooks& hooks);
 // Batch form on a plan built by the caller (no parameter is read; the plan's mode should hold
 // BATCHMODE). *tally (when given) receives what the run noticed of its lines.
 ErrCode TransRunPlan(const TransferPlan& plan, const TransHooks& hooks, TransTally* tally = nullptr);
-
-// A run stopped by a lost connection: the server's message (the first line of the detail) followed by
-// the count of records written before it, as the detail of e, which it gives.
-ErrCode TransLostMessage(ErrCode e, std::uint32_t count, std::uint8_t file);
 
 }  // namespace rt

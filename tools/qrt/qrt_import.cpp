@@ -20,6 +20,7 @@
 #include "runtime/import/import_config.h"
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_text.h"
+#include "runtime/trans/trans_outcome.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
 
@@ -93,29 +94,29 @@ int QrtImport(const QrtImportArgs& args) {
 
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
-    ErrCode e;
+    TransOutcome outcome;
     std::string utf8;
     KnownCsv format = args.kind == "external" && !args.hasMap ? KnownCsvOfFile(StrViewStd(path), &utf8)
                                                               : KnownCsv::kNone;
     if (args.exporting) {
         std::uint32_t count = 0;
-        e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count)
+        ErrCode e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count)
                                : ExportVcardFile(file, StrViewStd(path), &count);
         if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
         DynScope scope;
         PrintLine(std::to_string(count) + " contacts written to " + args.file);
         return 0;
     } else if (args.kind == "standard") {
-        e = ImportStandardBatch(StrViewStd(path), file, hooks);
+        outcome = ImportStandardOutcome(StrViewStd(path), file, hooks);
     } else if (args.kind == "vcard") {
-        e = ImportVcardFile(StrViewStd(path), file, hooks, false);
-        if (e == kErrFileIo) return PrintFailure(e, "cannot read " + args.file);
+        outcome = ImportVcardOutcome(StrViewStd(path), file, hooks);
+        if (outcome.code == kErrFileIo) return PrintFailure(outcome.code, "cannot read " + args.file);
     } else if (format != KnownCsv::kNone) {
         PrintLine(std::string("recognised format: ") + KnownCsvName(format));
-        e = ImportKnownCsv(utf8, format, file, hooks, false);
+        outcome = ImportKnownCsvOutcome(utf8, format, file, hooks);
     } else {
         ImportSource source;
-        e = ImportSourceOpen(StrViewStd(path), &source);
+        ErrCode e = ImportSourceOpen(StrViewStd(path), &source);
         if (e != 0) return PrintFailure(e, "cannot read " + args.file);
         std::string header = Cp1252ToUtf8(source.header), map;
         ErrCode refusal = kErrData;
@@ -141,32 +142,31 @@ int QrtImport(const QrtImportArgs& args) {
             ImportSourceClose(&source);
             return PrintFailure(refusal != 0 ? refusal : ErrCode{kErrData}, problem);
         }
-        e = ImportExternalWithMap(&source, map, hooks, false);
+        outcome = ImportExternalOutcome(&source, map, hooks);
         ImportSourceClose(&source);
     }
     progress.Clear();
     DynScope scope;
-    // The count (or "No hay datos", or the failure), then each note on a line of its own: replaced
-    // characters, extra values, skipped cards, lines not imported, values cut, what was written
-    // before a failure.
-    std::string text = Cp1252ToUtf8(StrToStd(e == kErrDetailMessage || e == kErrNoData ? ErrDetail() : ErrText(e)));
-    std::vector<std::string> lines;
-    for (std::size_t at = 0;;) {
-        std::size_t end = text.find("\r\n", at);
-        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        if (end == std::string::npos) break;
-        at = end + 2;
-    }
+    // The count (or "No hay datos", or the failure in its own words, which may take lines of their
+    // own), then each note on a line of its own: replaced characters, extra values, skipped cards,
+    // lines not imported, values cut, what was written before a failure.
+    const ErrCode e = outcome.code;
     int status = 0;
-    if (e == kErrNoData) {
-        PrintLine("status " + std::to_string(e) + ": " + lines[0]);
+    if (e == kErrDetailMessage) {
+        PrintLine(Cp1252ToUtf8(StrToStd(TransCountText(outcome.count, outcome.file))));
+    } else if (e == kErrNoData) {
+        PrintLine("status " + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(kErrNoData))));
         status = 1;
-    } else if (e == kErrDetailMessage) {
-        PrintLine(lines[0]);
     } else {
-        status = PrintFailure(e, lines[0]);
+        std::string text = Cp1252ToUtf8(StrToStd(ErrText(e)));
+        for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 2) {
+            end = text.find("\r\n", at);
+            std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (at == 0) status = PrintFailure(e, line);
+            else PrintLine(line);
+        }
     }
-    for (std::size_t i = 1; i < lines.size(); ++i) PrintLine(lines[i]);
+    for (const TransNote& note : outcome.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
     return status;
 }
 

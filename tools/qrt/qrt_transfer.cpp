@@ -18,7 +18,6 @@
 #include "runtime/text/text_build.h"
 #include "runtime/trans/trans_run.h"
 #include "runtime/vars/parm_blocks.h"
-#include "runtime/vars/var_system.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
@@ -53,25 +52,23 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
     TransMode m = static_cast<TransMode>(n | kTransBatch);
-    ErrCode e = TransRunBatch(StrViewStd(targetBytes), m, hooks);
+    TransOutcome outcome = TransRunBatchOutcome(StrViewStd(targetBytes), m, hooks);
     ParmPop();
     progress.Clear();
 
     DynScope scope;
+    const ErrCode e = outcome.code;
     if (e == 0 || e == kErrDetailMessage) {
-        std::string text;
-        if (e == 0) {
-            text = StrToStd(TransCountText(SysCount32(), FileResolve(kCurrentFile)));
-        } else {
-            text = StrToStd(ErrDetail());
-        }
-        PrintLine(Cp1252ToUtf8(text));
+        PrintLine(Cp1252ToUtf8(StrToStd(TransCountText(outcome.count, outcome.file))));
         return 0;
     }
     // An outcome below the failures (nothing moved, cancelled) is a status, as for an expression; the
-    // exit status still tells that the run did not move what was asked.
+    // exit status still tells that the run did not move what was asked. Notes (the records written
+    // before a lost connection) follow the text on the same line.
     const char* kind = e >= 1 && e < kErrSerious ? "status " : "error ";
-    PrintLine(kind + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(e))));
+    std::string text = StrToStd(ErrText(e));
+    for (const TransNote& note : outcome.notes) text += "\r\n" + TransNoteText(note);
+    PrintLine(kind + std::to_string(e) + ": " + Cp1252ToUtf8(text));
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/import/import_commands.h"
 #include "runtime/import/import_config.h"
@@ -246,6 +247,34 @@ TEST_F(ImportRunTest, ARecordTheServerRefusesIsLoggedWithItsLineAndTheOthersLand
     std::string log = folder_.Read("trace.txt");
     EXPECT_NE(log.find("Transfer: error 162 for key BEA (line 3)"), std::string::npos) << log;
     EXPECT_NE(log.find("Transfer: error 162 for key DORA (line 5)"), std::string::npos) << log;
+}
+
+// An outcome holds what the closing message tells as values, for each caller to word: the count, the
+// data file, and each note as its catalog text with its count and what it names.
+TEST_F(ImportRunTest, AnOutcomeCarriesItsNotesAsNumbersAndNames) {
+    db().ExecOk("ALTER TABLE contactos ADD CHECK (\"TELEFONO\" <> '000');");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("in.csv", "EMPRESA,TEL\r\nANA,5\r\nBEA,000\r\nCRIS,123456789012345678901234\r\nDORA,000\r\n");
+    ImportSource source;
+    ASSERT_EQ(ImportSourceOpen(D(folder_.RuntimePath() + "\\in.csv"), &source), 0);
+    TransOutcome o = ImportExternalOutcome(&source, "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO", TransHooks{});
+    ImportSourceClose(&source);
+    EXPECT_EQ(o.code, kErrDetailMessage) << Detail();
+    EXPECT_EQ(o.count, 2u);
+    EXPECT_EQ(o.file, file_);
+    ASSERT_EQ(o.notes.size(), 2u);
+    EXPECT_STREQ(o.notes[0].msg, kMsgImportRefused);
+    EXPECT_EQ(o.notes[0].count, 2u);
+    EXPECT_EQ(o.notes[0].name, folder_.File("trace.txt"));
+    EXPECT_STREQ(o.notes[1].msg, kMsgImportCut);
+    EXPECT_EQ(o.notes[1].count, 1u);
+    EXPECT_EQ(o.notes[1].name, "CRIS");
+    // Worded once, the notes follow the count in the order the message gives them.
+    EXPECT_EQ(TransOutcomeDetail(o), kErrDetailMessage);
+    EXPECT_EQ(Detail(), "Contados 2 registros en contactos\r\n2 l\xEDneas no importadas: las nombra " +
+                            folder_.File("trace.txt") + " con su n\xFAmero de l\xEDnea\r\n"
+                            "1 valores recortados al ancho del campo (el primero en CRIS)");
 }
 
 // Thousands of records cross several blocks: existing keys take the file's values (the last of a key

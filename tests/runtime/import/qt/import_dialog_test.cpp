@@ -243,6 +243,22 @@ TEST_F(ImportDialogTest, TheBoxShowsTheFailureOrWhyNothingWasImported) {
     EXPECT_EQ(Rows().size(), 2000u);
 }
 
+// A run that cannot begin (here: no work file can be made in TEMP) is told as the error it is, never
+// passed over in silence as if the user had not asked.
+TEST_F(ImportDialogTest, AnImportThatCannotBeginShowsItsFailure) {
+    const std::vector<std::string> before = Rows();
+    setenv("TEMP", (temp_.path() + "/gone").c_str(), 1);
+    folder_.Write("uno.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Eva\r\nORG:EVA\r\nEND:VCARD\r\n");
+    UiRobot robot(20000);
+    robot.OnFileDialog([this](UiView& v) { v.AnswerFile(folder_.path() + "/uno.vcf"); });
+    Answer(robot, "OK");
+    EXPECT_EQ(ImportVcard(), kErrFileIo) << Str(ErrDetail());
+    EXPECT_EQ(robot.pending(), 0u);
+    ASSERT_EQ(robot.boxes_seen().size(), 1u);
+    EXPECT_NE(robot.boxes_seen()[0].find("Fichero I/O"), std::string::npos) << robot.boxes_seen()[0];
+    EXPECT_EQ(Rows(), before);
+}
+
 // Each question left unanswered imports nothing, shows no count and leaves config.txt alone.
 TEST_F(ImportDialogTest, CancellingAnyQuestionImportsNothing) {
     const std::vector<std::string> before = Rows();

@@ -1,0 +1,94 @@
+// Words a run's outcome: the count message, each note's line, the lost connection's detail, and the
+// outcome as the error detail or a message box.
+#include "runtime/trans/trans_outcome.h"
+
+#include "runtime/data/file_table.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
+#include "runtime/ui/error_box.h"
+
+namespace rt {
+namespace {
+
+constexpr std::size_t kDetailMax = 0xFFFF;
+constexpr std::uint16_t kFormatRoom = 384;  // for a catalog text around its values
+
+}  // namespace
+
+StrDesc TransCountText(std::uint32_t count, std::uint8_t file) {
+    std::uint16_t mark = DynMark();
+    StrDesc number = Format(16, "%lu", static_cast<unsigned long>(count));
+    StrDesc name = FileName(file, kFileNameBare);
+    StrDesc text = FormatText(static_cast<std::uint16_t>(number.len + name.len + kFormatRoom),
+                              MsgText(kMsgCountedRecords), StrToC(number), StrToC(name));
+    return DynKeep(mark, text.IsError() ? StrEmpty() : text);
+}
+
+ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file) {
+    DynScope scope;
+    return ErrSetText(kErrDetailMessage, TransCountText(count, file));
+}
+
+std::string TransNoteText(const TransNote& note) {
+    DynScope scope;
+    // The count, when the line tells one, is its first value and the name its second; else the name
+    // is the first.
+    std::string first = note.count ? std::to_string(*note.count) : note.name;
+    std::string second = note.count ? note.name : std::string();
+    StrDesc text = FormatText(static_cast<std::uint16_t>(first.size() + second.size() + kFormatRoom),
+                              MsgText(note.msg), StrToC(StrViewStd(first)), StrToC(StrViewStd(second)));
+    return StrToStd(text);
+}
+
+TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file) {
+    DynScope scope;
+    // The detail holds the lost connection in words, the server's message and last the statement: the
+    // words and the message tell why, the statement is left out.
+    std::string detail = StrToStd(ErrDetail());
+    const std::size_t last = detail.rfind("\r\n");
+    if (last != std::string::npos) detail.erase(last);
+    ErrSetText(e, StrViewStd(detail));
+    TransOutcome outcome;
+    outcome.code = e;
+    outcome.count = count;
+    outcome.file = file;
+    outcome.notes.push_back({kMsgRunLostWritten, count, StrToStd(FileName(file, kFileNameBare))});
+    return outcome;
+}
+
+ErrCode TransOutcomeDetail(const TransOutcome& outcome) {
+    DynScope scope;
+    std::string text;
+    // A count and "No hay datos" are told on the first line whatever; a failure's notes follow its
+    // detail, or stand alone.
+    bool firstLine = outcome.code == kErrDetailMessage || outcome.code == kErrNoData;
+    if (outcome.code == kErrDetailMessage) {
+        text = StrToStd(TransCountText(outcome.count, outcome.file));
+    } else if (outcome.code == kErrNoData) {
+        text = StrToStd(ErrText(kErrNoData));
+    } else if (outcome.notes.empty()) {
+        return outcome.code;
+    } else {
+        text = StrToStd(ErrDetail());
+    }
+    for (const TransNote& note : outcome.notes) text += (firstLine || !text.empty() ? "\r\n" : "") + TransNoteText(note);
+    if (text.size() > kDetailMax) text.resize(kDetailMax);
+    return ErrSetText(outcome.code, StrViewStd(text));
+}
+
+ErrCode TransOutcomeShow(const TransOutcome& outcome) {
+    TransOutcome told = outcome;
+    // A transfer's success is told by its count, as an import's is.
+    if (told.code == 0) told.code = kErrDetailMessage;
+    ErrCode e = TransOutcomeDetail(told);
+    // "No hay datos" is told with its reasons, although codes below the failures are otherwise not shown.
+    ErrShow(e == kErrNoData ? ErrCode{kErrDetailMessage} : e);
+    return e;
+}
+
+}  // namespace rt

@@ -1,0 +1,49 @@
+// How a transfer or an import ended, as values: the code, the records written and what the run
+// noticed besides, each note a catalog text with its values. The window and the command-line tool
+// each make their own message of an outcome; its text is made here, in the run's language.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+#include "runtime/text/str_desc.h"
+
+namespace rt {
+
+// One thing a run noticed: its line's catalog text and the values that line tells, the count first.
+struct TransNote {
+    const char* msg = nullptr;           // the catalog code of its line (kMsg…)
+    std::optional<std::uint32_t> count;  // how many, when the line tells a count
+    std::string name;                    // what it names (Windows-1252): a contact, a card, a file
+};
+
+struct TransOutcome {
+    // kErrDetailMessage: records landed (an import's success); 0: a transfer's success; kErrNoData:
+    // nothing landed; kErrCancelled; or the failure, whose own text is the error detail.
+    ErrCode code = 0;
+    std::uint32_t count = 0;  // the records written, once durable
+    std::uint8_t file = 0;    // the data file they were written to or read from
+    std::vector<TransNote> notes;
+};
+
+// The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
+StrDesc TransCountText(std::uint32_t count, std::uint8_t file);
+// That text as the error detail of the informative code kErrDetailMessage, which it gives.
+ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
+
+// A note's line in the run's language (Windows-1252, no line end).
+std::string TransNoteText(const TransNote& note);
+
+// A run stopped by a lost connection: the detail keeps why (the statement the server's message ends
+// with is left out), and the outcome tells e with the records written before it as a note.
+TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file);
+
+// The outcome as the runtime's result: the error detail set to its message (the count for
+// kErrDetailMessage, "No hay datos" for kErrNoData, the failure's own detail otherwise), each note
+// on a line of its own after it; gives the code. A success without notes leaves the detail alone.
+ErrCode TransOutcomeDetail(const TransOutcome& outcome);
+// The outcome shown to the user as TransOutcomeDetail words it: the count, and "No hay datos" with
+// its notes, as information; a failure as an error; a cancellation not at all. Gives the code.
+ErrCode TransOutcomeShow(const TransOutcome& outcome);
+
+}  // namespace rt
