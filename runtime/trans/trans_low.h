@@ -29,6 +29,11 @@ ErrCode FileTransLow(TransRunState& run);
 // key starting with it (the server's range compares it so); an open last key is no bound.
 std::string TransRangeHigh(const TransferPlan& plan);
 
+// Whether an export that needs nothing of the server per record may read its rows as one stream
+// instead of block by block (on unless switched off; both ways write the same bytes). Tests switch it
+// off to run the block walk on the same data. Gives the previous setting.
+bool TransExportByCopySet(bool allowed);
+
 // The handle of a standard-stream target name, 0xFFFF for any other name.
 std::uint16_t TransStdHandle(StrDesc target);
 

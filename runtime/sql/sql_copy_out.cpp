@@ -1,0 +1,211 @@
+// A key range streamed by COPY ... TO STDOUT: the statement built as a block read's is (its range and
+// order), the rows' text format undone in place, each row loaded into the record buffer, and the
+// statement cancelled on the server when the caller stops.
+#include "runtime/sql/sql_copy_out.h"
+
+#include <cstring>
+#include <string>
+
+#include "runtime/data/fields.h"
+#include "runtime/data/file_table.h"
+#include "runtime/data/keys.h"
+#include "runtime/data/record_buffer.h"
+#include "runtime/sql/sql_conditions.h"
+#include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_internal.h"
+#include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_read.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/vars/dates.h"
+#include "runtime/vars/run_log.h"
+#include "runtime/vars/var_system.h"
+
+namespace rt {
+namespace {
+
+constexpr char kPlainTextType = 'A';  // a text column: stored as it comes, cut or blank-filled to its width
+constexpr char kDateType = 'D';
+constexpr std::size_t kLongestValue = 0xFFFF;
+constexpr int kCopyEnded = -1;        // PQgetCopyData: the server sent the last row
+constexpr int kCancelMessage = 256;   // room for PQcancel's reason, which the run has no use for
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool OctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+// The byte an escape stands for; *p is past the backslash and moves past the escape.
+char Unescape(char*& p, const char* end) {
+    char c = *p++;
+    switch (c) {
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case 'x': {
+        int value = 0, digits = 0;
+        for (int d; digits < 2 && p < end && (d = HexDigit(*p)) >= 0; ++p, ++digits) value = value * 16 + d;
+        return digits == 0 ? 'x' : static_cast<char>(value);
+    }
+    default:
+        if (!OctalDigit(c)) return c;
+        int value = c - '0';
+        for (int digits = 1; digits < 3 && p < end && OctalDigit(*p); ++p, ++digits) value = value * 8 + (*p - '0');
+        return static_cast<char>(value);
+    }
+}
+
+// Loads the values into the current record as SqlRowToRecord loads a result row: a text straight into
+// its place, cut or blank-filled; a date without its '-'; any other type through its field's own
+// conversion. The first failing field ends the load.
+ErrCode LoadRow(std::uint8_t file, const std::vector<FieldDesc>& fields, const std::vector<StrDesc>& values) {
+    StrDesc current = RecImage(file, kRecCurrent);
+    if (current.IsError()) return current.len;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDesc& desc = fields[i];
+        StrDesc text = i < values.size() ? values[i] : StrEmpty();
+        if (desc.type == kPlainTextType && desc.offset + desc.width <= current.len) {
+            std::uint16_t n = text.len < desc.width ? text.len : desc.width;
+            char* to = current.mut() + desc.offset;
+            if (n != 0) std::memcpy(to, text.ptr, n);
+            std::memset(to + n, ' ', desc.width - n);
+            continue;
+        }
+        DynScope field;
+        if (desc.type == kDateType) {
+            std::string date = StrToStd(text);
+            std::erase(date, '-');
+            text = StrFromStd(date);
+        }
+        if (ErrCode r = FieldSet(file, static_cast<std::uint16_t>(i + 1), text)) return r;
+        current = RecImage(file, kRecCurrent);
+        if (current.IsError()) return current.len;
+    }
+    return 0;
+}
+
+// Asks the server to stop the statement running on conn. The rows already on their way are still
+// read (and dropped) by the caller, so the connection ends the statement in its usual state.
+void Cancel(PGconn* conn) {
+    PGcancel* cancel = PQgetCancel(conn);
+    if (cancel == nullptr) return;
+    char reason[kCancelMessage];
+    PQcancel(cancel, reason, sizeof reason);
+    PQfreeCancel(cancel);
+}
+
+// Sends statement until the server starts the COPY: 0, or the failure noted. A connection found
+// closed before any row came is reset and the statement sent once more (a read changes nothing), but
+// not inside a transaction, which died with the session.
+ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown) {
+    for (int attempt = 0;; ++attempt) {
+        if (ErrCode e = SqlConnReady(conn, shown)) return e;
+        PGresult* res = PQexec(conn, statement.c_str());
+        if (PQresultStatus(res) == PGRES_COPY_OUT) {
+            PQclear(res);
+            return 0;
+        }
+        bool again = attempt == 0 && !(SysBits(kSysAuxStat) & kAuxTransaction) && SqlConnClosed(conn);
+        if (!again) {
+            ErrCode e = SqlConnFailure(conn, res, shown);
+            PQclear(res);
+            return e;
+        }
+        PQclear(res);
+        LogLine(shown, kSqlTraceFailed);
+    }
+}
+
+}  // namespace
+
+void SqlCopySplit(char* row, std::size_t len, std::vector<StrDesc>* values) {
+    values->clear();
+    if (len != 0 && row[len - 1] == '\n') --len;
+    const char* end = row + len;
+    char* p = row;
+    for (;;) {
+        char* start = p;
+        // A value without escapes stays where it is; from the first backslash on it is moved down.
+        while (p < end && *p != '\t' && *p != '\\') ++p;
+        char* out = p;
+        bool null = false;
+        while (p < end && *p != '\t') {
+            char c = *p++;
+            if (c != '\\' || p == end) {
+                *out++ = c;
+            } else if (*p == 'N' && out == start && (p + 1 == end || p[1] == '\t')) {
+                ++p;
+                null = true;
+            } else {
+                *out++ = Unescape(p, end);
+            }
+        }
+        std::size_t n = null ? 0 : static_cast<std::size_t>(out - start);
+        values->push_back(StrDesc{start, static_cast<std::uint16_t>(n > kLongestValue ? kLongestValue : n)});
+        if (p >= end) return;
+        ++p;  // the tab between two values
+    }
+}
+
+ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
+                     void* context) {
+    file = FileResolve(file);
+    if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
+    FileCtrl(file).activeKey = key;
+    if (KeyFields(file, key).count == 0) return kErrData;
+    std::string statement;
+    {
+        DynScope scope;
+        std::string cond = StrToStd(SqlRangeCondition(file, key, low, high, StrEmpty(), kCmpGreaterEq));
+        statement = "COPY (SELECT * FROM " + SqlIdent(SqlTableName(file)) + (cond.empty() ? "" : " WHERE " + cond) +
+                    " ORDER BY " + StrToStd(SqlOrder(file, key, false)) + ") TO STDOUT;";
+    }
+    StrDesc shown{statement.data(),
+                  static_cast<std::uint16_t>(statement.size() > kLongestValue ? kLongestValue : statement.size())};
+    std::vector<FieldDesc> fields;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) fields.push_back(FieldInfo(file, i));
+
+    PGconn* conn = SqlSlotConn(kSqlCurrent);
+    if (ErrCode e = Start(conn, statement, shown)) return e;
+    EmptyDatesStay nullDates;  // a NULL column is a blank field, a date's too
+    ErrCode result = 0;
+    bool stopped = false;
+    std::vector<StrDesc> values;
+    for (;;) {
+        char* buffer = nullptr;
+        int n = PQgetCopyData(conn, &buffer, 0);
+        if (n < 0) break;
+        if (!stopped) {
+            DynScope scope;
+            SqlCopySplit(buffer, static_cast<std::size_t>(n), &values);
+            result = LoadRow(file, fields, values);
+            if (result == 0) result = row(context);
+            if (result != 0) {
+                stopped = true;
+                Cancel(conn);
+            }
+        }
+        PQfreemem(buffer);
+    }
+    // The statement's own outcome: a failure of the server's (a lost connection included) unless the
+    // caller stopped it, when the cancellation's refusal is what was asked for.
+    PGresult* res = PQgetResult(conn);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+        if (stopped) SqlConnClosed(conn);
+        else result = SqlConnFailure(conn, res, shown);
+    }
+    PQclear(res);
+    while (PGresult* more = PQgetResult(conn)) PQclear(more);
+    if (result == 0) LogLine(shown, kSqlTraceOk);
+    return result;
+}
+
+}  // namespace rt
