@@ -3,13 +3,17 @@
 // statement cancelled on the server when the caller stops.
 #include "runtime/sql/sql_copy_out.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "platform/cp1252.h"
 
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
+#include "runtime/env/errors.h"
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_internal.h"
@@ -17,6 +21,7 @@
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/error_note.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/dates.h"
 #include "runtime/vars/run_log.h"
@@ -30,6 +35,10 @@ constexpr char kDateType = 'D';
 constexpr std::size_t kLongestValue = 0xFFFF;
 constexpr int kCopyEnded = -1;        // PQgetCopyData: the server sent the last row
 constexpr int kCancelMessage = 256;   // room for PQcancel's reason, which the run has no use for
+constexpr const char* kUtf8 = "UTF8";
+constexpr const char* kRuntimeEncoding = "WIN1252";
+// The bytes Windows-1252 leaves unassigned: the server gives them no character either way.
+constexpr unsigned char kUnassigned[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -61,6 +70,96 @@ char Unescape(char*& p, const char* end) {
         for (int digits = 1; digits < 3 && p < end && OctalDigit(*p); ++p, ++digits) value = value * 8 + (*p - '0');
         return static_cast<char>(value);
     }
+}
+
+// The Windows-1252 byte of a code point as the server's own conversion gives it; 0 when it has none.
+unsigned char Cp1252Of(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (unsigned b = 0x80; b < 0xA0; ++b) {
+        bool unassigned = std::memchr(kUnassigned, static_cast<int>(b), sizeof kUnassigned) != nullptr;
+        if (!unassigned && Cp1252ToCodePoint(static_cast<unsigned char>(b)) == c) return static_cast<unsigned char>(b);
+    }
+    return 0;
+}
+
+// The length of the UTF-8 sequence that starts with byte b (0 for a byte that starts none).
+int SequenceLength(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) return 3;
+    if (b >= 0xF0 && b <= 0xF4) return 4;
+    return 0;
+}
+
+// Turns a row of UTF-8 into Windows-1252 in place (never longer): its new length. A character that
+// Windows-1252 lacks is refused as the server refuses it when it converts: 162, noted with the
+// server's words and the statement; *len is then left as it was.
+ErrCode RowToCp1252(char* row, std::size_t* len, StrDesc shown) {
+    // Contacts are mostly ASCII: the row is looked at eight bytes at a time until its first other byte.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t at = 0, n = *len;
+    for (std::uint64_t word; at + 8 <= n; at += 8) {
+        std::memcpy(&word, row + at, 8);
+        if (word & kHighBits) break;
+    }
+    while (at < n && static_cast<unsigned char>(row[at]) < 0x80) ++at;
+    if (at == n) return 0;
+    std::size_t out = at;
+    while (at < n) {
+        unsigned char b = static_cast<unsigned char>(row[at]);
+        if (b < 0x80) {
+            row[out++] = row[at++];
+            continue;
+        }
+        int length = SequenceLength(b);
+        char32_t c = 0;
+        if (length != 0 && at + length <= n) {
+            c = b & (0x7F >> length);
+            for (int i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(row[at + i]) & 0x3F);
+        }
+        unsigned char mapped = Cp1252Of(c);
+        if (length == 0 || at + length > n || mapped == 0) {
+            std::string bytes;
+            for (int i = 0; i < (length != 0 ? length : 1) && at + i < n; ++i) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%s0x%02x", i == 0 ? "" : " ", static_cast<unsigned char>(row[at + i]));
+                bytes += hex;
+            }
+            DynScope scope;
+            std::string message = "character with byte sequence " + bytes + " in encoding \"" + kUtf8 +
+                                  "\" has no equivalent in encoding \"" + kRuntimeEncoding + "\"";
+            ErrNote(kNoteFirst, kAreaSqlExec, kErrSqlError, 0);
+            ErrSetText(kErrSqlError, StrViewStd(message), true);
+            ErrSetText(kErrSqlError, shown, true);
+            LogLine(shown, kSqlTraceFailed);
+            return kErrSqlError;
+        }
+        row[out++] = static_cast<char>(mapped);
+        at += length;
+    }
+    *len = out;
+    return 0;
+}
+
+// Whether conn's rows come in UTF-8 now.
+bool SpeaksUtf8(PGconn* conn) { return std::strcmp(pg_encoding_to_char(PQclientEncoding(conn)), kUtf8) == 0; }
+
+// The rows of a UTF-8 database are asked for in UTF-8 and turned into Windows-1252 by the client: the
+// server's own conversion costs it more than everything the client does with a row. Any other
+// database's bytes keep coming as the runtime's own (a SQL_ASCII one holds them as they were written).
+// Inside a transaction the connection is left as it is, so that no failure can leave it speaking UTF-8.
+void AskForUtf8(PGconn* conn) {
+    const char* server = PQparameterStatus(conn, "server_encoding");
+    if (server == nullptr || std::strcmp(server, kUtf8) != 0 || (SysBits(kSysAuxStat) & kAuxTransaction)) return;
+    PQsetClientEncoding(conn, kUtf8);
+}
+
+// Puts the runtime's encoding back on a connection the server still holds; one that refuses is
+// connected anew (which sets it), since a statement sent in UTF-8 would store other bytes.
+void BackToRuntimeEncoding(PGconn* conn) {
+    if (PQstatus(conn) != CONNECTION_OK || !SpeaksUtf8(conn)) return;
+    if (PQsetClientEncoding(conn, kRuntimeEncoding) == 0) return;
+    PQreset(conn);
+    if (PQstatus(conn) == CONNECTION_OK) SqlConnPrepare(conn);
 }
 
 // Loads the values into the current record as SqlRowToRecord loads a result row: a text straight into
@@ -108,6 +207,7 @@ void Cancel(PGconn* conn) {
 ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown) {
     for (int attempt = 0;; ++attempt) {
         if (ErrCode e = SqlConnReady(conn, shown)) return e;
+        AskForUtf8(conn);
         PGresult* res = PQexec(conn, statement.c_str());
         if (PQresultStatus(res) == PGRES_COPY_OUT) {
             PQclear(res);
@@ -117,6 +217,7 @@ ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown) {
         if (!again) {
             ErrCode e = SqlConnFailure(conn, res, shown);
             PQclear(res);
+            BackToRuntimeEncoding(conn);
             return e;
         }
         PQclear(res);
@@ -130,6 +231,16 @@ void SqlCopySplit(char* row, std::size_t len, std::vector<StrDesc>* values) {
     values->clear();
     if (len != 0 && row[len - 1] == '\n') --len;
     const char* end = row + len;
+    // Most rows hold no backslash: their values are only cut at the tabs, where they stand.
+    if (std::memchr(row, '\\', len) == nullptr) {
+        for (char* p = row;;) {
+            char* tab = static_cast<char*>(std::memchr(p, '\t', static_cast<std::size_t>(end - p)));
+            std::size_t n = static_cast<std::size_t>((tab != nullptr ? tab : end) - p);
+            values->push_back(StrDesc{p, static_cast<std::uint16_t>(n > kLongestValue ? kLongestValue : n)});
+            if (tab == nullptr) return;
+            p = tab + 1;
+        }
+    }
     char* p = row;
     for (;;) {
         char* start = p;
@@ -175,6 +286,7 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
 
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     if (ErrCode e = Start(conn, statement, shown)) return e;
+    const bool utf8 = SpeaksUtf8(conn);
     EmptyDatesStay nullDates;  // a NULL column is a blank field, a date's too
     ErrCode result = 0;
     bool stopped = false;
@@ -185,8 +297,12 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
         if (n < 0) break;
         if (!stopped) {
             DynScope scope;
-            SqlCopySplit(buffer, static_cast<std::size_t>(n), &values);
-            result = LoadRow(file, fields, values);
+            std::size_t length = static_cast<std::size_t>(n);
+            if (utf8) result = RowToCp1252(buffer, &length, shown);
+            if (result == 0) {
+                SqlCopySplit(buffer, length, &values);
+                result = LoadRow(file, fields, values);
+            }
             if (result == 0) result = row(context);
             if (result != 0) {
                 stopped = true;
@@ -204,6 +320,7 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
     }
     PQclear(res);
     while (PGresult* more = PQgetResult(conn)) PQclear(more);
+    if (utf8) BackToRuntimeEncoding(conn);
     if (result == 0) LogLine(shown, kSqlTraceOk);
     return result;
 }

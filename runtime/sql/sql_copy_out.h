@@ -1,7 +1,8 @@
 // Reading a key range of a file's table as one stream: COPY (SELECT ...) TO STDOUT sends the rows the
 // block reads would select, in the same order, without a statement per block and without a result to
 // build. Each row is loaded into the file's current record as a block read loads it; a caller that
-// stops the stream has the statement cancelled on the server.
+// stops the stream has the statement cancelled on the server. The rows of a UTF-8 database travel in
+// UTF-8 and are turned into Windows-1252 here, where it costs far less than on the server.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,8 @@ using SqlCopyRowFn = ErrCode (*)(void* context);
 // key's order, each loaded into the current record (the reference record is left alone), then handed
 // to row. 0 after the last row (also when the range holds none); the callback's code when it stopped
 // the stream (the server was told to cancel the statement); a failure of loading a row; 163 for a key
-// without fields; or 162 for the server's failure, noted as a failed statement is, with the
+// without fields; 162 for a character Windows-1252 lacks (refused as the server refuses it); or 162
+// for the server's failure, noted as a failed statement is, with the
 // connection marked lost when the server closed it (it is reset before its next statement). A
 // connection found closed before the first row is reset and the statement sent once more, as a read's is.
 ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,

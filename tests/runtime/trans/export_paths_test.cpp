@@ -145,6 +145,25 @@ TEST_F(ExportPathsTest, EveryOddValueGivesTheSameFileEitherWay) {
     EXPECT_EQ(Export({"", kExport, "FILE=rara"}, true).count, 9u);
 }
 
+// A character Windows-1252 lacks (a Chinese one, a C1 control) cannot reach the runtime: either way
+// the export fails with the server's words for it and leaves the old file.
+TEST_F(ExportPathsTest, ACharacterWindows1252LacksFailsEitherWay) {
+    db().ExecOk("CREATE TABLE rara (\"CLAVE\" varchar(12) PRIMARY KEY, \"TEXTO\" varchar(20));");
+    file_ = OpenTable("rara");
+    for (const char* text : {"chr(20013)", "chr(129)", "'\xE1' || chr(8364) || chr(12354)"}) {
+        SCOPED_TRACE(text);
+        db().ExecOk(std::string("DELETE FROM rara; INSERT INTO rara VALUES ('A', 'bien'), ('B', 'x' || ") + text +
+                    ");");
+        const ExportCase c{"every record", kExport, "FILE=rara"};
+        for (bool byCopy : {true, false}) {
+            Outcome o = Export(c, byCopy);
+            EXPECT_EQ(o.result, kErrSqlError);
+            EXPECT_EQ(o.file, "old\r\n");
+            EXPECT_NE(Detail().find("has no equivalent in encoding \"WIN1252\""), std::string::npos) << Detail();
+        }
+    }
+}
+
 // A run whose records need something per record keeps the block walk (the stream would hold the
 // connection its expressions may use); its file is the same either way since it is walked both times.
 TEST_F(ExportPathsTest, ARunWithAnExpressionPerRecordKeepsTheBlockWalk) {
