@@ -147,10 +147,17 @@ bool SpeaksUtf8(PGconn* conn) { return std::strcmp(pg_encoding_to_char(PQclientE
 // server's own conversion costs it more than everything the client does with a row. Any other
 // database's bytes keep coming as the runtime's own (a SQL_ASCII one holds them as they were written).
 // Inside a transaction the connection is left as it is, so that no failure can leave it speaking UTF-8.
-void AskForUtf8(PGconn* conn) {
+bool WantsUtf8(PGconn* conn) {
     const char* server = PQparameterStatus(conn, "server_encoding");
-    if (server == nullptr || std::strcmp(server, kUtf8) != 0 || (SysBits(kSysAuxStat) & kAuxTransaction)) return;
-    PQsetClientEncoding(conn, kUtf8);
+    return server != nullptr && std::strcmp(server, kUtf8) == 0 && !SpeaksUtf8(conn) &&
+           !(SysBits(kSysAuxStat) & kAuxTransaction);
+}
+
+// The statement sent for a COPY: with utf8 the setting comes first in the same text, so that the text
+// itself (its range may hold accented keys) still reaches the server in the runtime's encoding, and a
+// COPY that fails takes the setting back with it (the two run as one transaction).
+std::string CopyText(const std::string& statement, bool utf8) {
+    return utf8 ? std::string("SET client_encoding TO '") + kUtf8 + "'; " + statement : statement;
 }
 
 // Puts the runtime's encoding back on a connection the server still holds; one that refuses is
@@ -201,14 +208,15 @@ void Cancel(PGconn* conn) {
     PQfreeCancel(cancel);
 }
 
-// Sends statement until the server starts the COPY: 0, or the failure noted. A connection found
+// Sends statement until the server starts the COPY: 0, or the failure noted; *utf8 tells whether its
+// rows come in UTF-8. A connection found
 // closed before any row came is reset and the statement sent once more (a read changes nothing), but
 // not inside a transaction, which died with the session.
-ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown) {
+ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown, bool* utf8) {
     for (int attempt = 0;; ++attempt) {
         if (ErrCode e = SqlConnReady(conn, shown)) return e;
-        AskForUtf8(conn);
-        PGresult* res = PQexec(conn, statement.c_str());
+        *utf8 = WantsUtf8(conn);
+        PGresult* res = PQexec(conn, CopyText(statement, *utf8).c_str());
         if (PQresultStatus(res) == PGRES_COPY_OUT) {
             PQclear(res);
             return 0;
@@ -285,8 +293,8 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
     for (std::uint16_t i = 1; i <= FieldCount(file); ++i) fields.push_back(FieldInfo(file, i));
 
     PGconn* conn = SqlSlotConn(kSqlCurrent);
-    if (ErrCode e = Start(conn, statement, shown)) return e;
-    const bool utf8 = SpeaksUtf8(conn);
+    bool utf8 = false;
+    if (ErrCode e = Start(conn, statement, shown, &utf8)) return e;
     EmptyDatesStay nullDates;  // a NULL column is a blank field, a date's too
     ErrCode result = 0;
     bool stopped = false;

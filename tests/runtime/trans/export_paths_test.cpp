@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/sql/sql_control.h"
 #include "runtime/trans/export_command.h"
 #include "runtime/trans/trans_low.h"
 #include "runtime/trans/trans_parms.h"
@@ -69,6 +70,12 @@ protected:
         o.file = folder_.Read("out.txt");
         return o;
     }
+    // The encoding the runtime's connection speaks, as the server has it: the stream may ask for
+    // UTF-8 while it lasts, and every statement after it must speak Windows-1252 again.
+    std::string ClientEncoding() {
+        EXPECT_EQ(SqlExec(S("SHOW client_encoding;")), 0) << Detail();
+        return Str(SqlValue(0, 0, kSqlCurrent));
+    }
     // Whether the last run read its rows by COPY.
     bool Streamed() const {
         for (const std::string& s : Statements())
@@ -82,6 +89,7 @@ protected:
             ClearTrace();
             Outcome streamed = Export(c, true);
             EXPECT_EQ(Streamed(), mayStream);
+            EXPECT_EQ(ClientEncoding(), "WIN1252");
             ClearTrace();
             Outcome walked = Export(c, false);
             EXPECT_FALSE(Streamed());
@@ -135,6 +143,7 @@ TEST_F(ExportPathsTest, EveryOddValueGivesTheSameFileEitherWay) {
         {"every record", kExport, "FILE=rara"},
         {"appended", kExport | kTransAppend, "FILE=rara"},
         {"a range", kExport, "FILE=rara LIMITS$=\"'A02','A06'\""},
+        {"a range up to an accented key", kExport, "FILE=rara LIMITS$=\"'A05','\x80'\""},
         {"some fields in another order", kExport, "FILE=rara STRUCT$='NOTA{},IMPORTE{},CLAVE{}'"},
         {"another delimiter", kExport, "FILE=rara FLDELIM$=\"';'\""},
         {"readable columns", kReadable, "FILE=rara"},
@@ -159,6 +168,7 @@ TEST_F(ExportPathsTest, ACharacterWindows1252LacksFailsEitherWay) {
             Outcome o = Export(c, byCopy);
             EXPECT_EQ(o.result, kErrSqlError);
             EXPECT_EQ(o.file, "old\r\n");
+            EXPECT_EQ(ClientEncoding(), "WIN1252");
             EXPECT_NE(Detail().find("has no equivalent in encoding \"WIN1252\""), std::string::npos) << Detail();
         }
     }
@@ -233,10 +243,16 @@ TEST_F(ExportPathsTest, AStoppedStreamLeavesTheOldFileAndAWorkingConnection) {
         EXPECT_EQ(stopped.result, c.result) << Detail();
         EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
         EXPECT_EQ(stopped.file, "old\r\n");
-        if (c.code != 0) EXPECT_EQ(stopped.count, 99u) << "the records before the one the run stopped at";
+        // A cancelled stream leaves its connection as it was; a lost one is connected anew (the first
+        // statement after it is refused when a transaction may have died with the session).
+        if (c.code != 0) {
+            EXPECT_EQ(stopped.count, 99u) << "the records before the one the run stopped at";
+            EXPECT_EQ(ClientEncoding(), "WIN1252");
+        }
         Outcome next = Export(whole, true);
         EXPECT_EQ(next.result, 0) << Detail();
         EXPECT_EQ(next.count, static_cast<std::uint32_t>(kRows));
+        EXPECT_EQ(ClientEncoding(), "WIN1252");
     }
 }
 
