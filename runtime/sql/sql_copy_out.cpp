@@ -209,9 +209,8 @@ void Cancel(PGconn* conn) {
 }
 
 // Sends statement until the server starts the COPY: 0, or the failure noted; *utf8 tells whether its
-// rows come in UTF-8. A connection found
-// closed before any row came is reset and the statement sent once more (a read changes nothing), but
-// not inside a transaction, which died with the session.
+// rows come in UTF-8. A connection found closed before any row came is reset and the statement sent
+// once more (a read changes nothing), but not inside a transaction, which died with the session.
 ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown, bool* utf8) {
     for (int attempt = 0;; ++attempt) {
         if (ErrCode e = SqlConnReady(conn, shown)) return e;

@@ -20,9 +20,10 @@ using SqlCopyRowFn = ErrCode (*)(void* context);
 // to row. 0 after the last row (also when the range holds none); the callback's code when it stopped
 // the stream (the server was told to cancel the statement); a failure of loading a row; 163 for a key
 // without fields; 162 for a character Windows-1252 lacks (refused as the server refuses it); or 162
-// for the server's failure, noted as a failed statement is, with the
-// connection marked lost when the server closed it (it is reset before its next statement). A
-// connection found closed before the first row is reset and the statement sent once more, as a read's is.
+// for the server's failure, noted as a failed statement is, with the connection marked lost when the
+// server closed it (it is reset before its next statement). A connection found closed before the
+// first row is reset and the statement sent once more, as a read's is. The connection speaks
+// Windows-1252 again afterwards, whatever the outcome.
 ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
                      void* context);
 
