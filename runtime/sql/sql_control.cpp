@@ -289,6 +289,27 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
 
 bool SqlConnectionLost() { return IsLost(SqlSlotConn(kSqlCurrent)); }
 
+ErrCode SqlConnReady(PGconn* conn, StrDesc statement) {
+    if (g_ahead.conn == conn) AheadDrop();
+    return ResetIfLost(conn, statement);
+}
+
+bool SqlConnClosed(PGconn* conn) {
+    if (conn == nullptr || PQstatus(conn) != CONNECTION_BAD) return false;
+    MarkLost(conn, true);
+    return true;
+}
+
+ErrCode SqlConnFailure(PGconn* conn, const PGresult* res, StrDesc statement) {
+    DynScope scope;
+    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    const std::string words = StrToStd(SqlRefusalWords(res, conn, statement));
+    SqlConnClosed(conn);
+    ErrCode result = Failure(kErrSqlError, message.c_str(), statement, words);
+    Trace(statement, result);
+    return result;
+}
+
 ErrCode SqlSendRaw(StrDesc statement) {
     if (statement.IsError()) return statement.len;
     DynScope scope;

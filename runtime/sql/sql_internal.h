@@ -18,5 +18,15 @@ void SqlConnFinish(PGconn* conn);
 bool SqlConnPrepare(PGconn* conn);
 // Releases every held result and every connection (the end of the run).
 void SqlControlShutdown();
+// Before a statement sent past SqlExec (a COPY) on conn: what was sent ahead on it is dropped, and a
+// connection the server closed is reset first. 0, or the failure noted as SqlExec notes its own.
+ErrCode SqlConnReady(PGconn* conn, StrDesc statement);
+// After such a statement failed: whether libpq reports conn bad (the server closed it), which then
+// marks it lost, so that it is reset before its next statement.
+bool SqlConnClosed(PGconn* conn);
+// Notes the failed result res (null when libpq gave none) of such a statement as SqlExec notes its
+// own, traced: first error, the refusal in words, the server's message and the statement; a closed
+// connection is marked lost as SqlConnClosed does. Gives 162.
+ErrCode SqlConnFailure(PGconn* conn, const PGresult* res, StrDesc statement);
 
 }  // namespace rt

@@ -23,6 +23,7 @@
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_copy_out.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
@@ -58,6 +59,9 @@ constexpr unsigned char kEsc = 27;
 constexpr unsigned char kNoLimit = 0xFF;
 constexpr StrDesc kTriggerEnable = S("ENABLE");
 constexpr StrDesc kTriggerDisable = S("DISABLE");
+
+// Whether an export that needs nothing of the server per record reads its rows as one stream.
+bool g_exportByCopy = true;
 
 // Reasons of the record check.
 enum CheckResult : ErrCode {
@@ -292,6 +296,37 @@ ErrCode WalkDataFile(Loop& l) {
     return result;
 }
 
+// Whether the run may read its rows as one stream (SqlCopyRange) instead of block by block: an export
+// into an external file that writes every record as it was read, with no condition, update expression,
+// confirmation or relational update per record and every column a field of the data file. While the
+// stream lasts its connection can run no other statement, so a run that might send one per record
+// (an expression may read any data file) keeps the block walk.
+bool ByCopy(const Loop& l) {
+    if (!g_exportByCopy) return false;
+    TransMode sides = l.mode & (kTransImport | kTransExternFile | kTransDeleting | kTransExternIndexed | kTransIsSql);
+    if (sides != kTransExternFile || (l.mode & (kTransUsrUpdate | kTransRelationalReset))) return false;
+    const TransferExpressions& x = l.plan.expr;
+    if (!x.condition.empty() || !x.write.empty() || !x.confirm.empty() || !l.trigger.empty()) return false;
+    for (const TransColumn& c : l.writer.columns)
+        if (!c.field || c.file != l.file) return false;
+    return true;
+}
+
+// One row of the stream, standing in the current record, through the record loop's own handling.
+ErrCode CopyRow(void* context) {
+    Loop& l = *static_cast<Loop*>(context);
+    if (l.mode & kTransDosCodePage) TransFromDosCodePage(l.file);
+    bool stop = false;
+    ErrCode e = Handle(l, 1, &stop);
+    return stop ? e : 0;
+}
+
+// The data file streamed in the order of key INDEX$ over the same range as the block walk.
+ErrCode CopyDataFile(Loop& l) {
+    std::string high = TransRangeHigh(l.plan);
+    return SqlCopyRange(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyRow, &l);
+}
+
 // Whether the values of a line go to the fields as the plan's moves say, or to fields 1, 2, ... in
 // order: then the fields a line's width cuts can be told.
 bool CutsKnown(const Loop& l) {
@@ -478,7 +513,7 @@ ErrCode Run(Loop& l) {
         if (ErrCode e = TransHeader(&l.writer, StrViewStd(l.plan.header), &l.out)) return e;
         if (ErrCode e = Flush(l)) return e;
     }
-    ErrCode e = TransIsExternImport(mode) ? ReadExternal(l) : WalkDataFile(l);
+    ErrCode e = TransIsExternImport(mode) ? ReadExternal(l) : ByCopy(l) ? CopyDataFile(l) : WalkDataFile(l);
     // What was written before a cancellation or a failure stays written.
     ErrCode flushed = Flush(l);
     if (e == 0) e = flushed;
@@ -498,6 +533,12 @@ std::string TransRangeHigh(const TransferPlan& plan) {
     // takes in every key starting with it in the column's own order. No filler is appended, since
     // a character that is greatest in code-point order sorts among the symbols in a linguistic one.
     return plan.high;
+}
+
+bool TransExportByCopySet(bool allowed) {
+    const bool previous = g_exportByCopy;
+    g_exportByCopy = allowed;
+    return previous;
 }
 
 std::uint16_t TransStdHandle(StrDesc target) {

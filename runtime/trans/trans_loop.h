@@ -30,6 +30,10 @@ std::string TransRangeHigh(const TransferPlan& plan);
 
 // The run's names for standard streams: stdin, stdout, stderr and pipe (standard input again).
 inline constexpr StrDesc kTransStdNames = S("stdin,stdout,stderr,pipe");
+// Whether an export that needs nothing of the server per record may read its rows as one stream
+// instead of block by block (on unless switched off; both ways write the same bytes). Tests switch it
+// off to run the block walk on the same data. Gives the previous setting.
+bool TransExportByCopySet(bool allowed);
 
 // The handle of a standard-stream target name, 0xFFFF for any other name.
 std::uint16_t TransStdHandle(StrDesc target);

@@ -212,14 +212,18 @@ ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {
     if (record.IsError()) return record.len;
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {
         const TransColumn& c = layout.columns[i];
-        std::uint16_t mark = DynMark();
+        // A field of the run's own record is read where it stands and written without a scratch
+        // text (only its readable decimals take one): most columns of most runs.
+        const bool own = c.field && c.file == layout.file && c.offset + c.width <= record.len;
+        const bool scratch = !own || (readable && c.type >= '1' && c.type <= '8');
+        const std::uint16_t mark = scratch ? DynMark() : 0;
         if (i != 0) {
             if (delimited) *out += layout.delimiter;
             else if (readable) *out += ' ';
         }
         StrDesc value;
         bool text = true;
-        if (c.field && c.file == layout.file && c.offset + c.width <= record.len) {
+        if (own) {
             value = StrDesc{record.ptr + c.offset, c.width};
             text = TransIsTextType(c.type);
         } else if (c.field) {
@@ -227,7 +231,7 @@ ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {
             if (value.IsError()) return value.len;
             text = TransIsTextType(c.type);
         } else if (ErrCode e = ItemValue(c, &value, &text)) {
-            DynRelease(mark);
+            if (scratch) DynRelease(mark);
             return e;
         }
         if (delimited) {
@@ -238,7 +242,7 @@ ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {
             if (layout.utf8 && !IsPlainAscii(value)) {
                 utf8 = Cp1252ToUtf8(std::string(value.ptr, value.len));
                 if (utf8.size() > 0xFFFF) {
-                    DynRelease(mark);
+                    if (scratch) DynRelease(mark);
                     return kErrStringTooLong;
                 }
                 value = StrViewStd(utf8);
@@ -252,14 +256,14 @@ ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {
             // Decimals stand right-aligned in the wider column.
             StrDesc shown = FieldToStore(c.type, value, c.columnWidth);
             if (shown.IsError()) {
-                DynRelease(mark);
+                if (scratch) DynRelease(mark);
                 return shown.len;
             }
             out->append(shown.ptr, shown.len);
         } else {
             out->append(value.ptr, value.len);
         }
-        DynRelease(mark);
+        if (scratch) DynRelease(mark);
         if (out->size() - start > layout.capacity) {
             out->resize(start);
             return kErrStringTooLong;
