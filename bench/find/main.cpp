@@ -66,8 +66,9 @@ bool Fill(long rows) {
     const std::string towns = "ARRAY['Madrid','Sevilla','M\xE1laga','C\xF3rdoba','Zaragoza','Bilbao','Valencia',"
                               "'Le\xF3n','C\xE1" "ceres','Gij\xF3n','Alicante','Burgos','Lugo','Vigo','Soria']";
     const std::string n = std::to_string(rows);
-    // The sample file sets its own client encoding; the connection speaks Windows-1252 again after it.
-    return Exec(Schema()) && Exec("SET client_encoding = 'WIN1252';") &&
+    // The sample file is UTF-8: the server reads a statement in the encoding set before it arrives, so
+    // the file's own SET would come too late for its accented letters. Windows-1252 again after it.
+    return Exec("SET client_encoding = 'UTF8';") && Exec(Schema()) && Exec("SET client_encoding = 'WIN1252';") &&
            Exec("INSERT INTO contactos SELECT "
                 "(" + words + ")[1 + i % 12] || ' ' || (" + names + ")[1 + (i / 12) % 13] || ' ' || lpad(i::text, 7, '0'), "
                 "CASE WHEN i % 400 = 7 THEN 'Mar\xEDo Mu\xF1oz' ELSE 'Nombre ' || (" + names + ")[1 + i % 13] END, "
