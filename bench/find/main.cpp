@@ -236,11 +236,10 @@ int main(int argc, char** argv) {
                     rt::StrToStd(rt::SqlFindNextSelect(size.file, rt::StrFromC(t.text), rt::StrViewStd(size.middle)));
                 std::string filter = rt::StrToStd(rt::SqlListPageSelect(size.file, rt::StrFromC(t.text), rt::kPageFirst,
                                                                         rt::StrEmpty(), kPage, rt::kWayIndex));
-                for (const std::string& s : {statement, filter}) {
-                    std::printf("-- %ld contacts, %s: %s\n", size.rows, t.name,
-                                &s == &statement ? "find" : "filter first page, index way");
-                    PrintPlan(s);
-                }
+                std::printf("-- %ld contacts, %s: find\n", size.rows, t.name);
+                PrintPlan(statement);
+                std::printf("-- %ld contacts, %s: filter first page, index way\n", size.rows, t.name);
+                PrintPlan(filter);
             }
         }
     }
