@@ -283,7 +283,7 @@ ensure_database() {
 upgrade_database() {
     upgrade_section_when collation "$(collation_missing)" "the Spanish order of the contacts" \
         "the contacts keep their older order"
-    upgrade_section find contactos_buscar "the find index" "finds work without it, only slower"
+    upgrade_section_when find "$(find_column_missing)" "the find index" "finds work without it, only slower"
     upgrade_section trash papelera "the trash of deleted contacts" "deleted contacts are not kept"
     upgrade_section notify "quintara_avisar_cambios()" "the notices of changes for open lists" \
         "open lists show others' changes only when they are opened again"
@@ -295,6 +295,13 @@ upgrade_database() {
 collation_missing() {
     echo "SELECT coalesce((SELECT c.collname <> 'es-x-icu' FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation" \
         "WHERE a.attrelid = to_regclass('public.contactos') AND a.attname = 'RAZON_SOCIAL'), false)"
+}
+
+# Whether contactos lacks the find's stored folded text (never added, only the older index over the
+# expression, or set aside by the move to the Spanish order).
+find_column_missing() {
+    echo "SELECT to_regclass('public.contactos') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM information_schema.columns" \
+        "WHERE table_schema = 'public' AND table_name = 'contactos' AND column_name = 'quintara_folded')"
 }
 
 # Whether contactos lacks the duplicate search's stored keys (never added, or set aside by the move to

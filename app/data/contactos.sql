@@ -26,7 +26,8 @@ BEGIN
         WHERE a.attrelid = 'public.contactos'::regclass AND a.attname = 'RAZON_SOCIAL') IS DISTINCT FROM 'es-x-icu' THEN
         -- A column that a stored key of the duplicate search is computed from cannot change: the keys go
         -- first, and the duplicates lines (run after these at the same start) compute them again.
-        ALTER TABLE public.contactos DROP COLUMN IF EXISTS quintara_correo, DROP COLUMN IF EXISTS quintara_telefono,
+        ALTER TABLE public.contactos DROP COLUMN IF EXISTS quintara_folded,
+            DROP COLUMN IF EXISTS quintara_correo, DROP COLUMN IF EXISTS quintara_telefono,
             DROP COLUMN IF EXISTS quintara_movil, DROP COLUMN IF EXISTS quintara_razon,
             DROP COLUMN IF EXISTS quintara_nombre;
         ALTER TABLE public.contactos
@@ -45,12 +46,12 @@ END $$;
 -- collation:end
 
 -- find:begin  Finding any contact by any text, and the upgrade of an older database (scripts/local-db.sh
--- runs these lines alone when the index is missing). Texts are folded to lower case without accents
--- by an immutable function, and one trigram index covers the folded text fields joined by chr(31),
--- exactly as the program writes its finds. unaccent() itself is only stable (its dictionary could
--- change), so it cannot be indexed: quintara_unaccent is the same C function with the dictionary
--- fixed and declared immutable, and quintara_fold, a plain expression over it, is inlined wherever
--- it is used (an SQL function calling unaccent() would be called row by row, three times slower).
+-- runs these lines alone when contactos lacks its folded text). Texts are folded to lower case without
+-- accents by an immutable function, over the text fields joined by chr(31), exactly as the program
+-- writes its finds. unaccent() itself is only stable (its dictionary could change), so it cannot be
+-- indexed: quintara_unaccent is the same C function with the dictionary fixed and declared immutable,
+-- and quintara_fold, a plain expression over it, is inlined wherever it is used (an SQL function
+-- calling unaccent() would be called row by row, three times slower).
 CREATE EXTENSION IF NOT EXISTS unaccent;
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 CREATE OR REPLACE FUNCTION quintara_unaccent(regdictionary, text) RETURNS text
@@ -58,7 +59,23 @@ CREATE OR REPLACE FUNCTION quintara_unaccent(regdictionary, text) RETURNS text
 CREATE OR REPLACE FUNCTION quintara_fold(text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE STRICT
     RETURN lower(quintara_unaccent('public.unaccent'::regdictionary, $1));
-CREATE INDEX IF NOT EXISTS "contactos_buscar" ON "contactos" USING gin (quintara_fold(coalesce("RAZON_SOCIAL"::text, '') || chr(31) || coalesce("NOMBRE"::text, '') || chr(31) || coalesce("DIRECCION"::text, '') || chr(31) || coalesce("CP"::text, '') || chr(31) || coalesce("POBLACION"::text, '') || chr(31) || coalesce("TELEFONO"::text, '') || chr(31) || coalesce("MOVIL"::text, '') || chr(31) || coalesce("EMAIL"::text, '') || chr(31) || coalesce("OTROS"::text, '') || chr(31) || coalesce("OBSERVACIONES"::text, '')) gin_trgm_ops);
+-- A table of one's own can have the trigram index over the folded expression itself (qrt --find-index
+-- prints it for any table):
+--   CREATE INDEX IF NOT EXISTS "contactos_buscar" ON "contactos" USING gin (quintara_fold(coalesce("RAZON_SOCIAL"::text, '') || chr(31) || coalesce("NOMBRE"::text, '') || chr(31) || coalesce("DIRECCION"::text, '') || chr(31) || coalesce("CP"::text, '') || chr(31) || coalesce("POBLACION"::text, '') || chr(31) || coalesce("TELEFONO"::text, '') || chr(31) || coalesce("MOVIL"::text, '') || chr(31) || coalesce("EMAIL"::text, '') || chr(31) || coalesce("OTROS"::text, '') || chr(31) || coalesce("OBSERVACIONES"::text, '')) gin_trgm_ops);
+-- Every match the index gives must then be folded again to be checked (the index is lossy), ten fields
+-- at a time, and a common text has thousands of matches in a large table. contactos keeps the folded
+-- text instead, computed by the server when a contact is written (the program does not show it as a
+-- field), so that checking a match is one comparison; the index is over that column. An older
+-- database's index over the expression gives way to it.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_indexes WHERE schemaname = 'public' AND indexname = 'contactos_buscar'
+               AND indexdef NOT LIKE '%(quintara_folded %') THEN
+        DROP INDEX public.contactos_buscar;
+    END IF;
+END $$;
+ALTER TABLE contactos ADD COLUMN IF NOT EXISTS quintara_folded text GENERATED ALWAYS AS (quintara_fold(coalesce("RAZON_SOCIAL"::text, '') || chr(31) || coalesce("NOMBRE"::text, '') || chr(31) || coalesce("DIRECCION"::text, '') || chr(31) || coalesce("CP"::text, '') || chr(31) || coalesce("POBLACION"::text, '') || chr(31) || coalesce("TELEFONO"::text, '') || chr(31) || coalesce("MOVIL"::text, '') || chr(31) || coalesce("EMAIL"::text, '') || chr(31) || coalesce("OTROS"::text, '') || chr(31) || coalesce("OBSERVACIONES"::text, ''))) STORED;
+CREATE INDEX IF NOT EXISTS "contactos_buscar" ON "contactos" USING gin (quintara_folded gin_trgm_ops);
 -- find:end
 
 -- trash:begin  The trash of deleted contacts, and the upgrade of an older database (scripts/local-db.sh

@@ -1,9 +1,10 @@
-// Keeps the statements of the text find and the list pages, and which databases have our fold
-// function.
+// Keeps the statements of the text find and the list pages, and how each table's records are folded
+// for them (a stored folded column, our fold function, or neither).
 #include "runtime/sql/sql_find.h"
 
 #include <algorithm>
-#include <array>
+#include <string>
+#include <vector>
 
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
@@ -32,7 +33,18 @@ constexpr char kTextType = 'A';
 constexpr const char* kFieldJoin = " || chr(31) || ";
 // The server function that folds a text for the find and its trigram index.
 constexpr const char* kFoldFunction = "quintara_fold";
-constexpr const char* kFoldProbe = "SELECT to_regprocedure('quintara_fold(text)') IS NOT NULL";
+// The stored column of the default schema that holds a record's folded text, kept by the server.
+constexpr const char* kFoldedColumn = "quintara_folded";
+// What a table offers the find: whether the fold function exists, and the columns its stored folded
+// text is computed from (in column order, joined by 0x1F; NULL without such a column). The column is
+// used only when those are exactly the file's text fields, so a table changed since the column was
+// made is still searched whole, through the expression.
+constexpr const char* kFoldProbe =
+    "SELECT to_regprocedure('quintara_fold(text)') IS NOT NULL, (SELECT string_agg(r.attname, chr(31) ORDER BY "
+    "r.attnum) FROM pg_attribute g JOIN pg_attrdef ad ON ad.adrelid = g.attrelid AND ad.adnum = g.attnum JOIN "
+    "pg_depend d ON d.classid = 'pg_attrdef'::regclass AND d.objid = ad.oid AND d.refclassid = 'pg_class'::regclass "
+    "AND d.refobjid = g.attrelid AND d.refobjsubid <> g.attnum JOIN pg_attribute r ON r.attrelid = g.attrelid AND "
+    "r.attnum = d.refobjsubid WHERE g.attgenerated = 's' AND NOT g.attisdropped AND g.attname = ";
 // The records a find or a filtered page tests one by one before it turns to the index.
 constexpr std::uint16_t kNearRows = 1000;
 
@@ -44,36 +56,58 @@ constexpr const char* kAccented =
 constexpr const char* kPlain = "AAAAAAaaaaaaEEEEeeeeIIIIiiiiOOOOOOooooooUUUUuuuuNnCcYyySsZzY";
 static_assert(std::char_traits<char>::length(kAccented) == std::char_traits<char>::length(kPlain));
 
-// Databases known to have the fold function (true) or to lack it (false), by host, port and name;
-// each is asked once in a run.
-struct FoldKnown {
-    std::string database;
-    bool has = false;
+// How the records of a table are folded for a find.
+enum FoldWay : std::uint8_t {
+    kFoldByTranslate,  // lower(translate(...)) written into the statement: no function on the server
+    kFoldByFunction,   // our function over the joined fields, as a table's own expression index holds it
+    kFoldByColumn,     // the table's stored column, already folded
 };
-std::array<FoldKnown, kSqlSlots> g_fold{};
+
+// What each table was seen to offer, by host, port, database and table; each is asked once in a run.
+struct FoldKnown {
+    std::string table;
+    FoldWay way = kFoldByTranslate;
+};
+std::vector<FoldKnown> g_fold;
 
 std::string DatabaseOf(PGconn* conn) {
     auto text = [](const char* s) { return std::string(s != nullptr ? s : ""); };
     return text(PQhost(conn)) + '\x1F' + text(PQport(conn)) + '\x1F' + text(PQdb(conn));
 }
 
-bool HasFoldFunction() {
+// The names of the file's text fields joined by 0x1F, as the probe gives a stored column's sources.
+std::string TextFieldNames(std::uint8_t file) {
+    std::string names;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
+        if (FieldInfo(file, i).type != kTextType) continue;
+        DynScope scope;
+        if (!names.empty()) names += '\x1F';
+        names += StrToStd(FieldName(file, i));
+    }
+    return names;
+}
+
+FoldWay FoldWayOf(std::uint8_t file) {
     PGconn* conn = SqlSlotConn(SqlHomeSlot());
-    if (conn == nullptr) return false;
-    std::string database = DatabaseOf(conn);
+    if (conn == nullptr) return kFoldByTranslate;
+    DynScope scope;
+    std::string bare = StrToStd(FileName(file, kFileNameBare));
+    std::string table = DatabaseOf(conn) + '\x1F' + bare;
     for (const FoldKnown& k : g_fold)
-        if (k.database == database) return k.has;
-    PGresult* res = PQexec(conn, kFoldProbe);
-    bool has = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
-    bool answered = PQresultStatus(res) == PGRES_TUPLES_OK;
+        if (k.table == table) return k.way;
+    std::string probe = kFoldProbe + StrToStd(SqlQuote(StrFromC(kFoldedColumn))) + " AND g.attrelid = to_regclass(" +
+                        StrToStd(SqlQuote(StrViewStd("public." + SqlIdent(bare)))) + "));";
+    PGresult* res = PQexec(conn, probe.c_str());
+    bool answered = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+    FoldWay way = kFoldByTranslate;
+    if (answered && PQgetvalue(res, 0, 0)[0] == 't') {
+        bool stored = !PQgetisnull(res, 0, 1) && TextFieldNames(file) == PQgetvalue(res, 0, 1);
+        way = stored ? kFoldByColumn : kFoldByFunction;
+    }
     PQclear(res);
     // A failed probe (a lost connection) is asked again next time.
-    if (answered) {
-        auto slot = std::find_if(g_fold.begin(), g_fold.end(), [](const FoldKnown& k) { return k.database.empty(); });
-        if (slot == g_fold.end()) slot = g_fold.begin();
-        *slot = FoldKnown{database, has};
-    }
-    return has;
+    if (answered) g_fold.push_back(FoldKnown{table, way});
+    return way;
 }
 
 std::string Fold(const std::string& expr, bool function) {
@@ -109,10 +143,11 @@ std::string Condition(std::uint8_t file, StrDesc text) {
     if (wanted.IsError() || wanted.len == 0) return std::string();
     std::string record = RecordText(file);
     if (record.empty()) return "FALSE";
-    bool function = HasFoldFunction();
+    FoldWay way = FoldWayOf(file);
     DynScope scope;
     std::string pattern = StrToStd(SqlQuote(StrFromStd(ContainsPattern(wanted))));
-    return Fold(record, function) + " LIKE " + Fold(pattern, function);
+    std::string folded = way == kFoldByColumn ? SqlIdent(kFoldedColumn) : Fold(record, way != kFoldByTranslate);
+    return folded + " LIKE " + Fold(pattern, way != kFoldByTranslate);
 }
 
 std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameBare)); }
@@ -257,6 +292,6 @@ StrDesc SqlFindIndexStatement(std::uint8_t file) {
     return DynKeep(m, StrFromStd(statement));
 }
 
-void SqlFindForget() { g_fold.fill(FoldKnown{}); }
+void SqlFindForget() { g_fold.clear(); }
 
 }  // namespace rt

@@ -7,7 +7,10 @@
 // contains the folded search text. Folding is lower case without accents: on a server that has our
 // function quintara_fold (lower(unaccent(...)), immutable so that it can be indexed) it is that
 // function, whose trigram index SqlFindIndexStatement writes; elsewhere an inline lower(translate(...))
-// of the Windows-1252 accented letters, which needs no extension and no index, only more time.
+// of the Windows-1252 accented letters, which needs no extension and no index, only more time. A table
+// that keeps that folded text in its stored column quintara_folded (the default schema does, with the
+// trigram index over it) is compared on the column: each match the index gives is then checked with
+// one comparison instead of folding ten fields again.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -61,8 +64,8 @@ ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc
 // extensions pg_trgm and unaccent and the function quintara_fold). On DynStrings.
 StrDesc SqlFindIndexStatement(std::uint8_t file);
 
-// Forgets which databases were seen to have quintara_fold (each is asked once in a run, so that a
-// function created meanwhile is used only after this).
+// Forgets what each table was seen to offer: quintara_fold, the stored folded column (each table is
+// asked once in a run, so that a function or column created meanwhile is used only after this).
 void SqlFindForget();
 
 }  // namespace rt

@@ -100,14 +100,17 @@ TEST_F(RunCommandTest, FirstRunCreatesTheDatabaseLaterRunsReuseItAndNoServerIsLe
 }
 
 // A database made before the find existed has neither its function nor its index: the next start adds
-// both, and the start after that finds nothing to add.
+// both, and the start after that finds nothing to add. One made when the index was over the folding
+// expression (each match folded again to be checked) gets the stored folded text and the index over it
+// in its place, its contacts kept.
 TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseGetsTheFindIndexAtTheNextStart) {
     std::string owner = ::geteuid() == 0 ? "postgres" : Shell("id -un").output;
     while (!owner.empty() && owner.back() == '\n') owner.pop_back();
     const std::string psql = Env() + "bash " + Script("local-db.sh") + " with-lease psql -X -q -tA -h '" + db_ +
                              "' -U " + owner + " -d quintara -c ";
     ASSERT_EQ(Launch().status, 7);
-    ASSERT_EQ(Shell(psql + "'DROP INDEX contactos_buscar; DROP FUNCTION quintara_fold(text)'").status, 0);
+    ASSERT_EQ(Shell(psql + "'ALTER TABLE contactos DROP COLUMN quintara_folded; DROP FUNCTION quintara_fold(text)'").status,
+              0);
     const Outcome upgraded = Launch();
     EXPECT_TRUE(Has(upgraded.output, "adding the find index")) << upgraded.output;
     EXPECT_TRUE(Has(upgraded.output, "contacts=38")) << upgraded.output;
@@ -116,6 +119,22 @@ TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseGetsTheFindIndexAtTheNextStart) {
     EXPECT_TRUE(Has(index.output, "1\nt")) << index.output;
     const Outcome again = Launch();
     EXPECT_FALSE(Has(again.output, "adding the find index")) << again.output;
+
+    // The index over the expression, as the find's first version made it, and a contact written since.
+    const std::string older = "ALTER TABLE contactos DROP COLUMN quintara_folded; CREATE INDEX contactos_buscar ON "
+                              "contactos USING gin (quintara_fold(coalesce(\\\"RAZON_SOCIAL\\\"::text, '') || chr(31) || "
+                              "coalesce(\\\"OTROS\\\"::text, '')) gin_trgm_ops); INSERT INTO contactos (\\\"RAZON_SOCIAL\\\", "
+                              "\\\"OTROS\\\") VALUES ('Ceramica Anil', 'Ultimo Pedido')";
+    ASSERT_EQ(Shell(psql + '"' + older + '"').status, 0);
+    const Outcome replaced = Launch();
+    EXPECT_TRUE(Has(replaced.output, "adding the find index")) << replaced.output;
+    EXPECT_TRUE(Has(replaced.output, "contacts=39")) << replaced.output;
+    const Outcome folded = Shell(psql + "\"SELECT count(*) FROM contactos WHERE quintara_folded LIKE '%ultimo pedido%'; "
+                                        "SELECT string_agg(indexdef, ' ') FROM pg_indexes WHERE indexdef LIKE '%USING gin%'\"");
+    EXPECT_TRUE(Has(folded.output, "1\nCREATE INDEX contactos_buscar ON public.contactos USING gin (quintara_folded "
+                                   "gin_trgm_ops)\n"))
+        << folded.output;
+    EXPECT_FALSE(Has(Launch().output, "adding the find index"));
 }
 
 // A database made before the Spanish order sorts its keys by code point (Óptica after Zapatería): the
@@ -128,7 +147,8 @@ TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseMovesToTheSpanishOrderAtTheNextSta
                              "' -U " + owner + " -d quintara -c ";
     // Every text column at once, as an older database had them (the find index joins them all), and
     // without the duplicate search's stored keys, which came later.
-    std::string toCodePoint = "'ALTER TABLE contactos DROP COLUMN quintara_correo, DROP COLUMN quintara_telefono, "
+    std::string toCodePoint = "'ALTER TABLE contactos DROP COLUMN quintara_folded, DROP COLUMN quintara_correo, "
+                              "DROP COLUMN quintara_telefono, "
                               "DROP COLUMN quintara_movil, DROP COLUMN quintara_razon, DROP COLUMN quintara_nombre; "
                               "ALTER TABLE contactos";
     const char* const columns[][2] = {{"RAZON_SOCIAL", "60"}, {"NOMBRE", "60"}, {"DIRECCION", "60"}, {"CP", "5"},
@@ -163,10 +183,14 @@ TEST_F(RunCommandTest, AnOlderEmbeddedDatabaseMovesToTheSpanishOrderAtTheNextSta
     EXPECT_TRUE(Has(moved.output, "contacts=38")) << moved.output;
     const std::string after = Shell(psql + state).output;
     EXPECT_TRUE(Has(after, "LLLMMÓPPQRSTTUVVZ|es-x-icu")) << after;
-    // The duplicate search's stored keys, set aside for the move, are computed again.
+    // The duplicate search's stored keys and the find's folded text, set aside for the move, are computed
+    // again.
     const std::string keys = Shell(psql + "\"SELECT count(*) FROM information_schema.columns WHERE table_name = "
-                                          "'contactos' AND column_name LIKE 'quintara%'\"").output;
+                                          "'contactos' AND column_name LIKE 'quintara%' AND column_name <> "
+                                          "'quintara_folded'\"").output;
     EXPECT_TRUE(Has(keys, "5")) << keys;
+    const std::string find = Shell(psql + "\"SELECT count(*) FROM contactos WHERE quintara_folded LIKE '%optica%'\"").output;
+    EXPECT_TRUE(Has(find, "1")) << find;
     const Outcome again = Launch();
     EXPECT_FALSE(Has(again.output, "Spanish order")) << again.output;
 }

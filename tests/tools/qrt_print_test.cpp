@@ -104,7 +104,9 @@ TEST_F(QrtPrintTest, AFindPrintsOnlyTheContactsHoldingItsText) {
 }
 
 TEST_F(QrtPrintTest, ACardTooLongForOnePageGoesOnOverTheNextWhole) {
+    // The stored folded text of the find is computed from OBSERVACIONES, whose type cannot change under it.
     db_.ExecOk("CREATE TABLE largas (LIKE contactos INCLUDING ALL);"
+               "ALTER TABLE largas DROP COLUMN quintara_folded;"
                "ALTER TABLE largas ALTER COLUMN \"OBSERVACIONES\" TYPE varchar(12000);"
                "INSERT INTO largas (\"RAZON_SOCIAL\", \"OBSERVACIONES\") SELECT 'Larga', "
                "string_agg('palabra' || lpad(n::text, 4, '0'), ' ' ORDER BY n) FROM generate_series(1, 900) AS n;");

@@ -158,6 +158,57 @@ TEST_F(SqlFindTest, TheStatementsUseTheSampleFilesIndex) {
     }
 }
 
+// The default schema keeps the folded text in a stored column; a table without it (or with one made
+// from other fields than the file has) is searched through the folding expression, with or without our
+// function. Every way must give the same records on values that trip folding and LIKE.
+TEST_F(SqlFindTest, TheStoredFoldedTextFindsWhatTheExpressionFinds) {
+    db().ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\", \"DIRECCION\", \"OTROS\") VALUES "
+                "('Barra \\ Inversa', 'C:\\Datos\\50%', NULL, NULL), "
+                "('ÑANDÚ MAYÚSCULAS S.A.', 'ÁNGEL ÉCIJA', 'Œuvre', NULL), "
+                "('Škoda Žilina', NULL, NULL, 'Ÿvette'), "
+                "('Guion_Bajo', 'a_b', NULL, NULL), "
+                "('Equis', 'axb', NULL, NULL), "
+                "('Solo Clave', NULL, NULL, NULL);");
+    struct Case { const char* text; std::vector<std::string> keys; };
+    const Case cases[] = {
+        {"\\datos\\50%", {"Barra \\ Inversa"}},             // backslash and % stand for themselves
+        {"BARRA \\ inv", {"Barra \\ Inversa"}},
+        {"a_b", {"Guion_Bajo"}},                            // _ is no wildcard: axb is not found
+        {"a%b", {}},
+        {"\xC1ngel \xC9" "cija", {"\xD1" "AND\xDA MAY\xDA" "SCULAS S.A."}},  // accents and case on both sides
+        {"mayusculas s.a", {"\xD1" "AND\xDA MAY\xDA" "SCULAS S.A."}},
+        {"skoda zilina", {"\x8Akoda \x8Eilina"}},
+        {"yvette", {"\x8Akoda \x8Eilina"}},
+        {"solo clave", {"Solo Clave"}},                     // the other fields NULL
+        {"clave\x1Fsolo", {}},
+        {"zzz nada", {}},
+    };
+    auto answers = [&](const char* way) {
+        SCOPED_TRACE(way);
+        for (const Case& c : cases) EXPECT_EQ(Page(c.text, kPageFirst, "", 50), c.keys) << way << ": " << c.text;
+        EXPECT_EQ(FindAfter("ecija", "Barra \\ Inversa"), "\xD1" "AND\xDA MAY\xDA" "SCULAS S.A.");
+    };
+    DynScope scope;
+    answers("no fold function");
+    EXPECT_EQ(Str(SqlFindCondition(file_, S("x"))).find("quintara"), std::string::npos);
+
+    WithIndex();
+    answers("stored column");
+    EXPECT_EQ(Str(SqlFindCondition(file_, S("x"))).rfind("\"quintara_folded\" LIKE quintara_fold(", 0), 0u);
+
+    db().ExecOk("ALTER TABLE contactos DROP COLUMN quintara_folded;");
+    SqlFindForget();
+    answers("fold function");
+    EXPECT_EQ(Str(SqlFindCondition(file_, S("x"))).rfind("quintara_fold(coalesce(", 0), 0u);
+
+    // A column of that name made from other fields than the file has is not taken for the whole text.
+    db().ExecOk("ALTER TABLE contactos ADD COLUMN quintara_folded text GENERATED ALWAYS AS "
+                "(quintara_fold(\"RAZON_SOCIAL\")) STORED;");
+    SqlFindForget();
+    answers("column of other fields");
+    EXPECT_EQ(Str(SqlFindCondition(file_, S("x"))).rfind("quintara_fold(coalesce(", 0), 0u);
+}
+
 TEST_F(SqlFindTest, ListPagesFollowTheKeyOrderAndLeaveTheRecordAlone) {
     WithIndex();
     const std::vector<std::string> all = ServerKeys("");
