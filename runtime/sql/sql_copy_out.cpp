@@ -30,8 +30,6 @@
 namespace rt {
 namespace {
 
-constexpr char kPlainTextType = 'A';  // a text column: stored as it comes, cut or blank-filled to its width
-constexpr char kDateType = 'D';
 constexpr std::size_t kLongestValue = 0xFFFF;
 constexpr int kCopyEnded = -1;        // PQgetCopyData: the server sent the last row
 constexpr int kCancelMessage = 256;   // room for PQcancel's reason, which the run has no use for
@@ -169,31 +167,14 @@ void BackToRuntimeEncoding(PGconn* conn) {
     if (PQstatus(conn) == CONNECTION_OK) SqlConnPrepare(conn);
 }
 
-// Loads the values into the current record as SqlRowToRecord loads a result row: a text straight into
-// its place, cut or blank-filled; a date without its '-'; any other type through its field's own
-// conversion. The first failing field ends the load.
+// Loads the values into the current record as SqlRowToRecord loads a result row. The first failing
+// field ends the load.
 ErrCode LoadRow(std::uint8_t file, const std::vector<FieldDesc>& fields, const std::vector<StrDesc>& values) {
     StrDesc current = RecImage(file, kRecCurrent);
     if (current.IsError()) return current.len;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const FieldDesc& desc = fields[i];
         StrDesc text = i < values.size() ? values[i] : StrEmpty();
-        if (desc.type == kPlainTextType && desc.offset + desc.width <= current.len) {
-            std::uint16_t n = text.len < desc.width ? text.len : desc.width;
-            char* to = current.mut() + desc.offset;
-            if (n != 0) std::memcpy(to, text.ptr, n);
-            std::memset(to + n, ' ', desc.width - n);
-            continue;
-        }
-        DynScope field;
-        if (desc.type == kDateType) {
-            std::string date = StrToStd(text);
-            std::erase(date, '-');
-            text = StrFromStd(date);
-        }
-        if (ErrCode r = FieldSet(file, static_cast<std::uint16_t>(i + 1), text)) return r;
-        current = RecImage(file, kRecCurrent);
-        if (current.IsError()) return current.len;
+        if (ErrCode r = SqlStoreValue(file, static_cast<std::uint16_t>(i + 1), text, &current)) return r;
     }
     return 0;
 }

@@ -152,6 +152,28 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
     return SqlCount(SqlCountSelect(file, key, value, value, StrEmpty())) > 1;
 }
 
+ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current) {
+    FieldDesc desc = FieldInfo(file, field);
+    if (desc.type == kPlainTextType && desc.offset + desc.width <= current->len) {
+        // A text is stored as it came, cut or filled with blanks to its width: straight into the record.
+        std::uint16_t n = text.len < desc.width ? text.len : desc.width;
+        char* to = current->mut() + desc.offset;
+        if (n != 0) std::memcpy(to, text.ptr, n);
+        std::memset(to + n, ' ', desc.width - n);
+        return 0;
+    }
+    DynScope scope;
+    if (desc.type == 'D') {
+        std::string date = StrToStd(text);
+        std::erase(date, '-');
+        text = StrFromStd(date);
+    }
+    ErrCode r = FieldSet(file, field, text);
+    *current = RecImage(file, kRecCurrent);
+    if (r == 0 && current->IsError()) r = current->len;
+    return r;
+}
+
 ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row, std::uint16_t slot) {
     file = FileResolve(file);
     DynScope scope;
@@ -164,25 +186,7 @@ ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row,
     std::uint16_t count = FieldCount(file);
     std::uint16_t at = SqlSlot(slot);
     for (std::uint16_t i = 1; r == 0 && i <= count; ++i) {
-        FieldDesc desc = FieldInfo(file, i);
-        StrDesc text = SqlValueView(row, static_cast<std::uint16_t>(i - 1), at);
-        if (desc.type == kPlainTextType && desc.offset + desc.width <= current.len) {
-            // A text is stored as it came, cut or filled with blanks to its width: straight into the record.
-            std::uint16_t n = text.len < desc.width ? text.len : desc.width;
-            char* to = current.mut() + desc.offset;
-            if (n != 0) std::memcpy(to, text.ptr, n);
-            std::memset(to + n, ' ', desc.width - n);
-            continue;
-        }
-        DynScope field;
-        if (desc.type == 'D') {
-            std::string date = StrToStd(text);
-            std::erase(date, '-');
-            text = StrFromStd(date);
-        }
-        r = FieldSet(file, i, text);
-        current = RecImage(file, kRecCurrent);
-        if (current.IsError()) r = current.len;
+        r = SqlStoreValue(file, i, SqlValueView(row, static_cast<std::uint16_t>(i - 1), at), &current);
     }
     if (SysVar(kSysSqlStk) != at) SysVarSet(kSysSqlStk, static_cast<std::int16_t>(at));
     if (r == 0 && (flags & kLoadReference)) RecCopy(file, 1);

@@ -56,6 +56,11 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value);
 // Loads a row of the slot's result into the current and/or reference record (RowLoad); dates lose
 // their '-'. A NULL column leaves a blank field. The first failing field ends the load.
 ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row, std::uint16_t slot);
+// Stores one column's text (as the server sends it) into field of the current record, whose image
+// *current is: a text straight into its place, cut or blank-filled to its width; a date without its
+// '-'; any other type through the field's own conversion, after which *current is read again. 0, or
+// the failure of the conversion.
+ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current);
 // Reads up to limit rows of a key range into a fresh result slot pushed on the file's result-slot
 // stack (kErrDataOutBound when three are stacked, kErrData for a key without fields). The key becomes active.
 ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,
