@@ -1,6 +1,7 @@
 // Keeps the block passes of the imports: reading the source through a typed plan, gathering rows
 // into blocks, sending each block as one transaction (its rows by COPY), and the record-by-record
-// retry of a refused block.
+// retry of a refused block. While the server works on one block the next one is read: its outcome is
+// collected before the next block goes, so the blocks land in their order as if sent one by one.
 #include "runtime/trans/import_bulk.h"
 
 #include <string>
@@ -35,14 +36,25 @@ constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
 constexpr std::size_t kBlockRecords = 2000;
 constexpr std::size_t kBlockBytes = 1u << 20;
 
+// The records of a block: their rows, and for the log each one's key text and line.
+struct Block {
+    SqlBulkRows rows;
+    std::vector<std::string> keyTexts;   // the key as the log shows it
+    std::vector<std::uint32_t> lines;    // the line each record came from
+    void Clear() {
+        rows.Clear();
+        keyTexts.clear();
+        lines.clear();
+    }
+};
+
 struct Pass {
     const TransferPlan& plan;
     bool update;
     const TransHooks& hooks;
     SqlCopyLayout layout;                // where a row's fields lie in the record
-    SqlBulkRows block;
-    std::vector<std::string> keyTexts;   // the key as the log shows it
-    std::vector<std::uint32_t> lines;    // the line each record came from
+    Block block;                         // the records being read
+    Block sent;                          // the block the server is working on (empty: none)
     std::uint32_t count = 0;
     TransTally& tally;
 };
@@ -59,22 +71,23 @@ ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written) {
                     : SqlBulkInsert(p.plan.file, p.plan.keyField, rows, written);
 }
 
-// Sends the block; a refused block goes again one record at a time, each refused record logged. A
-// connection the server closed ends the pass with its failure: the block's transaction did not land,
-// and no record after it would.
-ErrCode Flush(Pass& p) {
-    if (p.block.rows.empty()) return 0;
+// Waits for the block in flight; a refused block goes again one record at a time, each refused record
+// logged. A connection the server closed ends the pass with its failure: the block's transaction did
+// not land, and no record after it would.
+ErrCode Settle(Pass& p) {
+    if (p.sent.rows.rows.empty()) return 0;
     std::uint32_t written = 0;
-    ErrCode e = Send(p, p.block, &written);
+    ErrCode e = SqlBulkCollect(&written);
     if (e == 0) {
         p.count += written;
     } else if (!SqlConnectionLost()) {
         e = 0;
         SqlBulkRows one;
-        for (std::size_t i = 0; i < p.block.rows.size(); ++i) {
+        const SqlBulkRows& rows = p.sent.rows;
+        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
             one.Clear();
-            one.rows.push_back(p.block.rows[i]);
-            one.keys.push_back(p.block.keys[i]);
+            one.rows.push_back(rows.rows[i]);
+            one.keys.push_back(rows.keys[i]);
             ErrCode r = Send(p, one, &written);
             if (r == 0) {
                 p.count += written;
@@ -82,15 +95,33 @@ ErrCode Flush(Pass& p) {
                 e = r;
                 break;
             } else {
-                LogFailure(r, p.keyTexts[i], p.lines[i]);
+                LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
                 ++p.tally.refused;
             }
         }
     }
-    p.block.Clear();
-    p.keyTexts.clear();
-    p.lines.clear();
+    p.sent.Clear();
     return e;
+}
+
+// Sends the block read so far once the one before it has landed, and leaves it in flight.
+ErrCode Flush(Pass& p) {
+    if (ErrCode e = Settle(p)) {
+        p.block.Clear();
+        return e;
+    }
+    if (p.block.rows.rows.empty()) return 0;
+    if (p.update) SqlBulkUpdateSend(p.plan.file, p.plan.keyField, p.plan.mergeFields, p.block.rows);
+    else SqlBulkInsertSend(p.plan.file, p.plan.keyField, p.block.rows);
+    std::swap(p.sent, p.block);
+    p.block.Clear();
+    return 0;
+}
+
+// Sends what was read and waits until all of it has landed.
+ErrCode FlushAll(Pass& p) {
+    ErrCode e = Flush(p);
+    return e != 0 ? e : Settle(p);
 }
 
 // The current record into the block: its row, its key's value and text.
@@ -104,22 +135,23 @@ ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
     std::string keyValue;
     SqlCopyValue(key, FieldInfo(file, p.plan.keyField).type, &keyValue);
     *keyText = StrToStd(Trim(FieldRaw(file, p.plan.keyField, kRecCurrent), kTrimBoth));
-    p.block.bytes += row.size();
-    p.block.rows.push_back(std::move(row));
-    p.block.keys.push_back(std::move(keyValue));
-    p.keyTexts.push_back(*keyText);
-    p.lines.push_back(line);
+    p.block.rows.bytes += row.size();
+    p.block.rows.rows.push_back(std::move(row));
+    p.block.rows.keys.push_back(std::move(keyValue));
+    p.block.keyTexts.push_back(*keyText);
+    p.block.lines.push_back(line);
     return 0;
 }
 
 // The record gathered last taken out of the block again.
 void DropLast(Pass& p) {
-    if (p.block.rows.empty()) return;
-    p.block.bytes -= p.block.rows.back().size();
-    p.block.rows.pop_back();
-    p.block.keys.pop_back();
-    p.keyTexts.pop_back();
-    p.lines.pop_back();
+    SqlBulkRows& rows = p.block.rows;
+    if (rows.rows.empty()) return;
+    rows.bytes -= rows.rows.back().size();
+    rows.rows.pop_back();
+    rows.keys.pop_back();
+    p.block.keyTexts.pop_back();
+    p.block.lines.pop_back();
 }
 
 // A line the pass cannot take, logged with its number when the pass counts the lines' own refusals
@@ -147,7 +179,7 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         if (r >= kErrSerious) {
             if (r == kErrSintaxError) {
                 // The records read before the line that stops the run land, as the earlier blocks did.
-                ErrCode f = Flush(p);
+                ErrCode f = FlushAll(p);
                 return f != 0 ? f : r;
             }
             Refuse(p, "Transfer: error " + std::to_string(r) + " reading line " + std::to_string(number));
@@ -165,7 +197,7 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         }
         if (PlatformStopSignal() != 0) {
             // A stop signal ends the run as a cancellation: the records in hand land, no more are read.
-            Flush(p);
+            FlushAll(p);
             return kErrCancelled;
         }
         if (p.hooks.progress != nullptr && !key.empty()) {
@@ -175,15 +207,15 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
                 // The record the run stops at is left out; the ones before it, already reported, land
                 // with the earlier blocks.
                 DropLast(p);
-                ErrCode f = Flush(p);
+                ErrCode f = FlushAll(p);
                 return f != 0 ? f : stop;
             }
         }
-        if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) {
+        if (p.block.rows.rows.size() >= kBlockRecords || p.block.rows.bytes >= kBlockBytes) {
             if (ErrCode f = Flush(p)) return f;
         }
     }
-    return Flush(p);
+    return FlushAll(p);
 }
 
 }  // namespace
@@ -200,7 +232,7 @@ ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, co
     *count = 0;
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
-    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, {}, 0, *tally};
+    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, 0, *tally};
     ErrCode e = ReadAll(p, handle);
     StreamClose(handle);
     *count = p.count;
