@@ -108,8 +108,10 @@ struct Flight {
     bool sent = false;
     PGconn* conn = nullptr;
     std::vector<std::string> statements;
+    char keyType = 0;                // the key field's type, for the keys an update returns
     ErrCode result = 0;
     std::uint32_t rows = 0;
+    std::vector<std::string> found;  // the keys of the rows an update changed, as SqlCopyValue writes them
 };
 Flight g_flight;
 
@@ -131,9 +133,17 @@ void Collect() {
     PGresult* failure = nullptr;
     while (PGresult* res = PQgetResult(conn)) {
         std::size_t at = next++;
-        if (failure == nullptr && PQresultStatus(res) == PGRES_COMMAND_OK) {
+        ExecStatusType status = PQresultStatus(res);
+        if (failure == nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
             LogLine(Shown(g_flight.statements[at < g_flight.statements.size() ? at : 0]), kSqlTraceOk);
             if (at == 1) rows = static_cast<std::uint32_t>(std::strtoul(PQcmdTuples(res), nullptr, 10));
+            for (int r = 0; status == PGRES_TUPLES_OK && r < PQntuples(res); ++r) {
+                int len = PQgetlength(res, r, 0);
+                std::string key;
+                SqlCopyValue(StrDesc{PQgetvalue(res, r, 0), static_cast<std::uint16_t>(len > 0xFFFF ? 0xFFFF : len)},
+                             g_flight.keyType, &key);
+                g_flight.found.push_back(std::move(key));
+            }
             PQclear(res);
             continue;
         }
@@ -151,6 +161,7 @@ void Collect() {
     PQclear(failure);
     g_flight.result = result;
     g_flight.rows = result == 0 ? rows : 0;
+    if (result != 0) g_flight.found.clear();
     if (result != 0 && !SqlConnectionLost()) {
         std::uint32_t none = 0;
         SqlExecCommand("ROLLBACK;", &none);
@@ -159,11 +170,10 @@ void Collect() {
 
 // Opens the block's transaction and sends its chosen rows by COPY, followed by move and the commit,
 // without waiting for the server to run them; a failure on the way is the block's outcome at once.
-void Send(std::uint8_t file, const SqlBulkRows& block, const std::vector<std::size_t>& chosen,
+void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, const std::vector<std::size_t>& chosen,
           const std::string& move) {
     SqlBulkCollect(nullptr);
-    g_flight.result = 0;
-    g_flight.rows = 0;
+    g_flight.keyType = FieldInfo(file, keyField).type;
     std::uint32_t none = 0;
     if (ErrCode e = SqlExecCommand("BEGIN;", &none)) {
         g_flight.result = e;
@@ -201,15 +211,17 @@ void Send(std::uint8_t file, const SqlBulkRows& block, const std::vector<std::si
 
 }  // namespace
 
-ErrCode SqlBulkCollect(std::uint32_t* rows) {
+ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found) {
     if (g_flight.sent) {
         SqlPendingSet(nullptr);
         Collect();
     }
     ErrCode result = g_flight.result;
     if (rows != nullptr) *rows = g_flight.rows;
+    if (found != nullptr) found->swap(g_flight.found);
     g_flight.result = 0;
     g_flight.rows = 0;
+    g_flight.found.clear();
     return result;
 }
 
@@ -338,8 +350,8 @@ void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vec
     }
     if (set.empty()) set = key + " = i." + key;
     std::string s = "UPDATE ONLY " + Table(file) + " AS d SET " + set;
-    s += std::string(" FROM ") + kBulkTable + " AS i WHERE d." + key + " = i." + key + ";";
-    Send(file, block, OnePerKey(block, true), s);
+    s += std::string(" FROM ") + kBulkTable + " AS i WHERE d." + key + " = i." + key + " RETURNING d." + key + ";";
+    Send(file, keyField, block, OnePerKey(block, true), s);
 }
 
 void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block) {
@@ -350,7 +362,7 @@ void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkR
     std::string table = Table(file);
     std::string s = "INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + kBulkTable +
                     " AS i WHERE NOT EXISTS (SELECT 1 FROM ONLY " + table + " AS d WHERE d." + key + " = i." + key + ");";
-    Send(file, block, OnePerKey(block, false), s);
+    Send(file, keyField, block, OnePerKey(block, false), s);
 }
 
 ErrCode SqlBulkUpdate(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,

@@ -66,7 +66,9 @@ void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vec
                        const SqlBulkRows& block);
 void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block);
 // Waits for the block sent last and gives its outcome as SqlBulkUpdate and SqlBulkInsert give theirs
-// (0 when none was sent): *rows (when given) the rows written, 0 after a failure.
-ErrCode SqlBulkCollect(std::uint32_t* rows);
+// (0 when none was sent): *rows (when given) the rows written, 0 after a failure; *found (when given)
+// the keys of the rows an update changed, in the form SqlBulkRows::keys holds them (a key whose text
+// the server writes otherwise, a number's, is simply not recognised).
+ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found = nullptr);
 
 }  // namespace rt
