@@ -161,10 +161,17 @@ ErrCode FlushAll(Pass& p) {
     return e != 0 ? e : Settle(p);
 }
 
-// The current record's key as the log and the progress show it.
+// The current record's key as the log and the progress show it: its stored text without the blanks
+// and tabs at either end.
 std::string KeyText(const Pass& p) {
     DynScope scope;
-    return StrToStd(Trim(FieldRaw(p.plan.file, p.plan.keyField, kRecCurrent), kTrimBoth));
+    StrDesc raw = FieldRaw(p.plan.file, p.plan.keyField, kRecCurrent);
+    if (raw.IsError()) return std::string();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0, end = raw.len;
+    while (end > 0 && blank(raw.ptr[end - 1])) --end;
+    while (begin < end && blank(raw.ptr[begin])) ++begin;
+    return std::string(raw.ptr + begin, end - begin);
 }
 
 // The current record, number record of the pass, into the block: its row, its key's value and text.
