@@ -96,11 +96,16 @@ void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
             kLogErrors);
 }
 
+// Sends rows as the pass writes them, without waiting for the server.
+void SendAhead(Pass& p, const SqlBulkRows& rows) {
+    if (p.update) SqlBulkUpdateSend(p.plan.file, p.plan.keyField, p.plan.mergeFields, rows);
+    else SqlBulkInsertSend(p.plan.file, p.plan.keyField, rows);
+}
+
 // Sends rows and waits for them: 0 or the failure, *written the rows written and *found the keys an
 // update found.
 ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written, std::vector<std::string>* found) {
-    if (p.update) SqlBulkUpdateSend(p.plan.file, p.plan.keyField, p.plan.mergeFields, rows);
-    else SqlBulkInsertSend(p.plan.file, p.plan.keyField, rows);
+    SendAhead(p, rows);
     return SqlBulkCollect(written, found);
 }
 
@@ -148,8 +153,7 @@ ErrCode Flush(Pass& p) {
         return e;
     }
     if (p.block.rows.rows.empty()) return 0;
-    if (p.update) SqlBulkUpdateSend(p.plan.file, p.plan.keyField, p.plan.mergeFields, p.block.rows);
-    else SqlBulkInsertSend(p.plan.file, p.plan.keyField, p.block.rows);
+    SendAhead(p, p.block.rows);
     std::swap(p.sent, p.block);
     p.block.Clear();
     return 0;
