@@ -1,8 +1,10 @@
 // Keeps the block passes of the imports: reading the source through a typed plan, gathering rows
 // into blocks, sending each block as one transaction (its rows by COPY), and the record-by-record
-// retry of a refused block.
+// retry of a refused block. While the server works on one block the next one is read: its outcome is
+// collected before the next block goes, so the blocks land in their order as if sent one by one.
 #include "runtime/import/import_bulk.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,17 +37,57 @@ constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
 constexpr std::size_t kBlockRecords = 2000;
 constexpr std::size_t kBlockBytes = 1u << 20;
 
+// The records of a block: their rows, for the log each one's key text and line, and each one's
+// number among the records of the pass.
+struct Block {
+    SqlBulkRows rows;
+    std::vector<std::string> keyTexts;   // the key as the log shows it
+    std::vector<std::uint32_t> lines;    // the line each record came from
+    std::vector<std::uint32_t> records;  // the record's number in the pass, from 0
+    void Clear() {
+        rows.Clear();
+        keyTexts.clear();
+        lines.clear();
+        records.clear();
+    }
+};
+
+// What the update pass learnt for the add pass of the same run: which records (by their number in
+// the pass, both passes reading the same records in the same order) found their key in the table.
+// Those the add pass passes over without sending: the server would only find their key there again.
+// One bit a record, so memory stays flat. Kept for the run whose tally both passes share, and only
+// when the update pass went through to its end.
+struct Learnt {
+    const TransTally* run = nullptr;
+    bool complete = false;
+    std::vector<bool> existed;
+};
+Learnt g_learnt;
+
 struct Pass {
     const TransferPlan& plan;
     bool update;
     const TransHooks& hooks;
     SqlCopyLayout layout;                // where a row's fields lie in the record
-    SqlBulkRows block;
-    std::vector<std::string> keyTexts;   // the key as the log shows it
-    std::vector<std::uint32_t> lines;    // the line each record came from
+    Block block;                         // the records being read
+    Block sent;                          // the block the server is working on (empty: none)
     std::uint32_t count = 0;
     TransTally& tally;
+    std::vector<bool>* existed = nullptr;  // the update pass's findings (the update pass fills them)
+    std::uint32_t records = 0;             // records read so far
 };
+
+// The records of the block whose keys are among found marked as existing.
+void Mark(Pass& p, const Block& block, std::vector<std::string>& found) {
+    if (p.existed == nullptr || found.empty()) return;
+    std::sort(found.begin(), found.end());
+    for (std::size_t i = 0; i < block.rows.keys.size(); ++i) {
+        if (!std::binary_search(found.begin(), found.end(), block.rows.keys[i])) continue;
+        std::uint32_t n = block.records[i];
+        if (n >= p.existed->size()) p.existed->resize(n + 1, false);
+        (*p.existed)[n] = true;
+    }
+}
 
 void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
     DynScope scope;
@@ -54,47 +96,90 @@ void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
             kLogErrors);
 }
 
-ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written) {
-    return p.update ? SqlBulkUpdate(p.plan.file, p.plan.keyField, p.plan.mergeFields, rows, written)
-                    : SqlBulkInsert(p.plan.file, p.plan.keyField, rows, written);
+// Sends rows as the pass writes them, without waiting for the server.
+void SendAhead(Pass& p, const SqlBulkRows& rows) {
+    if (p.update) SqlBulkUpdateSend(p.plan.file, p.plan.keyField, p.plan.mergeFields, rows);
+    else SqlBulkInsertSend(p.plan.file, p.plan.keyField, rows);
 }
 
-// Sends the block; a refused block goes again one record at a time, each refused record logged. A
-// connection the server closed ends the pass with its failure: the block's transaction did not land,
-// and no record after it would.
-ErrCode Flush(Pass& p) {
-    if (p.block.rows.empty()) return 0;
+// Sends rows and waits for them: 0 or the failure, *written the rows written and *found the keys an
+// update found.
+ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written, std::vector<std::string>* found) {
+    SendAhead(p, rows);
+    return SqlBulkCollect(written, found);
+}
+
+// Waits for the block in flight; a refused block goes again one record at a time, each refused record
+// logged. A connection the server closed ends the pass with its failure: the block's transaction did
+// not land, and no record after it would.
+ErrCode Settle(Pass& p) {
+    if (p.sent.rows.rows.empty()) return 0;
     std::uint32_t written = 0;
-    ErrCode e = Send(p, p.block, &written);
+    std::vector<std::string> found;
+    ErrCode e = SqlBulkCollect(&written, &found);
     if (e == 0) {
         p.count += written;
+        Mark(p, p.sent, found);
     } else if (!SqlConnectionLost()) {
         e = 0;
-        SqlBulkRows one;
-        for (std::size_t i = 0; i < p.block.rows.size(); ++i) {
+        Block one;
+        const SqlBulkRows& rows = p.sent.rows;
+        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
             one.Clear();
-            one.rows.push_back(p.block.rows[i]);
-            one.keys.push_back(p.block.keys[i]);
-            ErrCode r = Send(p, one, &written);
+            one.rows.rows.push_back(rows.rows[i]);
+            one.rows.keys.push_back(rows.keys[i]);
+            one.records.push_back(p.sent.records[i]);
+            ErrCode r = Send(p, one.rows, &written, &found);
             if (r == 0) {
                 p.count += written;
+                Mark(p, one, found);
             } else if (SqlConnectionLost()) {
                 e = r;
                 break;
             } else {
-                LogFailure(r, p.keyTexts[i], p.lines[i]);
+                LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
                 ++p.tally.refused;
             }
         }
     }
-    p.block.Clear();
-    p.keyTexts.clear();
-    p.lines.clear();
+    p.sent.Clear();
     return e;
 }
 
-// The current record into the block: its row, its key's value and text.
-ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
+// Sends the block read so far once the one before it has landed, and leaves it in flight.
+ErrCode Flush(Pass& p) {
+    if (ErrCode e = Settle(p)) {
+        p.block.Clear();
+        return e;
+    }
+    if (p.block.rows.rows.empty()) return 0;
+    SendAhead(p, p.block.rows);
+    std::swap(p.sent, p.block);
+    p.block.Clear();
+    return 0;
+}
+
+// Sends what was read and waits until all of it has landed.
+ErrCode FlushAll(Pass& p) {
+    ErrCode e = Flush(p);
+    return e != 0 ? e : Settle(p);
+}
+
+// The current record's key as the log and the progress show it: its stored text without the blanks
+// and tabs at either end.
+std::string KeyText(const Pass& p) {
+    DynScope scope;
+    StrDesc raw = FieldRaw(p.plan.file, p.plan.keyField, kRecCurrent);
+    if (raw.IsError()) return std::string();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t begin = 0, end = raw.len;
+    while (end > 0 && blank(raw.ptr[end - 1])) --end;
+    while (begin < end && blank(raw.ptr[begin])) ++begin;
+    return std::string(raw.ptr + begin, end - begin);
+}
+
+// The current record, number record of the pass, into the block: its row, its key's value and text.
+ErrCode Gather(Pass& p, std::uint32_t line, std::uint32_t record, std::string* keyText) {
     std::uint8_t file = p.plan.file;
     std::string row;
     if (ErrCode e = SqlRecordCopyRow(p.layout, &row)) return e;
@@ -103,23 +188,26 @@ ErrCode Gather(Pass& p, std::uint32_t line, std::string* keyText) {
     if (key.IsError()) return key.len;
     std::string keyValue;
     SqlCopyValue(key, FieldInfo(file, p.plan.keyField).type, &keyValue);
-    *keyText = StrToStd(Trim(FieldRaw(file, p.plan.keyField, kRecCurrent), kTrimBoth));
-    p.block.bytes += row.size();
-    p.block.rows.push_back(std::move(row));
-    p.block.keys.push_back(std::move(keyValue));
-    p.keyTexts.push_back(*keyText);
-    p.lines.push_back(line);
+    *keyText = KeyText(p);
+    p.block.rows.bytes += row.size();
+    p.block.rows.rows.push_back(std::move(row));
+    p.block.rows.keys.push_back(std::move(keyValue));
+    p.block.keyTexts.push_back(*keyText);
+    p.block.lines.push_back(line);
+    p.block.records.push_back(record);
     return 0;
 }
 
 // The record gathered last taken out of the block again.
 void DropLast(Pass& p) {
-    if (p.block.rows.empty()) return;
-    p.block.bytes -= p.block.rows.back().size();
-    p.block.rows.pop_back();
-    p.block.keys.pop_back();
-    p.keyTexts.pop_back();
-    p.lines.pop_back();
+    SqlBulkRows& rows = p.block.rows;
+    if (rows.rows.empty()) return;
+    rows.bytes -= rows.rows.back().size();
+    rows.rows.pop_back();
+    rows.keys.pop_back();
+    p.block.keyTexts.pop_back();
+    p.block.lines.pop_back();
+    p.block.records.pop_back();
 }
 
 // A line the pass cannot take, logged with its number when the pass counts the lines' own refusals
@@ -147,14 +235,19 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         if (r >= kErrSerious) {
             if (r == kErrSintaxError) {
                 // The records read before the line that stops the run land, as the earlier blocks did.
-                ErrCode f = Flush(p);
+                ErrCode f = FlushAll(p);
                 return f != 0 ? f : r;
             }
             Refuse(p, "Transfer: error " + std::to_string(r) + " reading line " + std::to_string(number));
             continue;
         }
         std::string key;
-        if (ErrCode e = Gather(p, number, &key)) {
+        std::uint32_t record = p.records++;
+        // A record whose key the update pass found needs nothing of the add pass.
+        bool found = !p.update && p.existed != nullptr && record < p.existed->size() && (*p.existed)[record];
+        if (found) {
+            key = KeyText(p);
+        } else if (ErrCode e = Gather(p, number, record, &key)) {
             Refuse(p, "Transfer: error " + std::to_string(e) + " for key " + key + " (line " + std::to_string(number) + ")");
             continue;
         }
@@ -165,7 +258,7 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         }
         if (PlatformStopSignal() != 0) {
             // A stop signal ends the run as a cancellation: the records in hand land, no more are read.
-            Flush(p);
+            FlushAll(p);
             return kErrCancelled;
         }
         if (p.hooks.progress != nullptr && !key.empty()) {
@@ -174,16 +267,16 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
                                                 static_cast<std::uint32_t>(step == 0 ? 1 : step))) {
                 // The record the run stops at is left out; the ones before it, already reported, land
                 // with the earlier blocks.
-                DropLast(p);
-                ErrCode f = Flush(p);
+                if (!found) DropLast(p);
+                ErrCode f = FlushAll(p);
                 return f != 0 ? f : stop;
             }
         }
-        if (p.block.rows.size() >= kBlockRecords || p.block.bytes >= kBlockBytes) {
+        if (p.block.rows.rows.size() >= kBlockRecords || p.block.rows.bytes >= kBlockBytes) {
             if (ErrCode f = Flush(p)) return f;
         }
     }
-    return Flush(p);
+    return FlushAll(p);
 }
 
 }  // namespace
@@ -198,11 +291,15 @@ bool ImportBulkFits(const TransferPlan& plan, StrDesc source) {
 ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
                        std::uint32_t* count, TransTally* tally) {
     *count = 0;
+    if (update) g_learnt = Learnt{tally, false, {}};
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
-    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, {}, 0, *tally};
+    Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, 0, *tally};
+    if (update || (g_learnt.run == tally && g_learnt.complete)) p.existed = &g_learnt.existed;
     ErrCode e = ReadAll(p, handle);
     StreamClose(handle);
+    g_learnt.complete = update && e == 0;
+    if (!g_learnt.complete) g_learnt = Learnt{};
     *count = p.count;
     return e;
 }

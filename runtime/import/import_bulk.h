@@ -21,7 +21,9 @@ bool ImportBulkFits(const TransferPlan& plan, StrDesc source);
 // the server closed stops the pass: nothing more can land). On a stop the records read before it are
 // sent (the one the callback stopped at is not). *count receives the records written, also when the
 // run stopped; *tally what the pass noticed of its lines (with tally->lines the lines that cannot be
-// read and the values cut; always the records the server refused, each logged with its line).
+// read and the values cut; always the records the server refused, each logged with its line). The add
+// pass that follows an update pass which went through, with the same tally, sends only the records
+// whose key that pass did not find in the table (the others it reads and reports as before).
 ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
                        std::uint32_t* count, TransTally* tally);
 

@@ -84,6 +84,65 @@ std::uint16_t CountValues(const std::string& line) {
 constexpr std::size_t kChunk = 1u << 15;
 std::size_t g_chunk = kChunk;
 
+// The lines of a file stream read a chunk at a time (ended by CR LF, LF or CR; a closing Ctrl-Z
+// dropped), without the stream's seeks and calls per line. A line is given whole up to kWholeLine
+// bytes, far beyond what a record may hold; a longer one, which the import skips and logs, comes in
+// pieces, so that memory stays flat whatever the file holds.
+class ChunkLines {
+public:
+    static constexpr std::size_t kWholeLine = 1u << 20;
+    explicit ChunkLines(std::uint16_t handle) : handle_(handle) {}
+    // The next line, or the next piece of a long one (*ends false: more of it follows), as a view into
+    // the held bytes valid until the next call; false at the end.
+    bool Next(const char** text, std::size_t* length, bool* ends) {
+        // Enough bytes to see the end of a whole line, and the LF after its CR.
+        while (!atEnd_ && held() <= kWholeLine) Fill();
+        if (held() == 0) return false;
+        const char* p = bytes_.data() + begin_;
+        std::size_t scan = held() < kWholeLine ? held() : kWholeLine;
+        std::size_t end = 0;
+        while (end < scan && p[end] != '\r' && p[end] != '\n') ++end;
+        std::size_t consumed = 0;
+        *ends = true;
+        if (end < scan) {
+            consumed = p[end] == '\r' && end + 1 < held() && p[end + 1] == '\n' ? 2 : 1;
+        } else if (end < held()) {
+            *ends = false;
+        } else if (static_cast<unsigned char>(p[end - 1]) == kCtrlZ) {
+            // The end-of-file mark of old text files is not part of the last line, nor a line of its own.
+            consumed = 1;
+            if (--end == 0) {
+                begin_ = bytes_.size();
+                return false;
+            }
+        }
+        *text = p;
+        *length = end;
+        begin_ += end + consumed;
+        return true;
+    }
+
+private:
+    static constexpr unsigned char kCtrlZ = 26;
+    std::size_t held() const { return bytes_.size() - begin_; }
+    void Fill() {
+        bytes_.erase(0, begin_);
+        begin_ = 0;
+        std::size_t at = bytes_.size();
+        // A count of kStreamLine would ask the stream for a line.
+        std::uint16_t want = static_cast<std::uint16_t>(g_chunk < kStreamLine ? g_chunk : kStreamLine - 1);
+        bytes_.resize(at + want);
+        std::uint16_t got = StreamRead(handle_, kStreamHere, want, bytes_.data() + at, want);
+        if (got == kStreamBad) got = 0;
+        bytes_.resize(at + got);
+        atEnd_ = got < want;
+    }
+    std::uint16_t handle_;
+    std::string bytes_;
+    std::size_t begin_ = 0;
+    bool atEnd_ = false;
+};
+
 // The length of bytes that ends on a whole UTF-8 sequence: an unfinished sequence at the end waits
 // for the next chunk.
 std::size_t WholeSequences(const std::string& bytes) {
@@ -264,16 +323,24 @@ ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath, bool wi
     std::FILE* f = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), workPath);
     if (f == nullptr) return kErrFileIo;
     bool ok = true;
-    std::string pending, line;
+    std::string pending;
     if (withHeader) pending = source->header + "\r\n";
-    while (ok && ReadLine(source->handle, &line)) {
-        pending += source->semicolon ? ImportCommaLine(line) : line;
-        pending += "\r\n";
+    ChunkLines lines(source->handle);
+    const char* text = nullptr;
+    std::size_t length = 0;
+    bool ends = true, atStart = true;
+    while (ok && lines.Next(&text, &length, &ends)) {
+        // The pieces of a line too long to be imported go as they are: the import skips it whole.
+        if (source->semicolon && atStart && ends) pending += ImportCommaLine(std::string(text, length));
+        else pending.append(text, length);
+        atStart = ends;
+        if (ends) pending += "\r\n";
         if (pending.size() >= kWriteChunk) {
             ok = PlatformWrite(f, pending.data(), pending.size()) == pending.size();
             pending.clear();
         }
     }
+    if (!atStart) pending += "\r\n";
     if (ok && !pending.empty()) ok = PlatformWrite(f, pending.data(), pending.size()) == pending.size();
     ok &= PlatformClose(f) == 0;
     if (!ok) {

@@ -1,10 +1,14 @@
 // Keeps the block writes of bulk runs: a temporary table shaped like the file's table receives a
 // block's rows by COPY (each value converted once, by the column's own input), and one UPDATE ... FROM
 // or INSERT ... SELECT moves them into the table; the block is one transaction, whose commit empties
-// the temporary table again.
+// the temporary table again. A block may be left in flight while the caller reads the next one: the
+// server works on it meanwhile, and its outcome is collected before anything else uses the connection.
 #include "runtime/sql/sql_bulk.h"
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "runtime/env/errors.h"
@@ -55,8 +59,10 @@ std::uint16_t InsertRange(std::uint8_t file) {
 
 // The rows to send: one per key, the first or the last of those sharing it.
 std::vector<std::size_t> OnePerKey(const SqlBulkRows& block, bool last) {
-    std::unordered_map<std::string, std::size_t> at;
+    std::unordered_map<std::string_view, std::size_t> at;
     std::vector<std::size_t> chosen;
+    at.reserve(block.rows.size());
+    chosen.reserve(block.rows.size());
     for (std::size_t i = 0; i < block.rows.size(); ++i) {
         auto [it, fresh] = at.emplace(block.keys[i], chosen.size());
         if (fresh) chosen.push_back(i);
@@ -67,6 +73,27 @@ std::vector<std::size_t> OnePerKey(const SqlBulkRows& block, bool last) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The length of the first n bytes of p without their trailing blanks. A stored field is padded with
+// blanks to its width, most of it often: whole words of them are passed over at once.
+std::size_t TrimmedLength(const char* p, std::size_t n) {
+    constexpr std::uint64_t kBlankWord = 0x2020202020202020ull;
+    while (n >= sizeof kBlankWord) {
+        std::uint64_t word;
+        std::memcpy(&word, p + n - sizeof word, sizeof word);
+        if (word != kBlankWord) break;
+        n -= sizeof word;
+    }
+    while (n > 0 && IsBlank(p[n - 1])) --n;
+    return n;
+}
+
+// The bytes COPY's text format reads specially (escaped on the way), and the NUL that ends a value.
+constexpr std::array<bool, 256> kCopySpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {'\\', '\t', '\n', '\r', '\0'}) special[c] = true;
+    return special;
+}();
+
 // The columns of a row: fields 1 to the last one that is no filler, quoted and comma-separated.
 std::string RowColumns(std::uint8_t file) {
     std::string columns;
@@ -75,64 +102,128 @@ std::string RowColumns(std::uint8_t file) {
     return columns;
 }
 
-// Notes a COPY the server refused as a statement failure is noted: first error, then in the detail
-// the refusal in words, the server's message and the statement; traced as failed.
-ErrCode CopyFailure(PGconn* conn, const PGresult* res, StrDesc shown) {
-    DynScope scope;
-    ErrNote(kNoteFirst, kAreaSqlExec, kErrSqlError, 0);
-    StrDesc words = SqlRefusalWords(res, conn, shown);
-    if (words.len != 0 && !words.IsError()) ErrSetText(kErrSqlError, words, true);
-    ErrSetText(kErrSqlError, SqlCleanMessage(res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn)),
-               true);
-    ErrSetText(kErrSqlError, shown, true);
-    LogLine(shown, kSqlTraceFailed);
-    return kErrSqlError;
+// The block sent last: its statements as the trace shows them (the COPY, the move, the COMMIT), and,
+// once collected, its outcome. While sent is set its results are still on their way.
+struct Flight {
+    bool sent = false;
+    PGconn* conn = nullptr;
+    std::vector<std::string> statements;
+    char keyType = 0;                // the key field's type, for the keys an update returns
+    ErrCode result = 0;
+    std::uint32_t rows = 0;
+    std::vector<std::string> found;  // the keys of the rows an update changed, as SqlCopyValue writes them
+};
+Flight g_flight;
+
+StrDesc Shown(const std::string& statement) {
+    return StrDesc{statement.data(), static_cast<std::uint16_t>(statement.size() > 0xFFFF ? 0xFFFF : statement.size())};
 }
 
-// Copies the chosen rows into the temporary table on the open transaction: 0 or kErrSqlError.
-ErrCode CopyRows(std::uint8_t file, const SqlBulkRows& block, const std::vector<std::size_t>& chosen) {
-    PGconn* conn = SqlSlotConn(kSqlCurrent);
-    std::string statement = std::string("COPY ") + kBulkTable + " (" + RowColumns(file) + ") FROM STDIN;";
-    StrDesc shown{statement.data(), static_cast<std::uint16_t>(statement.size() > 0xFFFF ? 0xFFFF : statement.size())};
-    PGresult* res = PQexec(conn, statement.c_str());
-    if (PQresultStatus(res) == PGRES_COPY_IN) {
-        PQclear(res);
-        std::string data;
-        data.reserve(block.bytes);
-        for (std::size_t i : chosen) data += block.rows[i];
-        bool sent = PQputCopyData(conn, data.data(), static_cast<int>(data.size())) == 1;
-        // A row that could not be sent ends the COPY as failed: nothing of the block stays.
-        PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent");
-        res = PQgetResult(conn);
-        while (PGresult* more = PQgetResult(conn)) PQclear(more);
+// The block's results, in the order of its statements: the first refusal is noted as a statement
+// failure is (the server skipped the rest of the block) with the last error the connection gave,
+// which tells a session the server ended as such; the move's row count is kept. A refused block is
+// rolled back unless its connection was lost (the session took its transaction with it; a reset here
+// would hide the loss from the caller).
+void Collect() {
+    if (!g_flight.sent) return;
+    g_flight.sent = false;
+    PGconn* conn = g_flight.conn;
+    std::uint32_t rows = 0;
+    std::size_t next = 0, refused = 0;
+    PGresult* failure = nullptr;
+    while (PGresult* res = PQgetResult(conn)) {
+        std::size_t at = next++;
+        ExecStatusType status = PQresultStatus(res);
+        if (failure == nullptr && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) {
+            LogLine(Shown(g_flight.statements[at < g_flight.statements.size() ? at : 0]), kSqlTraceOk);
+            if (at == 1) rows = static_cast<std::uint32_t>(std::strtoul(PQcmdTuples(res), nullptr, 10));
+            for (int r = 0; status == PGRES_TUPLES_OK && r < PQntuples(res); ++r) {
+                int len = PQgetlength(res, r, 0);
+                std::string key;
+                SqlCopyValue(StrDesc{PQgetvalue(res, r, 0), static_cast<std::uint16_t>(len > 0xFFFF ? 0xFFFF : len)},
+                             g_flight.keyType, &key);
+                g_flight.found.push_back(std::move(key));
+            }
+            PQclear(res);
+            continue;
+        }
+        if (failure == nullptr) refused = at;
+        PQclear(failure);
+        failure = res;
     }
-    ErrCode result = PQresultStatus(res) == PGRES_COMMAND_OK ? 0 : CopyFailure(conn, res, shown);
-    if (result == 0) LogLine(shown, kSqlTraceOk);
-    PQclear(res);
-    return result;
+    ErrCode result = 0;
+    // A session that ended before answering leaves no result at all.
+    if (failure == nullptr && next < g_flight.statements.size()) refused = next;
+    if (failure != nullptr || next < g_flight.statements.size()) {
+        if (refused >= g_flight.statements.size()) refused = 0;
+        result = SqlResultFailure(conn, failure, Shown(g_flight.statements[refused]));
+    }
+    PQclear(failure);
+    g_flight.result = result;
+    g_flight.rows = result == 0 ? rows : 0;
+    if (result != 0) g_flight.found.clear();
+    if (result != 0 && !SqlConnectionLost()) {
+        std::uint32_t none = 0;
+        SqlExecCommand("ROLLBACK;", &none);
+    }
 }
 
-// One block in one transaction: the chosen rows copied in, then move run on them and committed.
-// *rows receives the rows move changed (0 when the block failed). A failed block is rolled back
-// unless its connection was lost (the session took its transaction with it; a reset here would hide
-// the loss from the caller).
-ErrCode SendBlock(std::uint8_t file, const SqlBulkRows& block, const std::vector<std::size_t>& chosen,
-                  const std::string& move, std::uint32_t* rows) {
-    *rows = 0;
+// Opens the block's transaction and sends its chosen rows by COPY, followed by move and the commit,
+// without waiting for the server to run them; a failure on the way is the block's outcome at once.
+void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, const std::vector<std::size_t>& chosen,
+          const std::string& move) {
+    SqlBulkCollect(nullptr);
+    g_flight.keyType = FieldInfo(file, keyField).type;
     std::uint32_t none = 0;
-    ErrCode e = SqlExecCommand("BEGIN;", &none);
-    if (e != 0) return e;
-    e = CopyRows(file, block, chosen);
-    if (e == 0) e = SqlExecCommand(move, rows);
-    if (e == 0) e = SqlExecCommand("COMMIT;", &none);
-    if (e != 0) {
-        *rows = 0;
-        if (!SqlConnectionLost()) SqlExecCommand("ROLLBACK;", &none);
+    if (ErrCode e = SqlExecCommand("BEGIN;", &none)) {
+        g_flight.result = e;
+        return;
     }
-    return e;
+    PGconn* conn = SqlSlotConn(kSqlCurrent);
+    g_flight.conn = conn;
+    g_flight.statements = {std::string("COPY ") + kBulkTable + " (" + RowColumns(file) + ") FROM STDIN;", move,
+                           "COMMIT;"};
+    std::string text = g_flight.statements[0] + " " + move + " COMMIT;";
+    if (PQsendQuery(conn, text.c_str()) != 1) {
+        g_flight.result = SqlResultFailure(conn, nullptr, Shown(g_flight.statements[0]));
+        if (!SqlConnectionLost()) SqlExecCommand("ROLLBACK;", &none);
+        return;
+    }
+    PGresult* res = PQgetResult(conn);
+    if (PQresultStatus(res) != PGRES_COPY_IN) {
+        // The COPY itself was refused: the server skipped the rest of the text.
+        g_flight.result = SqlResultFailure(conn, res, Shown(g_flight.statements[0]));
+        PQclear(res);
+        while (PGresult* more = PQgetResult(conn)) PQclear(more);
+        if (!SqlConnectionLost()) SqlExecCommand("ROLLBACK;", &none);
+        return;
+    }
+    PQclear(res);
+    std::string data;
+    data.reserve(block.bytes);
+    for (std::size_t i : chosen) data += block.rows[i];
+    bool put = PQputCopyData(conn, data.data(), static_cast<int>(data.size())) == 1;
+    // Rows that could not be sent end the COPY as failed: nothing of the block stays.
+    PQputCopyEnd(conn, put ? nullptr : "the rows could not be sent");
+    g_flight.sent = true;
+    SqlPendingSet(Collect);
 }
 
 }  // namespace
+
+ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found) {
+    if (g_flight.sent) {
+        SqlPendingSet(nullptr);
+        Collect();
+    }
+    ErrCode result = g_flight.result;
+    if (rows != nullptr) *rows = g_flight.rows;
+    if (found != nullptr) found->swap(g_flight.found);
+    g_flight.result = 0;
+    g_flight.rows = 0;
+    g_flight.found.clear();
+    return result;
+}
 
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error) {
     *error = 0;
@@ -161,7 +252,7 @@ void SqlCopyValue(StrDesc value, char type, std::string* out) {
     const char* p = value.ptr;
     std::size_t n = value.IsError() ? 0 : value.len;
     // The blanks a stored value is padded with are dropped first; a NUL, rare, is met in the scan.
-    while (n > 0 && IsBlank(p[n - 1])) --n;
+    n = TrimmedLength(p, n);
     if (SqlNumericType(type)) {
         while (n > 0 && IsBlank(*p)) {
             ++p;
@@ -172,6 +263,7 @@ void SqlCopyValue(StrDesc value, char type, std::string* out) {
     // Runs without a character COPY reads specially are appended whole.
     std::size_t start = 0, i = 0;
     for (; i < n; ++i) {
+        if (!kCopySpecial[static_cast<unsigned char>(p[i])]) continue;
         const char* escape = nullptr;
         switch (p[i]) {
             case '\\': escape = "\\\\"; break;
@@ -244,10 +336,10 @@ void SqlBulkClose() {
     SqlExecCommand(std::string("DROP TABLE ") + kBulkTable + ";", &rows);
 }
 
-ErrCode SqlBulkUpdate(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
-                      const SqlBulkRows& block, std::uint32_t* updated) {
-    *updated = 0;
-    if (block.rows.empty() || mergeFields.empty()) return 0;
+void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
+                       const SqlBulkRows& block) {
+    SqlBulkCollect(nullptr);
+    if (block.rows.empty() || mergeFields.empty()) return;
     std::string key = Column(file, keyField);
     // The key holds the row's own value already.
     std::string set;
@@ -258,19 +350,30 @@ ErrCode SqlBulkUpdate(std::uint8_t file, std::uint16_t keyField, const std::vect
     }
     if (set.empty()) set = key + " = i." + key;
     std::string s = "UPDATE ONLY " + Table(file) + " AS d SET " + set;
-    s += std::string(" FROM ") + kBulkTable + " AS i WHERE d." + key + " = i." + key + ";";
-    return SendBlock(file, block, OnePerKey(block, true), s, updated);
+    s += std::string(" FROM ") + kBulkTable + " AS i WHERE d." + key + " = i." + key + " RETURNING d." + key + ";";
+    Send(file, keyField, block, OnePerKey(block, true), s);
 }
 
-ErrCode SqlBulkInsert(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, std::uint32_t* inserted) {
-    *inserted = 0;
-    if (block.rows.empty()) return 0;
+void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block) {
+    SqlBulkCollect(nullptr);
+    if (block.rows.empty()) return;
     std::string key = Column(file, keyField);
     std::string columns = RowColumns(file);
     std::string table = Table(file);
     std::string s = "INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + kBulkTable +
                     " AS i WHERE NOT EXISTS (SELECT 1 FROM ONLY " + table + " AS d WHERE d." + key + " = i." + key + ");";
-    return SendBlock(file, block, OnePerKey(block, false), s, inserted);
+    Send(file, keyField, block, OnePerKey(block, false), s);
+}
+
+ErrCode SqlBulkUpdate(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
+                      const SqlBulkRows& block, std::uint32_t* updated) {
+    SqlBulkUpdateSend(file, keyField, mergeFields, block);
+    return SqlBulkCollect(updated);
+}
+
+ErrCode SqlBulkInsert(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, std::uint32_t* inserted) {
+    SqlBulkInsertSend(file, keyField, block);
+    return SqlBulkCollect(inserted);
 }
 
 }  // namespace rt

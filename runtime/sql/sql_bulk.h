@@ -57,4 +57,18 @@ ErrCode SqlBulkUpdate(std::uint8_t file, std::uint16_t keyField, const std::vect
 // counts. *inserted receives the rows added.
 ErrCode SqlBulkInsert(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, std::uint32_t* inserted);
 
+// The same two writes without waiting for the server: the block's rows have left when they return
+// (block may be reused), and the server works on them while the caller goes on; SqlBulkCollect then
+// gives the outcome. One block is in flight at a time: sending another collects the one before (its
+// outcome is then lost to the caller). Until it is collected the connection is the block's: any other
+// statement sent through the SQL layer collects it first.
+void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
+                       const SqlBulkRows& block);
+void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block);
+// Waits for the block sent last and gives its outcome as SqlBulkUpdate and SqlBulkInsert give theirs
+// (0 when none was sent): *rows (when given) the rows written, 0 after a failure; *found (when given)
+// the keys of the rows an update changed, in the form SqlBulkRows::keys holds them (a key whose text
+// the server writes otherwise, a number's, is simply not recognised).
+ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found = nullptr);
+
 }  // namespace rt

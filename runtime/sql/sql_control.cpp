@@ -60,6 +60,21 @@ struct Ahead {
 };
 Ahead g_ahead;
 
+// Statements in flight whose results another module of this layer collects later, and the
+// connection they run on: every use of that connection here collects them first.
+struct Pending {
+    PGconn* conn = nullptr;
+    SqlPendingCollect collect = nullptr;
+};
+Pending g_pending;
+
+void CollectPending(PGconn* conn) {
+    if (conn == nullptr || g_pending.conn != conn) return;
+    SqlPendingCollect collect = g_pending.collect;
+    g_pending = Pending{};
+    collect();
+}
+
 void AheadDrop() {
     if (g_ahead.conn == nullptr) return;
     while (PGresult* r = PQgetResult(g_ahead.conn)) PQclear(r);
@@ -69,6 +84,7 @@ void AheadDrop() {
 // The result of a statement (text, NUL-terminated, of len bytes) on conn: the one sent ahead when it is
 // that statement, else PQexec's.
 PGresult* Exec(PGconn* conn, const char* text, std::size_t len) {
+    CollectPending(conn);
     if (conn != nullptr && g_ahead.conn == conn) {
         if (g_ahead.text.size() == len && std::memcmp(g_ahead.text.data(), text, len) == 0) {
             PGresult* res = PQgetResult(conn);
@@ -98,6 +114,7 @@ ErrCode Failure(ErrCode code, const char* message, StrDesc statement, const std:
 // A connection that the server closed is reset once before the next statement runs on it. An open
 // transaction died with the old session: the statement that would have continued it fails.
 ErrCode ResetIfLost(PGconn* conn, StrDesc statement) {
+    CollectPending(conn);
     if (!IsLost(conn)) return 0;
     if (g_ahead.conn == conn) g_ahead = Ahead{};
     PQreset(conn);
@@ -134,6 +151,7 @@ bool SqlSlotHasResult(std::uint16_t slot) { return g_slots[SqlSlot(slot)].result
 
 void SqlConnFinish(PGconn* conn) {
     if (conn == nullptr) return;
+    CollectPending(conn);
     // Every slot sharing the connection forgets it, so that none is left holding a freed handle.
     for (SqlControl& s : g_slots)
         if (s.conn == conn) s.conn = nullptr;
@@ -255,6 +273,7 @@ ErrCode SqlExec(StrDesc statement, std::uint16_t slot, std::uint16_t* rows) {
 void SqlSendAhead(StrDesc statement) {
     AheadDrop();
     PGconn* conn = SqlSlotConn(kSqlCurrent);
+    CollectPending(conn);
     if (conn == nullptr || statement.IsError() || IsLost(conn) || PQstatus(conn) != CONNECTION_OK) return;
     std::string text = StrToStd(statement);
     if (PQsendQuery(conn, text.c_str()) == 1) g_ahead = Ahead{conn, std::move(text)};
@@ -275,16 +294,26 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
         Trace(shown, 0);
         return 0;
     }
+    ErrCode result = SqlResultFailure(conn, res, shown);
+    PQclear(res);
+    return result;
+}
+
+ErrCode SqlResultFailure(PGconn* conn, const PGresult* res, StrDesc shown) {
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
     bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
                                        std::strcmp(state, kStateDuplicateObject) == 0);
     std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
     const std::string words = StrToStd(SqlRefusalWords(res, conn, shown));
-    PQclear(res);
     if (conn != nullptr && PQstatus(conn) == CONNECTION_BAD) MarkLost(conn, true);
     ErrCode result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), shown, words);
     Trace(shown, result);
     return result;
+}
+
+void SqlPendingSet(SqlPendingCollect collect) {
+    PGconn* conn = SqlSlotConn(kSqlCurrent);
+    g_pending = collect != nullptr && conn != nullptr ? Pending{conn, collect} : Pending{};
 }
 
 bool SqlConnectionLost() { return IsLost(SqlSlotConn(kSqlCurrent)); }

@@ -50,6 +50,14 @@ void SqlSendAhead(StrDesc statement);
 // row count the last statement reports.
 ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows);
 
+// A connection may carry statements whose results the module that sent them collects later (a bulk
+// run reads its next block while the server works on the one it sent). That module names how they
+// are collected; any other use of the connection through this module collects them first, so that
+// no statement meets a busy connection and nothing runs out of its order. Set for the current slot's
+// connection; null clears it. The collection is called at most once and clears it before it runs.
+using SqlPendingCollect = void (*)();
+void SqlPendingSet(SqlPendingCollect collect);
+
 // Sends statement as it is on the current slot's connection and drops its result: no trace, no slot,
 // no status mapping. What benchmarks compare the runtime's own statements with. 0 when the server
 // ran it, else kErrSqlError.

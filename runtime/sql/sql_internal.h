@@ -16,6 +16,11 @@ void SqlConnFinish(PGconn* conn);
 // Sets what every connection works in: the client encoding (texts are Windows-1252 inside the
 // runtime) and standard_conforming_strings on. False when the server refused either.
 bool SqlConnPrepare(PGconn* conn);
+// Notes a statement the server refused (res, or the connection's own message when res is null) as
+// SqlExecCommand notes it: 183 for a unique violation or a duplicate object, else 162, the first
+// error with the refusal in words, the server's message and shown in the detail, the connection
+// marked lost when the server closed it, and the trace line. res stays the caller's to clear.
+ErrCode SqlResultFailure(PGconn* conn, const PGresult* res, StrDesc shown);
 // Releases every held result and every connection (the end of the run).
 void SqlControlShutdown();
 // Before a statement sent past SqlExec (a COPY) on conn: what was sent ahead on it is dropped, and a

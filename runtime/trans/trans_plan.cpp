@@ -16,14 +16,21 @@ namespace rt {
 namespace {
 
 constexpr unsigned char kEsc = 27;
+// Whether text holds only blanks and tabs: a field the record was blanked with, as almost every
+// field is when a line's first value for it comes (checked without a call per byte).
+bool OnlyBlanks(StrDesc text) {
+    for (std::uint16_t i = 0; i < text.len; ++i)
+        if (text.ptr[i] != ' ' && text.ptr[i] != '\t') return false;
+    return true;
+}
 
 // Appends value to what field holds (trimmed), after one blank when that is not empty.
 ErrCode AppendToField(std::uint8_t file, std::uint16_t field, StrDesc value) {
     DynScope scope;
     StrDesc held = FieldRaw(file, field, kRecCurrent);
     if (held.IsError()) return held.len;
+    if (OnlyBlanks(held)) return FieldSet(file, field, value);
     held = Trim(held, kTrimBoth);
-    if (held.len == 0) return FieldSet(file, field, value);
     StrDesc joined = StrAssemble({held, S(" "), value});
     if (joined.IsError()) return joined.len;
     return FieldSet(file, field, joined);

@@ -3,11 +3,17 @@
 // and its replaced map, a UTF-16 source, and an export read back by the standard import.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
+#include "runtime/env/streams.h"
+#include "runtime/text/dyn_strings.h"
+#include "runtime/import/import_source.h"
+#include "runtime/import/import_text.h"
 #include "runtime/import/import_commands.h"
 #include "runtime/import/import_config.h"
 #include "runtime/import/import_run.h"
@@ -432,6 +438,107 @@ TEST_F(ImportRunTest, AUtf8SourceIsConvertedInChunksWithoutCuttingACharacter) {
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" LIKE 'Empresa \xF1%';"), std::to_string(n));
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Tienda ?" "?';"), "1");
     EXPECT_EQ(TempFiles(), 0u) << "the converted copy and the work file are removed";
+    unsetenv("TEMP");
+}
+
+// While the server works on one block the next is read: a record refused in a middle block is sent
+// again alone and logged with its line, the records around it and the blocks after it land (the
+// update pass's rows too), and the count is what landed.
+TEST_F(ImportRunTest, ARecordRefusedInAMiddleBlockIsRetriedAloneAndTheLaterBlocksLand) {
+    const int n = 4500;
+    db().ExecOk("ALTER TABLE contactos ADD CHECK (\"TELEFONO\" <> '000');");
+    db().ExecOk("INSERT INTO contactos SELECT 'K' || lpad(i::text, 5, '0'), 'vieja', 'Calle', '1' "
+                "FROM generate_series(1, " + std::to_string(n) + ", 2) i;");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    std::string lines;
+    for (int i = 1; i <= n; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "K%05d", i);
+        // K03002 is new: the add pass refuses it in its second block of three.
+        lines += std::string(key) + ",n," + (i == 3002 ? "000" : "9") + "\r\n";
+    }
+    folder_.Write("in.csv", "EMPRESA,NOMBRE,TEL\r\n" + lines);
+    ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Detail().substr(0, Detail().find("\r\n")),
+              "Contados " + std::to_string(n - 1) + " registros en contactos");
+    EXPECT_NE(Detail().find("1 l\xEDneas no importadas"), std::string::npos) << Detail();
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"NOMBRE\" = 'n' AND \"TELEFONO\" = '9';"),
+              std::to_string(n - 1));
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'K03002';"), "0");
+    std::string log = folder_.Read("trace.txt");
+    EXPECT_NE(log.find("Transfer: error 162 for key K03002 (line 3003)"), std::string::npos) << log;
+}
+
+// The work file holds the source's lines as the stream's own line read gives them, whatever the
+// chunks the source is read in: CR LF, LF and CR ends (a CR LF cut by a chunk's end included), empty
+// lines, a last line without its end, a closing Ctrl-Z, and a ';'-separated file rewritten with ','.
+// A line longer than a record may be (one of them longer than what is held of a line at once) is
+// skipped and logged, and the lines after it land.
+TEST_F(ImportRunTest, TheWorkFileHoldsTheLinesTheStreamReadsWhateverTheChunks) {
+    setenv("TEMP", temp_.path().c_str(), 1);
+    struct Case {
+        const char* what;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"every line end", "a,1\r\nbb,2\ncc,3\rd,4\r\n\r\n\n\re,5"},
+        {"line ends at every chunk edge", "x\r\ny\r\n\r\nzz\r\rw\n\r\n"},
+        {"a closing Ctrl-Z", "a,1\r\nb,2\x1A"},
+        {"a Ctrl-Z alone at the end", "a,1\r\n\x1A"},
+        {"a Ctrl-Z inside", "a\x1A,1\r\nb"},
+    };
+    for (const char* name : {"in.txt", "semi.csv"}) {
+        for (const Case& c : cases) {
+            std::string header = std::string(name) == "semi.csv" ? "A;B;C" : "A,B";
+            std::string body = c.body;
+            if (std::string(name) == "semi.csv") std::replace(body.begin(), body.end(), ',', ';');
+            folder_.Write(name, header + "\r\n" + body);
+            std::string path = folder_.RuntimePath() + "\\" + name;
+            // What the stream's line read gives after the header.
+            std::string want;
+            {
+                DynScope scope;
+                std::uint16_t h = StreamOpen(D(path), kStreamReadOnly);
+                ASSERT_NE(h, kStreamBad);
+                bool first = true;
+                for (;;) {
+                    DynScope line;
+                    StrDesc d = StreamReadDyn(h, kStreamHere, kStreamLine);
+                    if (d.IsError()) break;
+                    if (!first) want += (std::string(name) == "semi.csv" ? ImportCommaLine(Str(d)) : Str(d)) + "\r\n";
+                    first = false;
+                }
+                StreamClose(h);
+            }
+            for (std::size_t chunk : {4u, 5u, 7u, 64u * 1024u}) {
+                SCOPED_TRACE(std::string(c.what) + " in " + name + ", chunks of " + std::to_string(chunk));
+                std::size_t previous = ImportChunkSet(chunk);
+                ImportSource source;
+                ASSERT_EQ(ImportSourceOpen(D(path), &source), 0);
+                std::string work;
+                ASSERT_EQ(ImportWriteWorkFile(&source, &work), 0);
+                ImportSourceClose(&source);
+                ImportChunkSet(previous);
+                std::replace(work.begin(), work.end(), '\\', '/');
+                std::ifstream in(work, std::ios::binary);
+                std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::filesystem::remove(work);
+                EXPECT_EQ(got, want);
+            }
+        }
+    }
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    folder_.Write("long.csv", "A;B\r\nuno;1\r\n" + std::string(70000, 'q') + ";x\r\ndos;2\r\n" +
+                                  std::string(1500000, 'r') + "\ntres;3");
+    ASSERT_EQ(External("long.csv", "A=RAZON_SOCIAL,B=TELEFONO"), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"dos|||2", "tres|||3", "uno|||1"}));
+    // Both long lines are logged (the first pass names them; the second reads them again).
+    std::string log = folder_.Read("trace.txt");
+    std::size_t first = log.find("longer than 65535 bytes skipped");
+    ASSERT_NE(first, std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find("longer than 65535 bytes skipped", first + 1), std::string::npos) << log.substr(0, 2000);
     unsetenv("TEMP");
 }
 

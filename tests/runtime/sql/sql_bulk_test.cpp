@@ -108,5 +108,28 @@ TEST_F(SqlBulkTest, ARefusedBlockWritesNothingAndTheNextOneLands) {
     EXPECT_EQ(Rows(), "A=otrow,C=masw,D=cuatrow");
 }
 
+// A block left in flight owns the connection until it is collected: a statement sent meanwhile through
+// the SQL layer collects it first, so that it runs after the block (and sees its rows), never in the
+// middle of it nor inside the transaction of a refused one; the outcome still comes to the sender.
+TEST_F(SqlBulkTest, AStatementSentWhileABlockIsInFlightRunsAfterIt) {
+    std::uint32_t rows = 99;
+    SqlBulkInsertSend(file_, 1, Block({{"A", "uno"}, {"B", "dos"}}));
+    ASSERT_EQ(SqlExec(S("SELECT count(*) FROM b;")), 0) << Detail();
+    EXPECT_EQ(Str(SqlValue(0, 0, kSqlCurrent)), "2");
+    EXPECT_EQ(SqlBulkCollect(&rows), 0) << Detail();
+    EXPECT_EQ(rows, 2u);
+    // A refused block: rolled back before the statement runs, and told to the sender.
+    SqlBulkUpdateSend(file_, 1, {2}, Block({{"A", "malo"}, {"B", "tres"}}));
+    ASSERT_EQ(SqlExec(S("SELECT string_agg(\"V\", ',' ORDER BY \"K\") FROM b;")), 0) << Detail();
+    EXPECT_EQ(Str(SqlValue(0, 0, kSqlCurrent)), "uno,dos");
+    EXPECT_EQ(SqlBulkCollect(&rows), kErrSqlError);
+    EXPECT_EQ(rows, 0u);
+    EXPECT_FALSE(SqlConnectionLost());
+    // Nothing in flight: nothing to tell.
+    EXPECT_EQ(SqlBulkCollect(&rows), 0);
+    EXPECT_EQ(SqlBulkUpdate(file_, 1, {2}, Block({{"B", "tres"}}), &rows), 0) << Detail();
+    EXPECT_EQ(Rows(), "A=unow,B=tresw");
+}
+
 }  // namespace
 }  // namespace rt::test
