@@ -300,12 +300,13 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
 }
 
 ErrCode SqlResultFailure(PGconn* conn, const PGresult* res, StrDesc shown) {
+    DynScope scope;
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
     bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
                                        std::strcmp(state, kStateDuplicateObject) == 0);
     std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
     const std::string words = StrToStd(SqlRefusalWords(res, conn, shown));
-    if (conn != nullptr && PQstatus(conn) == CONNECTION_BAD) MarkLost(conn, true);
+    SqlConnClosed(conn);
     ErrCode result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), shown, words);
     Trace(shown, result);
     return result;
@@ -327,16 +328,6 @@ bool SqlConnClosed(PGconn* conn) {
     if (conn == nullptr || PQstatus(conn) != CONNECTION_BAD) return false;
     MarkLost(conn, true);
     return true;
-}
-
-ErrCode SqlConnFailure(PGconn* conn, const PGresult* res, StrDesc statement) {
-    DynScope scope;
-    std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-    const std::string words = StrToStd(SqlRefusalWords(res, conn, statement));
-    SqlConnClosed(conn);
-    ErrCode result = Failure(kErrSqlError, message.c_str(), statement, words);
-    Trace(statement, result);
-    return result;
 }
 
 ErrCode SqlSendRaw(StrDesc statement) {

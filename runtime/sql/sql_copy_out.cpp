@@ -203,7 +203,7 @@ ErrCode Start(PGconn* conn, const std::string& statement, StrDesc shown, bool* u
         }
         bool again = attempt == 0 && !(SysBits(kSysAuxStat) & kAuxTransaction) && SqlConnClosed(conn);
         if (!again) {
-            ErrCode e = SqlConnFailure(conn, res, shown);
+            ErrCode e = SqlResultFailure(conn, res, shown);
             PQclear(res);
             BackToRuntimeEncoding(conn);
             return e;
@@ -304,7 +304,7 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
     PGresult* res = PQgetResult(conn);
     if (PQresultStatus(res) != PGRES_COMMAND_OK) {
         if (stopped) SqlConnClosed(conn);
-        else result = SqlConnFailure(conn, res, shown);
+        else result = SqlResultFailure(conn, res, shown);
     }
     PQclear(res);
     while (PGresult* more = PQgetResult(conn)) PQclear(more);

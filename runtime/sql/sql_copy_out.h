@@ -18,9 +18,9 @@ using SqlCopyRowFn = ErrCode (*)(void* context);
 // Makes key active and streams the file's rows from low (>=) up to high (<=; 0xFF: no limit) in the
 // key's order, each loaded into the current record (the reference record is left alone), then handed
 // to row. 0 after the last row (also when the range holds none); the callback's code when it stopped
-// the stream (the server was told to cancel the statement); a failure of loading a row; 163 for a key
-// without fields; 162 for a character Windows-1252 lacks (refused as the server refuses it); or 162
-// for the server's failure, noted as a failed statement is, with the connection marked lost when the
+// the stream (the server was told to cancel the statement); a failure of loading a row; kErrData for a key
+// without fields; kErrSqlError for a character Windows-1252 lacks (refused as the server refuses it); or
+// kErrSqlError for the server's failure, noted as a failed statement is, with the connection marked lost when the
 // server closed it (it is reset before its next statement). A connection found closed before the
 // first row is reset and the statement sent once more, as a read's is. The connection speaks
 // Windows-1252 again afterwards, whatever the outcome.

@@ -17,9 +17,10 @@ void SqlConnFinish(PGconn* conn);
 // runtime) and standard_conforming_strings on. False when the server refused either.
 bool SqlConnPrepare(PGconn* conn);
 // Notes a statement the server refused (res, or the connection's own message when res is null) as
-// SqlExecCommand notes it: 183 for a unique violation or a duplicate object, else 162, the first
-// error with the refusal in words, the server's message and shown in the detail, the connection
-// marked lost when the server closed it, and the trace line. res stays the caller's to clear.
+// SqlExecCommand notes it: kErrDataExists for a unique violation or a duplicate object, else
+// kErrSqlError; the first error with the refusal in words, the server's message and shown in the
+// detail, the connection marked lost when the server closed it (as SqlConnClosed marks it), and the
+// trace line. res stays the caller's to clear.
 ErrCode SqlResultFailure(PGconn* conn, const PGresult* res, StrDesc shown);
 // Releases every held result and every connection (the end of the run).
 void SqlControlShutdown();
@@ -29,9 +30,5 @@ ErrCode SqlConnReady(PGconn* conn, StrDesc statement);
 // After such a statement failed: whether libpq reports conn bad (the server closed it), which then
 // marks it lost, so that it is reset before its next statement.
 bool SqlConnClosed(PGconn* conn);
-// Notes the failed result res (null when libpq gave none) of such a statement as SqlExec notes its
-// own, traced: first error, the refusal in words, the server's message and the statement; a closed
-// connection is marked lost as SqlConnClosed does. Gives 162.
-ErrCode SqlConnFailure(PGconn* conn, const PGresult* res, StrDesc statement);
 
 }  // namespace rt
