@@ -94,13 +94,16 @@ constexpr std::array<bool, 256> kCopySpecial = [] {
     return special;
 }();
 
-// The columns of a row: fields 1 to the last one that is no filler, quoted and comma-separated.
-std::string RowColumns(std::uint8_t file) {
+}  // namespace
+
+std::string SqlRowColumns(std::uint8_t file) {
     std::string columns;
     std::uint16_t n = InsertRange(file);
     for (std::uint16_t i = 1; i <= n; ++i) columns += (i > 1 ? "," : "") + Column(file, i);
     return columns;
 }
+
+namespace {
 
 // The block sent last: its statements as the trace shows them (the COPY, the move, the COMMIT), and,
 // once collected, its outcome. While sent is set its results are still on their way.
@@ -181,7 +184,7 @@ void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, c
     }
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     g_flight.conn = conn;
-    g_flight.statements = {std::string("COPY ") + kBulkTable + " (" + RowColumns(file) + ") FROM STDIN;", move,
+    g_flight.statements = {std::string("COPY ") + kBulkTable + " (" + SqlRowColumns(file) + ") FROM STDIN;", move,
                            "COMMIT;"};
     std::string text = g_flight.statements[0] + " " + move + " COMMIT;";
     if (PQsendQuery(conn, text.c_str()) != 1) {
@@ -358,7 +361,7 @@ void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkR
     SqlBulkCollect(nullptr);
     if (block.rows.empty()) return;
     std::string key = Column(file, keyField);
-    std::string columns = RowColumns(file);
+    std::string columns = SqlRowColumns(file);
     std::string table = Table(file);
     std::string s = "INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + kBulkTable +
                     " AS i WHERE NOT EXISTS (SELECT 1 FROM ONLY " + table + " AS d WHERE d." + key + " = i." + key + ");";

@@ -16,6 +16,10 @@ namespace rt {
 // code goes to *error.
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error);
 
+// The quoted column names of fields 1 to the last one that is no filler, ','-separated: the
+// columns a row of the file is written and read by.
+std::string SqlRowColumns(std::uint8_t file);
+
 // Appends value as a column of a COPY text row: what SqlLiteral would write, unquoted (cut at a NUL,
 // trailing blanks dropped, a number's leading blanks too; empty is \N) with backslash, tab, line feed
 // and carriage return escaped.

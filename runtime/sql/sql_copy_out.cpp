@@ -14,6 +14,7 @@
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
 #include "runtime/env/errors.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_internal.h"
@@ -264,7 +265,11 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
     {
         DynScope scope;
         std::string cond = StrToStd(SqlRangeCondition(file, key, low, high, StrEmpty(), kCmpGreaterEq));
-        statement = "COPY (SELECT * FROM " + SqlIdent(SqlTableName(file)) + (cond.empty() ? "" : " WHERE " + cond) +
+        // The file's own columns only: a table may hold more (the find's folded text), which the
+        // stream would carry for nothing.
+        std::string columns = SqlRowColumns(file);
+        statement = "COPY (SELECT " + (columns.empty() ? std::string("*") : columns) + " FROM " +
+                    SqlIdent(SqlTableName(file)) + (cond.empty() ? "" : " WHERE " + cond) +
                     " ORDER BY " + StrToStd(SqlOrder(file, key, false)) + ") TO STDOUT;";
     }
     StrDesc shown{statement.data(),

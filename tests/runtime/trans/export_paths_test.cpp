@@ -79,7 +79,7 @@ protected:
     // Whether the last run read its rows by COPY.
     bool Streamed() const {
         for (const std::string& s : Statements())
-            if (s.rfind("COPY (SELECT * FROM ", 0) == 0) return true;
+            if (s.rfind("COPY (SELECT ", 0) == 0) return true;
         return false;
     }
     // Each export by both ways: the same outcome, count and bytes, the stream taken where it may be.
