@@ -217,6 +217,19 @@ TEST_F(ExportPathsTest, AStoppedStreamLeavesTheOldFileAndAWorkingConnection) {
     db().ExecOk("CREATE TABLE muchos (\"CLAVE\" varchar(12) PRIMARY KEY, \"NOMBRE\" varchar(60));");
     db().ExecOk("INSERT INTO muchos SELECT 'K' || lpad(i::text, 8, '0'), repeat('n', 40) FROM generate_series(1, " +
                 std::to_string(kRows) + ") i;");
+    // While a row stands in aparte.lento the server gives a row of muchos a millisecond to the reader
+    // role, so that it is still sending when the watch stops the run: on loopback the socket buffers
+    // could otherwise take every row before record 100 is reached, and the stream would end whole
+    // before the connection does. (A superuser passes by every row policy, hence the role.)
+    db().ExecOk("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'qnt_lector') THEN "
+                "CREATE ROLE qnt_lector NOLOGIN; END IF; END $$;"
+                "CREATE SCHEMA aparte; CREATE TABLE aparte.lento (activo boolean);"
+                "CREATE FUNCTION aparte.despacio(clave text) RETURNS boolean LANGUAGE sql VOLATILE AS $$ "
+                "SELECT CASE WHEN EXISTS (SELECT 1 FROM aparte.lento) THEN (SELECT true FROM pg_sleep(0.001)) "
+                "ELSE true END $$;"
+                "GRANT USAGE ON SCHEMA aparte TO qnt_lector; GRANT SELECT ON aparte.lento TO qnt_lector;"
+                "GRANT SELECT ON muchos TO qnt_lector; ALTER TABLE muchos ENABLE ROW LEVEL SECURITY;"
+                "CREATE POLICY despacio ON muchos USING (aparte.despacio(\"CLAVE\"));");
     file_ = OpenTable("muchos");
     const ExportCase whole{"whole", kExport, "FILE=muchos"};
     struct Case {
@@ -239,7 +252,13 @@ TEST_F(ExportPathsTest, AStoppedStreamLeavesTheOldFileAndAWorkingConnection) {
         TransHooks hooks;
         hooks.progress = StopAt;
         hooks.context = &stopper;
+        db().ExecOk("INSERT INTO aparte.lento VALUES (true);");
+        // The rows must come from the key's index one by one, not sorted first (which would take every
+        // slow row before the first is sent).
+        ASSERT_EQ(SqlExec(S("SET ROLE qnt_lector;")), 0) << Detail();
+        ASSERT_EQ(SqlExec(S("SET enable_sort = off;")), 0) << Detail();
         Outcome stopped = Export(whole, true, hooks);
+        db().ExecOk("DELETE FROM aparte.lento;");
         EXPECT_EQ(stopped.result, c.result) << Detail();
         EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
         EXPECT_EQ(stopped.file, "old\r\n");
@@ -248,6 +267,8 @@ TEST_F(ExportPathsTest, AStoppedStreamLeavesTheOldFileAndAWorkingConnection) {
         if (c.code != 0) {
             EXPECT_EQ(stopped.count, 99u) << "the records before the one the run stopped at";
             EXPECT_EQ(ClientEncoding(), "WIN1252");
+            EXPECT_EQ(SqlExec(S("RESET ROLE;")), 0) << Detail();
+            EXPECT_EQ(SqlExec(S("RESET enable_sort;")), 0) << Detail();
         }
         Outcome next = Export(whole, true);
         EXPECT_EQ(next.result, 0) << Detail();
