@@ -8,6 +8,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/sql/sql_trash.h"
 #include "runtime/text/dyn_strings.h"
@@ -53,32 +54,12 @@ std::string Literal(const std::string& text) {
     return StrToStd(SqlQuote(StrViewStd(text)));
 }
 
-// Runs a query in a result slot of its own and hands each row's values to take; the current slot is
-// left as it was. 0 (also for no rows), or the failure.
-template <typename Take>
-ErrCode EachRow(const std::string& statement, Take take) {
-    DynScope scope;
-    std::int16_t saved = SysVar(kSysSqlStk);
-    std::uint16_t slot = SqlResultSlot();
-    if (slot == kSqlNoSlot) return kErrDataOutBound;
-    std::uint16_t rows = 0;
-    ErrCode r = SqlExec(StrFromStd(statement), slot, &rows);
-    if (r == kStatusNoRecord) r = 0;
-    for (std::uint16_t row = 0; r == 0 && row < rows; ++row) {
-        DynScope each;
-        take(row, slot);
-    }
-    SqlClear(slot);
-    SysVarSet(kSysSqlStk, saved);
-    return r;
-}
-
 // Whether the table keeps the folded value of a field in its stored column.
 bool Kept(std::uint8_t file, const SqlDuplicateField& field) {
     if (field.stored == nullptr || *field.stored == '\0') return false;
     bool kept = false;
     DynScope scope;
-    EachRow("SELECT 1 FROM information_schema.columns WHERE table_schema = 'public' AND table_name = " +
+    SqlEachRow("SELECT 1 FROM information_schema.columns WHERE table_schema = 'public' AND table_name = " +
                 StrToStd(SqlQuote(FileName(file, kFileNameBare))) + " AND column_name = " + Literal(field.stored) +
                 ";",
             [&](std::uint16_t, std::uint16_t) { kept = true; });
@@ -196,7 +177,7 @@ ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, s
     // A table of the user's own has no record of rejected pairs: nothing is left out then.
     const bool rejections = [] {
         bool found = false;
-        EachRow(std::string("SELECT 1 WHERE to_regclass('") + kRejected + "') IS NOT NULL;",
+        SqlEachRow(std::string("SELECT 1 WHERE to_regclass('") + kRejected + "') IS NOT NULL;",
                 [&](std::uint16_t, std::uint16_t) { found = true; });
         return found;
     }();
@@ -209,7 +190,7 @@ ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, s
     // The statement's estimate is large (it reads every record), and the server would compile it for
     // seconds where it runs in a fraction of one: no just-in-time compilation for it.
     SqlExecCommand("SET jit = off;", nullptr);
-    ErrCode r = EachRow(run, [&](std::uint16_t row, std::uint16_t slot) {
+    ErrCode r = SqlEachRow(run, [&](std::uint16_t row, std::uint16_t slot) {
         auto text = [&](std::uint16_t column) { return StrToStd(Trim(SqlValue(row, column, slot), kTrimRight)); };
         pairs->push_back({text(0), text(1), static_cast<std::uint8_t>(std::atoi(text(2).c_str()))});
     });
@@ -253,7 +234,7 @@ ErrCode SqlDuplicateRead(std::uint8_t file, StrDesc key, std::vector<std::string
     DynScope scope;
     const std::string statement = "SELECT " + columns + " FROM " + Table(file) + " WHERE " + KeyColumn(file) + " = " +
                                   StrToStd(SqlQuote(Trim(key, kTrimRight))) + " LIMIT 1;";
-    ErrCode r = EachRow(statement, [&](std::uint16_t row, std::uint16_t slot) {
+    ErrCode r = SqlEachRow(statement, [&](std::uint16_t row, std::uint16_t slot) {
         for (std::uint16_t i = 0; i < FieldCount(file); ++i)
             fields->push_back(StrToStd(Trim(SqlValue(row, i, slot), kTrimRight)));
     });

@@ -9,6 +9,7 @@
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
@@ -92,35 +93,23 @@ ErrCode SqlTrashList(std::uint8_t file, std::int64_t before, std::uint16_t count
                             " AS t, " + RowOf(file, "t.\"FILA\"") +
                             (before > 0 ? " WHERE t.\"ID\" < " + std::to_string(before) : std::string()) +
                             " ORDER BY t.\"ID\" DESC LIMIT " + std::to_string(count) + ";";
-    DynScope scope;
-    std::int16_t savedSlot = SysVar(kSysSqlStk);
-    std::uint16_t slot = SqlResultSlot();
-    if (slot == kSqlNoSlot) return kErrDataOutBound;
-    std::uint16_t found = 0;
-    ErrCode r = SqlExec(StrFromStd(statement), slot, &found);
-    if (r == kStatusNoRecord) r = 0;
-    if (r == 0) {
-        // Each row passes through the current record, which is put back afterwards: its texts and key
-        // are then exactly what the dialog shows and finds.
-        std::string kept = StrToStd(RecImage(file, kRecCurrent));
-        const std::uint16_t first = FieldCount(file);  // the entry's own columns follow the row's
-        for (std::uint16_t row = 0; r == 0 && row < found; ++row) {
-            DynScope each;
-            r = SqlRowToRecord(file, kLoadCurrent, row, slot);
-            if (r != 0) break;
-            SqlTrashEntry entry;
-            entry.id = std::strtoll(StrToStd(SqlValue(row, first, slot)).c_str(), nullptr, 10);
-            entry.when = StrToStd(SqlValue(row, static_cast<std::uint16_t>(first + 1), slot));
-            entry.user = StrToStd(SqlValue(row, static_cast<std::uint16_t>(first + 2), slot));
-            entry.key = StrToStd(KeyValue(file, kTrashKey));
-            for (std::uint16_t i = 1; i <= FieldCount(file); ++i)
-                entry.fields.push_back(StrToStd(Trim(FieldGet(file, i), kTrimRight)));
-            out->push_back(std::move(entry));
-        }
-        RecWrite(file, kRecCurrent, StrViewStd(kept));
-    }
-    SqlClear(slot);
-    SysVarSet(kSysSqlStk, savedSlot);
+    // Each row passes through the current record, which is put back afterwards: its texts and key are
+    // then exactly what the dialog shows and finds.
+    std::string kept = StrToStd(RecImage(file, kRecCurrent));
+    const std::uint16_t first = FieldCount(file);  // the entry's own columns follow the row's
+    ErrCode r = SqlEachRow(statement, [&](std::uint16_t row, std::uint16_t slot) -> ErrCode {
+        if (ErrCode e = SqlRowToRecord(file, kLoadCurrent, row, slot)) return e;
+        SqlTrashEntry entry;
+        entry.id = std::strtoll(StrToStd(SqlValue(row, first, slot)).c_str(), nullptr, 10);
+        entry.when = StrToStd(SqlValue(row, static_cast<std::uint16_t>(first + 1), slot));
+        entry.user = StrToStd(SqlValue(row, static_cast<std::uint16_t>(first + 2), slot));
+        entry.key = StrToStd(KeyValue(file, kTrashKey));
+        for (std::uint16_t i = 1; i <= FieldCount(file); ++i)
+            entry.fields.push_back(StrToStd(Trim(FieldGet(file, i), kTrimRight)));
+        out->push_back(std::move(entry));
+        return 0;
+    });
+    RecWrite(file, kRecCurrent, StrViewStd(kept));
     return r;
 }
 
