@@ -737,14 +737,12 @@ SQL
     } | cluster_psql -d "$restoring_db" --single-transaction -f -
     # One transaction: a restore that fails on the way leaves the database as it was. The file goes
     # through standard input, so neither the cluster's owner nor the restoring role need read it.
-    failure=""
-    if ! failure="$( (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS "$(restore_program)" --clean --if-exists \
+    local status=0
+    failure="$( (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS "$(restore_program)" --clean --if-exists \
             --single-transaction --no-owner -L "$db_dir/restore.list" -h "$db_dir" -p "$port" -U "$restore_role" \
-            -d "$restoring_db") <"$file" 2>&1)"; then
-        [[ -n "$failure" ]] || failure="pg_restore failed without a message"
-    fi
+            -d "$restoring_db") <"$file" 2>&1)" || status=$?
     rm -f "$db_dir/restore.list"
-    # The objects go back to the cluster's owner, and those that had another owner to that one.
+    # The objects go to the cluster's owner, then back to the one each had before, when it had another.
     {
         echo "REASSIGN OWNED BY $restore_role TO \"$db_owner\";"
         echo "REVOKE CREATE ON SCHEMA public FROM $restore_role;"
@@ -753,10 +751,11 @@ SQL
     } | cluster_psql -d "$restoring_db" -f -
     [[ -z "$owners" ]] || cluster_psql -d "$restoring_db" -v ON_ERROR_STOP=0 -f - <<<"$owners" >/dev/null 2>&1 || true
     end_restore
-    if [[ -n "$failure" ]]; then
-        echo "$failure" >&2
-        die "restore: $file could not be restored; the database is as it was"
+    if (( status != 0 )); then
+        [[ -z "$failure" ]] || echo "$failure" >&2
+        die "restore: $file could not be restored (pg_restore ended with status $status); the database is as it was"
     fi
+    [[ -z "$failure" ]] || echo "$failure" >&2
     unlock_control
     echo "local-db: the database was restored from $file"
 }
@@ -801,6 +800,8 @@ with_lease() {
     ensure_server lease
     # The socket file of the embedded server is named after this port, whatever the environment says.
     export PGPORT=$port
+    # The server knows the session by the program's name (a restore names the clients it finds).
+    export PGAPPNAME="${PGAPPNAME:-$(basename "$1")}"
     # COMMAND inherits the lease: should this script be killed, the server is still not stopped under
     # COMMAND by another holder's end.
     local status=0
