@@ -60,7 +60,10 @@
 #   (their runs fail with a lost connection; what they had committed is in the backup made first).
 # - New connections cannot slip in: the database is closed to connections, the others are counted
 #   (and ended with --force), and it is renamed to quintara_restoring for the restore, so that a client
-#   asking for quintara meanwhile is refused; it takes its name back at the end, whatever happened.
+#   asking for quintara meanwhile is refused; it takes its name back at the end, whatever happened (and
+#   at the next start, should the restore have been cut off). A connection limit would not do: the
+#   program connects as the cluster's superuser, whom no limit holds; and a database closed to
+#   connections could be neither backed up nor restored, hence the other name.
 # - pg_restore runs as quintara_restore, a role without superuser rights made for it, which owns the
 #   schema's objects for the time of the restore (their owners are set back after), so the server itself
 #   refuses anything only a superuser may do (COPY ... TO PROGRAM, functions in untrusted languages).
