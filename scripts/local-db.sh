@@ -3,7 +3,7 @@
 # reachable only through a Unix socket in its folder (no TCP port), with the database "quintara"
 # holding the table contactos and its sample contacts.
 #
-# Usage: local-db.sh ensure|stop [--force]|status|params|bindir|backup|restore FILE [--yes]
+# Usage: local-db.sh ensure|stop [--force]|status|params|bindir|backup|restore FILE [--yes] [--force]
 #                    |with-lease COMMAND [ARGUMENTS...]
 #   ensure      creates the cluster on first use (initdb), starts it when it is not running, and creates
 #               and fills the database "quintara" when it does not exist yet; the server then stays
@@ -12,8 +12,7 @@
 #   backup      writes a copy of the database now (see Backups below)
 #   restore     puts a copy made by backup (pg_dump's custom format) back into the database, after a
 #               question on the terminal (--yes answers it); the current contents are backed up
-#               first, and nothing changes when the restore fails. Refused while a window or command
-#               uses the server.
+#               first, and nothing changes when the restore fails. See Restores below.
 #   stop        stops the cluster when it is running; while a window or command holds a lease on it
 #               (with-lease) it refuses with exit status 1, unless --force is given
 #   status      exit status 0 when the cluster is running, 3 when it is not (the one of pg_ctl status)
@@ -48,7 +47,29 @@
 # Backups: at the first start of each day (and with the command backup) pg_dump writes the database in
 # its custom format to <home>/backups/quintara-YYYY-MM-DD.dump, readable by the user only. The newest
 # 7 daily copies are kept, and for the 4 weeks before them the newest copy of each week; older ones are
-# removed. A backup that fails is told and never stops the start.
+# removed. A backup that fails is told and never stops the start. The copies a restore writes first
+# (quintara-before-restore-*.dump) are kept by the same rule, among themselves.
+#
+# Restores: a restore is alone with the database and runs the file's data, never its code.
+# - The file is checked before anything changes: its table of contents (pg_restore -l) may hold only
+#   what the sample file contactos.sql makes (its tables with their data, keys and sequences, its
+#   functions, triggers, indexes, schemas and extensions, by name), and must hold the table contactos.
+#   Anything else refuses the whole file, naming what it holds.
+# - It refuses while a window or command holds a lease on the server, or while any other client is
+#   connected to the database, naming how many and which programs; --force ends their sessions instead
+#   (their runs fail with a lost connection; what they had committed is in the backup made first).
+# - New connections cannot slip in: the database is closed to connections, the others are counted
+#   (and ended with --force), and it is renamed to quintara_restoring for the restore, so that a client
+#   asking for quintara meanwhile is refused; it takes its name back at the end, whatever happened (and
+#   at the next start, should the restore have been cut off). A connection limit would not do: the
+#   program connects as the cluster's superuser, whom no limit holds; and a database closed to
+#   connections could be neither backed up nor restored, hence the other name.
+# - pg_restore runs as quintara_restore, a role without superuser rights made for it, which owns the
+#   schema's objects for the time of the restore (their owners are set back after), so the server itself
+#   refuses anything only a superuser may do (COPY ... TO PROGRAM, functions in untrusted languages).
+#   Extensions, schemas and functions in untrusted languages are never taken from the file: the
+#   database's own, made from contactos.sql at its start, stay.
+# - It is one transaction: a restore that fails leaves the database as it was.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -262,6 +283,7 @@ start_cluster() {
 # next run tries again.
 ensure_database() {
     local exists
+    settle_restore
     exists=$(cluster_psql -d postgres -tA -c "SELECT 1 FROM pg_database WHERE datname = '$db_name'")
     if [[ "$exists" == 1 ]]; then
         upgrade_database
@@ -341,33 +363,43 @@ dump_program() {
     if [[ -x "$bindir/pg_dump" ]]; then echo "$bindir/pg_dump"; else command -v pg_dump; fi
 }
 
-# Writes the database to the file $1 of the backups' folder, through a work file that takes the name
-# only once the copy is whole, readable by the user only. The server must be running.
+# Writes the database ($2, quintara when not given) to the file $1 of the backups' folder, through a
+# work file that takes the name only once the copy is whole, readable by the user only. The server must
+# be running. A failure names the system's reason: the messages are kept in memory, since on a full
+# disk a file beside the copy could not hold them either.
 write_backup() {
-    local name="$1" tmp
-    mkdir -p "$backup_dir"
-    chmod 700 "$backup_dir"
-    tmp="$(umask 077 && mktemp "$backup_dir/.backup.XXXXXX")"
-    if (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS "$(dump_program)" -Fc \
-            -h "$db_dir" -p "$port" -U "$db_owner" -d "$db_name") >"$tmp" 2>"$tmp.err"; then
-        chmod 600 "$tmp"
-        mv -f "$tmp" "$backup_dir/$name"
-        rm -f "$tmp.err"
+    local name="$1" database="${2:-$db_name}" tmp err status=0
+    if ! err="$( { mkdir -p "$backup_dir" && chmod 700 "$backup_dir"; } 2>&1)" \
+            || ! tmp="$(umask 077 && mktemp "$backup_dir/.backup.XXXXXX" 2>&1)"; then
+        echo "local-db: the backup could not be written to $backup_dir: ${err:-$tmp}" >&2
+        return 1
+    fi
+    err="$( (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS "$(dump_program)" -Fc \
+            -h "$db_dir" -p "$port" -U "$db_owner" -d "$database") 2>&1 >"$tmp")" || status=$?
+    if (( status == 0 )) && err="$( { chmod 600 "$tmp" && mv -f "$tmp" "$backup_dir/$name"; } 2>&1)"; then
         echo "local-db: backup written to $backup_dir/$name"
         return 0
     fi
-    echo "local-db: the backup could not be written: $(tr '\n' ' ' <"$tmp.err")" >&2
-    rm -f "$tmp" "$tmp.err"
+    rm -f "$tmp"
+    [[ -n "${err//[[:space:]]/}" ]] || err="pg_dump ended with status $status and no message"
+    echo "local-db: the backup could not be written to $backup_dir/$name: $(tr '\n' ' ' <<<"$err")" >&2
     return 1
 }
 
-# Keeps the newest 7 daily copies and, for the 4 weeks before them, the newest copy of each week.
+# Keeps the newest 7 daily copies and, for the 4 weeks before them, the newest copy of each week; the
+# copies made before restores are kept by the same rule among themselves.
 prune_backups() {
-    local name day week kept=0 weekly=0
+    prune_series 'quintara-[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].dump'
+    prune_series 'quintara-before-restore-[0-9]*-[0-9]*.dump'
+}
+
+# prune_series PATTERN: the files of the backups' folder named like PATTERN, whose names begin with their
+# date (YYYY-MM-DD or YYYYMMDD) and sort by time.
+prune_series() {
+    local pattern="$1" name day week kept=0 weekly=0
     local -A weeks=()
     while IFS= read -r name; do
-        day="${name#quintara-}"
-        day="${day%.dump}"
+        day="$(grep -oE '[0-9]{4}-?[0-9]{2}-?[0-9]{2}' <<<"$name" | head -n 1)"
         week="$(date -d "$day" +%G-%V 2>/dev/null)" || continue
         if (( kept < 7 )); then
             kept=$((kept + 1))
@@ -378,8 +410,7 @@ prune_backups() {
         else
             rm -f "$backup_dir/$name"
         fi
-    done < <(find "$backup_dir" -maxdepth 1 -type f -name 'quintara-[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].dump' \
-                 -printf '%f\n' 2>/dev/null | sort -r)
+    done < <(find "$backup_dir" -maxdepth 1 -type f -name "$pattern" -printf '%f\n' 2>/dev/null | sort -r)
 }
 
 # The day's backup, at the first start of the day; a failure is told and the start goes on.
@@ -454,12 +485,190 @@ ensure_server() {
     unlock_control
 }
 
-# Puts a backup back into the database (see restore in the header).
-restore_backup() {
-    local file="$1" answer="${2:-}"
+# --- Restores (see Restores in the header) ---
+
+restore_role=quintara_restore
+# The name the database has during a restore, so that no client asking for it can connect meanwhile.
+restoring_db=quintara_restoring
+restore_renamed=0
+
+# pg_restore of the cluster's own version when installed.
+restore_program() {
+    if [[ -x "$bindir/pg_restore" ]]; then echo "$bindir/pg_restore"; else command -v pg_restore; fi
+}
+
+# Reads a table of contents (pg_restore -l) on standard input and prints each entry that the sample file
+# $1 does not make. The sample file is the one list of what a backup of ours holds: its CREATE TABLE,
+# FUNCTION, PROCEDURE, TRIGGER, INDEX, SCHEMA and EXTENSION statements name the objects; a table brings
+# its data, its primary key, its identity sequences, its defaults, and the comments and grants on it.
+foreign_entries() {
+    perl -e '
+        use strict; use warnings;
+        my $sample = shift;
+        open my $fh, "<", $sample or die "$sample: $!\n";
+        my $sql = do { local $/; <$fh> };
+        $sql =~ s/--[^\n]*//g;
+        my $name = qr/(?:"[^"]+"|[\w.]+)/;
+        sub qualified { my $n = shift; $n =~ s/"//g; return $n =~ /\./ ? $n : "public.$n"; }
+        sub schema_of { my $n = shift; $n =~ s/\..*//; return $n; }
+        my (%table, %function, %trigger, %index, %schema, %extension);
+        $schema{public} = 1;
+        while ($sql =~ /\bCREATE\s+(?:OR\s+REPLACE\s+)?(TABLE|FUNCTION|PROCEDURE|SCHEMA|EXTENSION)\s+(?:IF\s+NOT\s+EXISTS\s+)?($name)/gi) {
+            my ($kind, $n) = (uc $1, $2);
+            if ($kind eq "TABLE") { $table{qualified($n)} = 1; }
+            elsif ($kind eq "SCHEMA" || $kind eq "EXTENSION") { (my $plain = $n) =~ s/"//g; ($kind eq "SCHEMA" ? \%schema : \%extension)->{$plain} = 1; }
+            else { $function{qualified($n)} = 1; }
+        }
+        while ($sql =~ /\bCREATE\s+(?:OR\s+REPLACE\s+)?(?:UNIQUE\s+)?(TRIGGER|INDEX)\s+(?:CONCURRENTLY\s+)?(?:IF\s+NOT\s+EXISTS\s+)?($name)[^;]*?\bON\s+(?:ONLY\s+)?($name)/gi) {
+            my ($kind, $n, $on) = (uc $1, $2, qualified($3));
+            $n =~ s/"//g;
+            if ($kind eq "TRIGGER") { $trigger{"$on/$n"} = 1; } else { $index{schema_of($on) . ".$n"} = 1; }
+        }
+        my @types = ("TABLE DATA", "SEQUENCE SET", "SEQUENCE OWNED BY", "TABLE", "SEQUENCE", "FUNCTION",
+                     "PROCEDURE", "CONSTRAINT", "INDEX", "TRIGGER", "SCHEMA", "EXTENSION", "COMMENT", "ACL", "DEFAULT");
+        sub allowed {
+            my ($entry, $depth) = @_;
+            my ($type, $sch, $tag);
+            for my $t (@types) {
+                if ($entry =~ /^\Q$t\E (\S+) (.+)$/) { ($type, $sch, $tag) = ($t, $1, $2); last; }
+            }
+            return 0 unless defined $type;
+            if ($type eq "TABLE" || $type eq "TABLE DATA") { return $table{"$sch.$tag"} ? 1 : 0; }
+            if ($type =~ /^SEQUENCE/) {
+                for my $t (keys %table) {
+                    my ($ts, $tn) = split /\./, $t, 2;
+                    return 1 if $ts eq $sch && $tag =~ /^\Q$tn\E_.+_seq$/;
+                }
+                return 0;
+            }
+            if ($type eq "FUNCTION" || $type eq "PROCEDURE") { return $tag =~ /^([^(]+)\(/ && $function{"$sch.$1"} ? 1 : 0; }
+            if ($type eq "CONSTRAINT") { return $tag =~ /^(\S+) (\S+)$/ && $table{"$sch.$1"} && $2 eq "$1_pkey" ? 1 : 0; }
+            if ($type eq "INDEX") { return $index{"$sch.$tag"} ? 1 : 0; }
+            if ($type eq "TRIGGER") { return $tag =~ /^(\S+) (\S+)$/ && $trigger{"$sch.$1/$2"} ? 1 : 0; }
+            if ($type eq "SCHEMA") { return $sch eq "-" && $schema{$tag} ? 1 : 0; }
+            if ($type eq "EXTENSION") { return $sch eq "-" && $extension{$tag} ? 1 : 0; }
+            if ($type eq "DEFAULT") { return $tag =~ /^(\S+) / && $table{"$sch.$1"} ? 1 : 0; }
+            # A comment or a grant: on an object the file may hold.
+            return 0 if $depth or $tag !~ /^(TABLE|SEQUENCE|FUNCTION|PROCEDURE|SCHEMA|EXTENSION) (.+)$/;
+            return allowed("$1 $sch $2", 1);
+        }
+        while (my $line = <STDIN>) {
+            chomp $line;
+            next if $line =~ /^\s*(;|$)/;
+            # "ID; CATALOG OID TYPE SCHEMA NAME OWNER", the owner empty for some entries.
+            my ($entry) = $line =~ /^\d+;\s*\d+\s+\d+\s+(.*)\s\S*$/;
+            $entry = $line unless defined $entry;
+            print "$entry\n" unless allowed($entry, 0);
+        }
+    ' "$1"
+}
+
+# Checks the file $1 before anything changes (see Restores in the header); dies naming what refuses it.
+check_backup_file() {
+    local file="$1" toc foreign count
     [[ -f "$file" && -r "$file" ]] || die "restore: no readable file $file"
-    pg_restore -l "$file" >/dev/null 2>&1 \
-        || die "restore: $file is not a backup of the database (pg_dump's custom format); nothing was restored"
+    toc="$("$(restore_program)" -l "$file" 2>&1)" \
+        || die "restore: $file is not a backup of the database (pg_dump's custom format): $(tr '\n' ' ' <<<"$toc")nothing was restored"
+    foreign="$(foreign_entries "$(find_sample)" <<<"$toc")" || die "restore: $file could not be checked; nothing was restored"
+    if [[ -n "$foreign" ]]; then
+        count="$(wc -l <<<"$foreign")"
+        die "restore: $file is not a backup of the contacts: it holds what a Quintara backup does not" \
+            "($count $( (( count == 1 )) && echo entry || echo entries): $(head -n 8 <<<"$foreign" | paste -s -d ';' | sed 's/;/; /g')$( (( count > 8 )) && echo "; ..."));" \
+            "nothing was restored"
+    fi
+    grep -qE '^[0-9]+; [0-9]+ [0-9]+ TABLE public contactos ' <<<"$toc" \
+        || die "restore: $file holds no table contactos, so it is not a backup of the contacts; nothing was restored"
+}
+
+# The other clients connected to the database $1: "COUNT|PROGRAMS" (their application names).
+other_clients() {
+    cluster_psql -d postgres -tA -c "SELECT count(*) || '|' || coalesce(string_agg(DISTINCT
+        coalesce(nullif(application_name, ''), 'a program without a name'), ', '), '') FROM pg_stat_activity
+        WHERE datname = '$1' AND backend_type = 'client backend' AND pid <> pg_backend_pid()"
+}
+
+# "N other client(s) (PROGRAMS)" from other_clients' answer.
+clients_text() {
+    local count="${1%%|*}" programs="${1#*|}"
+    if (( count == 1 )); then echo "1 other client ($programs)"; else echo "$count other clients ($programs)"; fi
+}
+
+# The database back under its name and open to connections, whatever happened to the restore; an
+# interrupted restore's temporary owner gives the objects back to the cluster's owner.
+settle_restore() {
+    local state
+    state="$(cluster_psql -d postgres -tA -c "SELECT coalesce((SELECT CASE WHEN datallowconn THEN 'there' ELSE 'closed' END
+        FROM pg_database WHERE datname = '$db_name'),
+        (SELECT 'restoring' FROM pg_database WHERE datname = '$restoring_db'), 'none')")"
+    if [[ "$state" == restoring ]]; then
+        [[ "${1:-}" == quiet ]] || echo "local-db: the database $db_name takes its name back after a restore that did not finish"
+        cluster_psql -d postgres -c "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = '$restoring_db'" \
+            >/dev/null || true
+        cluster_psql -d postgres -c "ALTER DATABASE $restoring_db RENAME TO $db_name"
+        state=closed
+    fi
+    [[ "$state" == there || "$state" == closed ]] || return 0
+    [[ "$state" == there ]] || cluster_psql -d postgres -c "ALTER DATABASE $db_name ALLOW_CONNECTIONS true"
+    if [[ "$(cluster_psql -d "$db_name" -tA -c "SELECT count(*) FROM pg_shdepend WHERE refobjid = (SELECT oid FROM pg_roles
+            WHERE rolname = '$restore_role') AND dbid = (SELECT oid FROM pg_database WHERE datname = current_database())")" != 0 ]]; then
+        cluster_psql -d "$db_name" -c "REASSIGN OWNED BY $restore_role TO \"$db_owner\"; REVOKE CREATE ON SCHEMA public FROM $restore_role;
+            REVOKE ALL ON DATABASE $db_name FROM $restore_role"
+    fi
+}
+
+# The exit trap of a restore: the database back under its name, open again.
+end_restore() {
+    (( restore_renamed )) || return 0
+    restore_renamed=0
+    settle_restore quiet || echo "local-db: the database $db_name could not take its name back; the next start retries" >&2
+}
+
+# The role pg_restore runs as: no superuser rights, no membership in a role that has them (a role left
+# from before is set so again), able to log in for the time of the restore.
+prepare_restore_role() {
+    cluster_psql -d postgres <<SQL
+DO \$\$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$restore_role') THEN CREATE ROLE $restore_role; END IF;
+END \$\$;
+ALTER ROLE $restore_role NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS LOGIN;
+ALTER ROLE $restore_role RESET ALL;
+DO \$\$ DECLARE g text; BEGIN
+    FOR g IN SELECT roleid::regrole::text FROM pg_auth_members WHERE member = '$restore_role'::regrole LOOP
+        EXECUTE format('REVOKE %s FROM $restore_role', g);
+    END LOOP;
+END \$\$;
+SQL
+}
+
+# Statements that give the objects of the schemas named in $2 (comma list) of the database being restored
+# to the role $1, or to their present owners when $1 is empty: tables and their sequences, views,
+# functions in trusted languages, the schemas themselves; extensions' members stay as they are.
+owner_statements() {
+    cluster_psql -d "$restoring_db" -tA -v to="$1" -v schemas="$2" -f - <<'SQL'
+WITH spaces AS (SELECT oid, nspname FROM pg_namespace WHERE nspname = ANY (string_to_array(:'schemas', ','))),
+objects AS (
+    SELECT CASE c.relkind WHEN 'S' THEN 'SEQUENCE' WHEN 'v' THEN 'VIEW' WHEN 'm' THEN 'MATERIALIZED VIEW' ELSE 'TABLE' END AS kind,
+           format('%I.%I', s.nspname, c.relname) AS ident, c.relowner AS owner, 'pg_class'::regclass AS cls, c.oid
+      FROM pg_class c JOIN spaces s ON s.oid = c.relnamespace WHERE c.relkind IN ('r', 'p', 'S', 'v', 'm')
+    UNION ALL
+    SELECT CASE p.prokind WHEN 'p' THEN 'PROCEDURE' ELSE 'FUNCTION' END,
+           format('%I.%I(%s)', s.nspname, p.proname, pg_get_function_identity_arguments(p.oid)), p.proowner, 'pg_proc'::regclass, p.oid
+      FROM pg_proc p JOIN spaces s ON s.oid = p.pronamespace JOIN pg_language l ON l.oid = p.prolang
+     WHERE l.lanpltrusted AND p.prokind IN ('f', 'p')
+    UNION ALL
+    SELECT 'SCHEMA', format('%I', n.nspname), n.nspowner, 'pg_namespace'::regclass, n.oid
+      FROM pg_namespace n JOIN spaces s ON s.oid = n.oid WHERE n.nspname <> 'public'
+)
+SELECT format('ALTER %s %s OWNER TO %I;', kind, ident, coalesce(nullif(:'to', ''), pg_get_userbyid(owner)))
+  FROM objects o
+ WHERE NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = o.cls AND d.objid = o.oid AND d.deptype IN ('e', 'i', 'a'));
+SQL
+}
+
+# Puts a backup back into the database (see Restores in the header).
+restore_backup() {
+    local file="$1" answer="$2" force="$3" clients schemas owners list untrusted failure
+    check_backup_file "$file"
     if [[ "$answer" != --yes ]]; then
         [[ -t 0 ]] || die "restore: it asks before it replaces the contacts; give --yes where there is no terminal to ask on"
         read -r -p "Replace the contacts of the embedded database with those of $file? The current ones are backed up first. [y/N] " answer
@@ -467,19 +676,89 @@ restore_backup() {
     fi
     make_folder
     exec {lease_fd}>>"$lease_file"
-    flock -x -n "$lease_fd" \
-        || die "the database server is in use by a Quintara window or command; close them before a restore"
+    if ! flock -x -n "$lease_fd"; then
+        if (( ! force )); then
+            clients=""
+            if is_running; then clients="$(other_clients "$db_name" 2>/dev/null || true)"; fi
+            [[ "$clients" =~ ^[1-9] ]] && clients=" with $(clients_text "$clients") connected to the database" || clients=""
+            die "restore: the database server is in use by a Quintara window or command$clients; close them first," \
+                "or give --force to end their sessions (their runs then fail); nothing was restored"
+        fi
+        # Sharing the lease keeps a holder that ends meanwhile from stopping the server under the restore.
+        flock -s "$lease_fd"
+    fi
     ensure_server
     lock_control
-    write_backup "quintara-before-restore-$(date +%Y%m%d-%H%M%S).dump" \
-        || die "restore: the current contents could not be backed up first; nothing was restored"
-    # One transaction: a restore that fails on the way leaves the database as it was. The file goes
-    # through standard input, so the cluster's owner need not be able to read it.
-    if ! (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS pg_restore --clean --if-exists --single-transaction \
-            --no-owner -h "$db_dir" -p "$port" -U "$db_owner" -d "$db_name") <"$file" 2>"$db_dir/restore.log"; then
-        cat "$db_dir/restore.log" >&2
-        die "restore: $file could not be restored; the database is as it was"
+    clients="$(other_clients "$db_name")"
+    if [[ "$clients" =~ ^[1-9] ]] && (( ! force )); then
+        die "restore: the database $db_name has $(clients_text "$clients") connected; close them first, or give" \
+            "--force to end their sessions (their runs then fail); nothing was restored"
     fi
+    # From here on nobody connects: the database is closed to connections, the clients that came in
+    # before are counted again (and ended when asked), and it is renamed while it is restored.
+    trap end_restore EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
+    restore_renamed=1
+    cluster_psql -d postgres -c "ALTER DATABASE $db_name ALLOW_CONNECTIONS false"
+    clients="$(other_clients "$db_name")"
+    if [[ "$clients" =~ ^[1-9] ]]; then
+        (( force )) || die "restore: the database $db_name has $(clients_text "$clients") connected; close them first," \
+            "or give --force to end their sessions (their runs then fail); nothing was restored"
+        echo "local-db: ending the sessions of $(clients_text "$clients")"
+        cluster_psql -d postgres -tA -c "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity
+            WHERE datname = '$db_name' AND backend_type = 'client backend' AND pid <> pg_backend_pid()" >/dev/null
+    fi
+    failure="$(cluster_psql -d postgres -c "ALTER DATABASE $db_name RENAME TO $restoring_db" 2>&1)" \
+        || die "restore: the database could not be set apart for the restore: $(tr '\n' ' ' <<<"$failure")nothing was restored"
+    cluster_psql -d postgres -c "ALTER DATABASE $restoring_db ALLOW_CONNECTIONS true"
+    write_backup "quintara-before-restore-$(date +%Y%m%d-%H%M%S).dump" "$restoring_db" \
+        || die "restore: the current contents could not be backed up first; nothing was restored"
+    prune_backups
+    # What pg_restore runs: the file's entries without the extensions, the schemas and the functions in
+    # untrusted languages, which stay the database's own (a role without superuser rights could not make
+    # them, and the file has no say in them).
+    schemas="$(perl -0777 -ne 'my %s = (public => 1); $s{$1} = 1 while /\bCREATE\s+SCHEMA\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+)/gi;
+                              print join(",", sort keys %s)' "$(find_sample)")"
+    untrusted="$(cluster_psql -d "$restoring_db" -tA -v schemas="$schemas" -f - <<'SQL'
+SELECT string_agg(DISTINCT n.nspname || ' ' || p.proname, E'\n') FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+  JOIN pg_language l ON l.oid = p.prolang WHERE NOT l.lanpltrusted AND n.nspname = ANY (string_to_array(:'schemas', ','));
+SQL
+)"
+    list="$("$(restore_program)" -l "$file" | UNTRUSTED="$untrusted" perl -ne '
+        BEGIN { %skip = map { $_ => 1 } grep { length } split /\n/, $ENV{UNTRUSTED}; }
+        next if /^\d+;\s*\d+\s+\d+\s+(EXTENSION|SCHEMA) / || /^\d+;\s*\d+\s+\d+\s+(COMMENT|ACL) - (EXTENSION|SCHEMA) /;
+        next if /^\d+;\s*\d+\s+\d+\s+(?:(?:COMMENT|ACL) (\S+) FUNCTION|FUNCTION (\S+)) ([^(\s]+)\(/ && $skip{($1 // $2) . " $3"};
+        print;')"
+    (cd / && "${as_owner[@]}" tee "$db_dir/restore.list" >/dev/null) <<<"$list"
+    prepare_restore_role
+    owners="$(owner_statements "" "$schemas")"
+    {
+        owner_statements "$restore_role" "$schemas"
+        echo "GRANT CREATE ON SCHEMA public TO $restore_role;"
+        echo "GRANT CONNECT, TEMPORARY ON DATABASE $restoring_db TO $restore_role;"
+    } | cluster_psql -d "$restoring_db" --single-transaction -f -
+    # One transaction: a restore that fails on the way leaves the database as it was. The file goes
+    # through standard input, so neither the cluster's owner nor the restoring role need read it.
+    local status=0
+    failure="$( (cd / && "${as_owner[@]}" env -u PGSERVICE -u PGOPTIONS "$(restore_program)" --clean --if-exists \
+            --single-transaction --no-owner -L "$db_dir/restore.list" -h "$db_dir" -p "$port" -U "$restore_role" \
+            -d "$restoring_db") <"$file" 2>&1)" || status=$?
+    rm -f "$db_dir/restore.list"
+    # The objects go to the cluster's owner, then back to the one each had before, when it had another.
+    {
+        echo "REASSIGN OWNED BY $restore_role TO \"$db_owner\";"
+        echo "REVOKE CREATE ON SCHEMA public FROM $restore_role;"
+        echo "REVOKE ALL ON DATABASE $restoring_db FROM $restore_role;"
+        echo "ALTER ROLE $restore_role NOLOGIN;"
+    } | cluster_psql -d "$restoring_db" -f -
+    [[ -z "$owners" ]] || cluster_psql -d "$restoring_db" -v ON_ERROR_STOP=0 -f - <<<"$owners" >/dev/null 2>&1 || true
+    end_restore
+    if (( status != 0 )); then
+        [[ -z "$failure" ]] || echo "$failure" >&2
+        die "restore: $file could not be restored (pg_restore ended with status $status); the database is as it was"
+    fi
+    [[ -z "$failure" ]] || echo "$failure" >&2
     unlock_control
     echo "local-db: the database was restored from $file"
 }
@@ -524,6 +803,8 @@ with_lease() {
     ensure_server lease
     # The socket file of the embedded server is named after this port, whatever the environment says.
     export PGPORT=$port
+    # The server knows the session by the program's name (a restore names the clients it finds).
+    export PGAPPNAME="${PGAPPNAME:-$(basename "$1")}"
     # COMMAND inherits the lease: should this script be killed, the server is still not stopped under
     # COMMAND by another holder's end.
     local status=0
@@ -553,9 +834,18 @@ case "$command" in
         unlock_control
         ;;
     restore)
-        [[ $# -ge 2 ]] || { echo "usage: local-db.sh restore FILE [--yes]" >&2; exit 2; }
+        [[ $# -ge 2 ]] || { echo "usage: local-db.sh restore FILE [--yes] [--force]" >&2; exit 2; }
+        answer=""
+        force=0
+        for option in "${@:3}"; do
+            case "$option" in
+                --yes) answer=--yes ;;
+                --force) force=1 ;;
+                *) echo "usage: local-db.sh restore FILE [--yes] [--force]" >&2; exit 2 ;;
+            esac
+        done
         bindir="$(find_bindir)"
-        restore_backup "$2" "${3:-}"
+        restore_backup "$2" "$answer" "$force"
         ;;
     stop)
         force=0
@@ -592,7 +882,7 @@ case "$command" in
         printf "sqlhost=%s database=%s user=%s passw=''\n" "$(quoted "$db_dir")" "$(quoted "$db_name")" "$(quoted "$db_owner")"
         ;;
     *)
-        echo "usage: local-db.sh ensure|stop [--force]|status|params|bindir|backup|restore FILE [--yes]|with-lease COMMAND [ARGUMENTS...]" >&2
+        echo "usage: local-db.sh ensure|stop [--force]|status|params|bindir|backup|restore FILE [--yes] [--force]|with-lease COMMAND [ARGUMENTS...]" >&2
         exit 2
         ;;
 esac
