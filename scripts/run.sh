@@ -3,7 +3,7 @@
 # build in build/release (the first run builds it, later runs only bring it up to date), and starts
 # the application through scripts/launch.sh on the embedded default database.
 #
-# Usage: run.sh [--stop-db [--force]] [--backup] [--restore FILE [--yes]] [--db-from FOLDER] [--lang XX]
+# Usage: run.sh [--stop-db [--force]] [--backup] [--restore FILE [--yes] [--force]] [--db-from FOLDER] [--lang XX]
 #               [ARGUMENTS...]
 #   --stop-db          stops the embedded database server and ends; while a window or a command still
 #                      uses it, it refuses unless --force is given (see local-db.sh stop)
