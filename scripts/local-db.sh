@@ -289,6 +289,8 @@ upgrade_database() {
         "open lists show others' changes only when they are opened again"
     upgrade_section_when duplicates "$(duplicate_keys_missing)" "the keys of the duplicate search" \
         "the duplicate search works without them, only slower"
+    upgrade_section roles "quintara_papelera_guarda()" "the roles of a shared server and the trash's guard" \
+        "deletes by roles without rights on the trash fail"
 }
 
 # The query that answers t when contactos is there and its key column is not in the Spanish order.
