@@ -1,6 +1,6 @@
 // qrt --check-connection: what a connection reached, on the test run's TLS server (TLS on, its version
-// and cipher, the tables with and without the find's index) and on its plain one (TLS off); a refused
-// connection exits 2 with the server's message.
+// and cipher, the tables with and without the find's index and what the role may do on each) and on its
+// plain one (TLS off); a refused connection exits 2 with the server's message.
 #include <gtest/gtest.h>
 
 #include <fstream>
