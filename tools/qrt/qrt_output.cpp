@@ -61,6 +61,14 @@ std::string OutcomeLine(ErrCode result, bool* failed) {
     return OneLine(kind + std::to_string(result) + ": " + text);
 }
 
+std::string FailureText(ErrCode e) {
+    DynScope scope;
+    std::string text = Utf8(ErrText(e));
+    const std::string detail = Utf8(ErrDetail());
+    if (!detail.empty() && text.find(detail) == std::string::npos) text += " " + detail;
+    return text;
+}
+
 std::string TooLongLine(std::size_t bytes) {
     DynScope scope;
     return "error " + std::to_string(kErrStringTooLong) + ": " + Utf8(ErrName(kErrStringTooLong)) +
