@@ -242,6 +242,42 @@ TEST_F(QrtTeamServerTest, AnAdministratorPurgesTheTrash) {
     EXPECT_NE(r.out.find("table: papelera (find index: no; may: read, write, delete)\n"), std::string::npos) << r.out;
 }
 
+// Every command refuses in the same words as the window, naming the table: a role that may read only
+// one column of contactos (its reads refused), and an editor whose server only accepts reading.
+TEST_F(QrtTeamServerTest, EveryCommandRefusesInWordsNamingTheTable) {
+    ManualRole partial{"", PgUniqueName("parcial"), "solo una columna"};
+    db_->ExecOk("CREATE ROLE " + partial.name + " LOGIN PASSWORD '" + partial.password + "';"
+                "GRANT SELECT (\"RAZON_SOCIAL\") ON contactos TO " + partial.name + ";");
+    made_.push_back(partial.name);
+    TempFolder& desk = DeskOf(partial);
+    const std::string refused = std::string(kPrivilegeWords) + "contactos: ";
+    struct Case {
+        std::string args;
+        bool onOutput;  // an expression's line, else the command's error on standard error
+    };
+    const Case reads[] = {
+        {"-e \"FILELOCATE('TOP';contactos)\"", true},
+        {"--find Peñalba", false},
+        {"--print list " + ShellQuote(desk.File("lista.pdf")), false},
+        {"--duplicates", false},
+    };
+    for (const Case& c : reads) {
+        SCOPED_TRACE(c.args);
+        QrtRun r = Run(desk, c.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE((c.onOutput ? r.out : r.err).find(refused), std::string::npos) << r.out << r.err;
+    }
+
+    ManualRole editor = MakeRole("quintara_editor");
+    db_->ExecOk("ALTER ROLE " + editor.name + " SET default_transaction_read_only = on;");
+    TempFolder& readOnly = DeskOf(editor);
+    const std::string onlyReads = "El servidor solo admite lecturas en este momento (transacción de solo lectura): el "
+                                  "cambio en la tabla contactos no se ha guardado.";
+    QrtRun r = Run(readOnly, "-e \"FILELOCATE('TOP';contactos)\" -e \"FILELOCATE('DEL';contactos)\"");
+    EXPECT_NE(r.out.find("\nerror 162: " + onlyReads), std::string::npos) << r.out;
+    EXPECT_EQ(Stored("SELECT count(*) FROM contactos"), "38");
+}
+
 // qrt with a sqlparams.dat whose line cannot be read: every output, standard output and error and the
 // exit status, says which setting and where, and none holds a piece of the password.
 TEST(QrtCredentialsTest, ABrokenSqlparamsLineShowsNoPieceOfThePassword) {
