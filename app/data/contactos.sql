@@ -222,14 +222,17 @@ BEGIN
 END $$;
 -- A database made before the trash ran as its owner: the function gets those rights now.
 ALTER FUNCTION public.quintara_papelera() SECURITY DEFINER SET search_path = pg_catalog, pg_temp;
--- The guard of the trash: an entry leaves it only with its contact back in the table (the same row,
--- its key and the columns the server computes aside, since a restore may give it a new key), unless
--- the role that logged in administers the schema (the purge of old entries). So an editor can put
--- contacts back but cannot empty the trash. It runs once per statement, after the restore's insert.
+-- The guard of the trash: an entry leaves it only with its contact back in the table, written by the
+-- same transaction (the same texts, its key and the columns the server computes aside, since a restore
+-- may give it a new key; an empty text and none are the same, as a contact read and written back by
+-- the program has them), unless the role that logged in administers the schema (the purge of old
+-- entries). So an editor can put contacts back but cannot empty the trash. It runs once per
+-- statement, after the restore's insert.
 CREATE OR REPLACE FUNCTION quintara_papelera_guarda() RETURNS trigger LANGUAGE plpgsql
     SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     aside text[];
+    writer text;
 BEGIN
     IF pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = 'public.papelera'::regclass), 'USAGE')
        OR (to_regrole('quintara_admin') IS NOT NULL AND pg_has_role(session_user, 'quintara_admin', 'USAGE')) THEN
@@ -239,9 +242,15 @@ BEGIN
         WHERE a.attrelid = 'public.contactos'::regclass AND a.attnum > 0 AND NOT a.attisdropped
           AND (a.attgenerated <> '' OR a.attnum IN (SELECT unnest(i.indkey) FROM pg_index i
                                                     WHERE i.indrelid = a.attrelid AND i.indisprimary));
+    -- A row's xmin is the 32 low bits of the transaction that wrote it.
+    writer := (pg_current_xact_id()::text::bigint % 4294967296)::text;
     IF EXISTS (SELECT 1 FROM quintara_sacadas s WHERE NOT EXISTS (
                    SELECT 1 FROM public.contactos c
-                   WHERE jsonb_strip_nulls(to_jsonb(c) - aside) = jsonb_strip_nulls(s."FILA" - aside))) THEN
+                   WHERE c.xmin::text = writer
+                     AND (SELECT coalesce(jsonb_object_agg(k, rtrim(v)), '{}') FROM jsonb_each_text(to_jsonb(c)) AS e(k, v)
+                          WHERE NOT k = ANY (aside) AND coalesce(rtrim(v), '') <> '')
+                       = (SELECT coalesce(jsonb_object_agg(k, rtrim(v)), '{}') FROM jsonb_each_text(s."FILA") AS e(k, v)
+                          WHERE NOT k = ANY (aside) AND coalesce(rtrim(v), '') <> ''))) THEN
         RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', TABLE = 'papelera',
             MESSAGE = 'permission denied for table papelera',
             DETAIL = 'Only an administrator removes entries from the trash without putting their contact back.';
