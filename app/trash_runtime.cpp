@@ -47,7 +47,7 @@ bool TrashEntries(int most, std::vector<TrashEntry>* entries, std::uint32_t* tot
         return false;
     }
     for (const SqlTrashEntry& e : found) {
-        TrashEntry entry{e.id, e.key, Decode(e.key).trimmed(), QString(), Decode(e.when)};
+        TrashEntry entry{e.id, e.key, Decode(e.key).trimmed(), QString(), Decode(e.when), Decode(e.user)};
         if (e.fields.size() > kNameField) entry.name = Decode(e.fields[kNameField]);
         entries->push_back(std::move(entry));
     }

@@ -19,6 +19,7 @@ struct TrashEntry {
     QString keyText;  // the key as the dialog shows it
     QString name;     // NOMBRE
     QString when;     // when it was deleted, "YYYY-MM-DD HH:MM:SS"
+    QString user;     // the database user who deleted it
 };
 
 // Whether the connected database keeps deleted contacts.

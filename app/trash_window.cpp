@@ -20,14 +20,17 @@ namespace rt {
 
 namespace {
 
-// The columns and their catalog titles: the list window's key and name, and when.
-constexpr const char* kTitles[] = {kMsgListColumnCompany, kMsgListColumnName, kMsgTrashColumnWhen};
+// The columns and their catalog titles: the list window's key and name, when, and by whom.
+constexpr const char* kTitles[] = {kMsgListColumnCompany, kMsgListColumnName, kMsgTrashColumnWhen,
+                                   kMsgTrashColumnUser};
 constexpr int kColumnCount = static_cast<int>(std::size(kTitles));
-// The window's first size, in pixels, and the share of its width the key and name columns start with.
-constexpr int kFirstWidth = 620;
+// The window's first size, in pixels, and the share of its width the key, name and when columns start
+// with (the user's column takes the rest).
+constexpr int kFirstWidth = 720;
 constexpr int kFirstHeight = 360;
-constexpr int kKeyShare = 42;
-constexpr int kNameShare = 32;
+constexpr int kKeyShare = 36;
+constexpr int kNameShare = 28;
+constexpr int kWhenShare = 22;
 
 }  // namespace
 
@@ -45,6 +48,7 @@ TrashWindow::TrashWindow(QWidget* parent) : QDialog(parent) {
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnWidth(0, kFirstWidth * kKeyShare / 100);
     table_->setColumnWidth(1, kFirstWidth * kNameShare / 100);
+    table_->setColumnWidth(2, kFirstWidth * kWhenShare / 100);
 
     auto* buttons = new QDialogButtonBox(this);
     restore_ = buttons->addButton(ContactText(kMsgTrashRestore), QDialogButtonBox::AcceptRole);
@@ -68,7 +72,7 @@ bool TrashWindow::reload() {
     table_->setRowCount(static_cast<int>(entries_.size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const TrashEntry& e = entries_[static_cast<std::size_t>(row)];
-        const QString texts[] = {e.keyText, e.name, e.when};
+        const QString texts[] = {e.keyText, e.name, e.when, e.user};
         for (int column = 0; column < kColumnCount; ++column)
             table_->setItem(row, column, new QTableWidgetItem(texts[column]));
     }

@@ -311,6 +311,14 @@ upgrade_database() {
         "open lists show others' changes only when they are opened again"
     upgrade_section_when duplicates "$(duplicate_keys_missing)" "the keys of the duplicate search" \
         "the duplicate search works without them, only slower"
+    upgrade_section_when roles "$(trash_guard_missing)" "the roles of a shared server and the trash's guard" \
+        "deletes by roles without rights on the trash fail"
+}
+
+# Whether the trash is there without its guard (made before the roles, or just added by the upgrade).
+trash_guard_missing() {
+    echo "SELECT to_regclass('public.papelera') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM pg_trigger" \
+        "WHERE tgrelid = to_regclass('public.papelera') AND tgname = 'papelera_guarda')"
 }
 
 # The query that answers t when contactos is there and its key column is not in the Spanish order.

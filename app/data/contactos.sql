@@ -91,16 +91,21 @@ CREATE TABLE IF NOT EXISTS papelera (
     "USUARIO" text NOT NULL DEFAULT session_user,
     "FILA"    jsonb NOT NULL
 );
-CREATE OR REPLACE FUNCTION quintara_papelera() RETURNS trigger LANGUAGE plpgsql AS $$
+-- The trigger's function runs with its owner's rights (the schema's owner), so that a role that may
+-- delete contacts needs no right on papelera and cannot change or empty it; its search_path is fixed
+-- so that no object of the deleting role's own can stand in for the tables it names. USUARIO is the
+-- role that logged in (session_user), never the function's owner.
+CREATE OR REPLACE FUNCTION quintara_papelera() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     -- A trash dropped by hand must not make every delete fail.
     IF to_regclass('public.papelera') IS NULL THEN
         RETURN NULL;
     END IF;
     IF TG_OP = 'TRUNCATE' THEN
-        INSERT INTO public.papelera ("FILA") SELECT to_jsonb(c) FROM public.contactos c;
+        INSERT INTO public.papelera ("USUARIO", "FILA") SELECT session_user, to_jsonb(c) FROM public.contactos c;
     ELSE
-        INSERT INTO public.papelera ("FILA") SELECT to_jsonb(b) FROM borrados b;
+        INSERT INTO public.papelera ("USUARIO", "FILA") SELECT session_user, to_jsonb(b) FROM borrados b;
     END IF;
     RETURN NULL;
 END $$;
@@ -174,6 +179,87 @@ CREATE TABLE IF NOT EXISTS quintara.distintos (
     PRIMARY KEY ("CLAVE_A", "CLAVE_B")
 );
 -- duplicates:end
+
+-- roles:begin  What each kind of user of a shared server may do, and the upgrade of an older database
+-- (scripts/local-db.sh runs these lines alone when the trash's guard is missing). Three group roles
+-- hold the rights; a person's login role is made a member of one of them (the manual's blocks):
+--   quintara_lector   pages, finds, lists, exports, prints and searches duplicates: reads contactos;
+--   quintara_editor   everything a person does in the window: also writes contactos (imports too),
+--                     reads the trash and puts contacts back from it, marks pairs as different;
+--   quintara_admin    also purges the trash and may change every table of the schema.
+-- Creating a role needs the CREATEROLE right: a loader without it (an administrator who makes the
+-- roles by hand) gets a notice, and the grants go to the roles that exist.
+DO $$
+DECLARE
+    kind text;
+BEGIN
+    FOREACH kind IN ARRAY ARRAY['quintara_lector', 'quintara_editor', 'quintara_admin'] LOOP
+        IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = kind) THEN
+            BEGIN
+                EXECUTE format('CREATE ROLE %I NOLOGIN', kind);
+            EXCEPTION
+                WHEN duplicate_object OR unique_violation THEN NULL;  -- made meanwhile by another loader
+                WHEN insufficient_privilege THEN RAISE NOTICE 'the role % could not be created: %', kind, SQLERRM;
+            END;
+        END IF;
+    END LOOP;
+    IF to_regrole('quintara_lector') IS NOT NULL THEN
+        GRANT USAGE ON SCHEMA public, quintara TO quintara_lector;
+        GRANT SELECT ON public.contactos, quintara.distintos TO quintara_lector;
+    END IF;
+    IF to_regrole('quintara_editor') IS NOT NULL THEN
+        GRANT USAGE ON SCHEMA public, quintara TO quintara_editor;
+        GRANT SELECT, INSERT, UPDATE, DELETE ON public.contactos TO quintara_editor;
+        GRANT SELECT, INSERT, DELETE ON quintara.distintos TO quintara_editor;
+        -- Putting a contact back takes its entry out of the trash: the guard below lets an editor take
+        -- out only entries whose contact is in the table again.
+        GRANT SELECT, DELETE ON public.papelera TO quintara_editor;
+    END IF;
+    IF to_regrole('quintara_admin') IS NOT NULL THEN
+        GRANT USAGE, CREATE ON SCHEMA public, quintara TO quintara_admin;
+        GRANT ALL ON public.contactos, public.papelera, quintara.distintos TO quintara_admin;
+    END IF;
+END $$;
+-- A database made before the trash ran as its owner: the function gets those rights now.
+ALTER FUNCTION public.quintara_papelera() SECURITY DEFINER SET search_path = pg_catalog, pg_temp;
+-- The guard of the trash: an entry leaves it only with its contact back in the table, written by the
+-- same transaction (the same texts, its key and the columns the server computes aside, since a restore
+-- may give it a new key; an empty text and none are the same, as a contact read and written back by
+-- the program has them), unless the role that logged in administers the schema (the purge of old
+-- entries). So an editor can put contacts back but cannot empty the trash. It runs once per
+-- statement, after the restore's insert.
+CREATE OR REPLACE FUNCTION quintara_papelera_guarda() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    aside text[];
+    writer text;
+BEGIN
+    IF pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = 'public.papelera'::regclass), 'USAGE')
+       OR (to_regrole('quintara_admin') IS NOT NULL AND pg_has_role(session_user, 'quintara_admin', 'USAGE')) THEN
+        RETURN NULL;
+    END IF;
+    SELECT coalesce(array_agg(a.attname::text), '{}') INTO aside FROM pg_attribute a
+        WHERE a.attrelid = 'public.contactos'::regclass AND a.attnum > 0 AND NOT a.attisdropped
+          AND (a.attgenerated <> '' OR a.attnum IN (SELECT unnest(i.indkey) FROM pg_index i
+                                                    WHERE i.indrelid = a.attrelid AND i.indisprimary));
+    -- A row's xmin is the 32 low bits of the transaction that wrote it.
+    writer := (pg_current_xact_id()::text::bigint % 4294967296)::text;
+    IF EXISTS (SELECT 1 FROM quintara_sacadas s WHERE NOT EXISTS (
+                   SELECT 1 FROM public.contactos c
+                   WHERE c.xmin::text = writer
+                     AND (SELECT coalesce(jsonb_object_agg(k, rtrim(v)), '{}') FROM jsonb_each_text(to_jsonb(c)) AS e(k, v)
+                          WHERE NOT k = ANY (aside) AND coalesce(rtrim(v), '') <> '')
+                       = (SELECT coalesce(jsonb_object_agg(k, rtrim(v)), '{}') FROM jsonb_each_text(s."FILA") AS e(k, v)
+                          WHERE NOT k = ANY (aside) AND coalesce(rtrim(v), '') <> ''))) THEN
+        RAISE EXCEPTION USING ERRCODE = 'insufficient_privilege', TABLE = 'papelera',
+            MESSAGE = 'permission denied for table papelera',
+            DETAIL = 'Only an administrator removes entries from the trash without putting their contact back.';
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER papelera_guarda AFTER DELETE ON papelera
+    REFERENCING OLD TABLE AS quintara_sacadas FOR EACH STATEMENT EXECUTE FUNCTION quintara_papelera_guarda();
+-- roles:end
 
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),

@@ -137,6 +137,9 @@ constexpr char kBlock3[] =
     "\t0392 El servidor solo admite lecturas en este momento (transacci\xF3" "n de solo lectura): el cambio en la tabla %s no se ha guardado."
     "\t0393 El servidor rechaza el cambio en la tabla %s porque no cumple una regla de la tabla (%s)."
     "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado."
+    "\t0470 %s, ajuste %s: %s: el valor no est\xE1" " entre comillas (un valor con blancos o signos se escribe %s='...')"
+    "\t0471 %s, ajuste %s: el ajuste no tiene nombre (se escribe nombre='valor')"
+    "\t0472 USUARIO"
     // The duplicate search and the merge.
     "\t0400 Buscar &duplicados..."
     "\t0401 Posibles duplicados"

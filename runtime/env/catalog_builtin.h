@@ -138,6 +138,9 @@ inline constexpr char kMsgSqlRefusedPrivilege[] = "0391";  // refusals of the se
 inline constexpr char kMsgSqlRefusedReadOnly[] = "0392";  // a read-only transaction
 inline constexpr char kMsgSqlRefusedConstraint[] = "0393";  // a violated constraint (the table, the constraint)
 inline constexpr char kMsgSqlRefusedConnectionLost[] = "0394";  // the connection lost
+inline constexpr char kMsgSqlSettingUnquoted[] = "0470";  // file, position, name: a value that runs on unquoted
+inline constexpr char kMsgSqlSettingNoName[] = "0471";    // file, position: a piece without a name
+inline constexpr char kMsgTrashColumnUser[] = "0472";     // the trash list's column of who deleted
 
 // The duplicate search and the merge of two contacts.
 inline constexpr char kMsgMenuDuplicates[] = "0400";  // the menu item

@@ -68,13 +68,26 @@ StrDesc RememberedAnswer(StrDesc file) {
     return content.IsError() ? StrEmpty() : content;
 }
 
+// An item of the remembered answer as a default of the form: a whole quoted text with no other quote
+// of its kind inside, as the dialog writes it, or nothing. Anything else (a value cut at a comma of
+// the password, a quote left open, an unquoted text) would be read as an expression, which fails
+// naming it: a piece of the password in a message, and no dialog to mend it.
+StrDesc FormDefault(StrDesc item) {
+    if (item.IsError() || item.len == 0) return StrEmpty();
+    const char quote = item.ptr[0];
+    if (item.len < 2 || (quote != '\'' && quote != '"') || item.ptr[item.len - 1] != quote) return StrEmpty();
+    for (std::uint16_t i = 1; i + 1 < item.len; ++i)
+        if (item.ptr[i] == quote) return StrEmpty();
+    return item;
+}
+
 // The one-line form of the credentials dialog: catalog kMsgCredentialsForm filled with the first four
-// items of the remembered answer, as they stand.
+// items of the remembered answer, as they stand when they are whole quoted texts.
 StrDesc CredentialsForm(std::uint8_t flags) {
     std::uint16_t m = DynMark();
     StrDesc remembered = RememberedAnswer(SqlUserParmFile(flags));
     const char* item[kAnswerItems];
-    for (std::uint16_t i = 0; i < kAnswerItems; ++i) item[i] = StrToC(Item(remembered, ',', i + 1));
+    for (std::uint16_t i = 0; i < kAnswerItems; ++i) item[i] = StrToC(FormDefault(Item(remembered, ',', i + 1)));
     StrDesc form = FormatText(0xFFFF, MsgText(kMsgCredentialsForm), item[0], item[1], item[2], item[3]);
     return DynKeep(m, form);
 }

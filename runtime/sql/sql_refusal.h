@@ -2,11 +2,13 @@
 // a read-only transaction, for a rule of the table, or because the connection was lost gets a catalog
 // text that says which and names the table, ahead of the server's own message.
 #pragma once
-#include <libpq-fe.h>
-
 #include <string>
 
 #include "runtime/text/str_desc.h"
+
+// libpq's handles, declared as libpq-fe.h declares them: callers outside this folder see no more of it.
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 namespace rt {
 
@@ -17,5 +19,11 @@ StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc stateme
 // The words for a statement that could not run because the connection was lost (a reset that failed,
 // or an open transaction that died with the session).
 StrDesc SqlLostConnectionWords(StrDesc statement);
+
+// The words of the last refusal given by either function above since SqlRefusalForget (Windows-1252;
+// empty when there was none). A caller whose own report replaces the error detail (an expression
+// names the operand that failed) still says why the server refused.
+std::string SqlRefusalLast();
+void SqlRefusalForget();
 
 }  // namespace rt

@@ -73,20 +73,42 @@ const char* SqlExtraSettingNames() {
     return "port, sslmode, sslrootcert, sslcert, sslkey, connect_timeout, application_name, service";
 }
 
+namespace {
+
+// A piece of the file that is no setting, reported by the name of the setting before it and their
+// place, never by its text: it may be part of a password (passw=S3cr3t Lector! or passw= 'S3cr3t').
+ErrCode RefusePiece(StrDesc file, unsigned place, const std::string& name, const std::string& unquotedBefore) {
+    DynScope scope;
+    const std::string at = std::to_string(unquotedBefore.empty() ? place : place - 1);
+    if (!unquotedBefore.empty())
+        return ErrSetText(kErrData, FormatText(0xFFFF, MsgText(kMsgSqlSettingUnquoted), StrToC(file), at.c_str(),
+                                               unquotedBefore.c_str(), unquotedBefore.c_str()));
+    if (name.empty())
+        return ErrSetText(kErrData, FormatText(0xFFFF, MsgText(kMsgSqlSettingNoName), StrToC(file), at.c_str()));
+    return ErrSetText(kErrData, FormatText(0xFFFF, MsgText(kMsgSqlUnknownSetting), StrToC(file), name.c_str(),
+                                           SqlExtraSettingNames()));
+}
+
+}  // namespace
+
 ErrCode SqlSettingsReadExtras(StrDesc block, StrDesc file, SqlSettings* settings) {
     if (block.IsError()) return block.len;
     DynScope scope;
     std::uint16_t pos = 0;
     StrDesc name, raw;
+    unsigned place = 0;
+    std::string unquotedBefore;  // the setting just read, when its value was not quoted
     while (NamedValueNext(block, &pos, &name, &raw)) {
+        ++place;
         const std::string key = StrToStd(name);
+        const StrDesc value = Trim(raw, kTrimBoth);
+        const bool quoted = value.len != 0 && (value.ptr[0] == '\'' || value.ptr[0] == '"');
+        const bool known = IsOneOf(key, kOwnNames) || IsOneOf(key, kExtraNames);
+        // Whatever follows an unquoted value and is no setting may be the rest of that value.
+        if (!known) return RefusePiece(file, place, key, unquotedBefore);
+        unquotedBefore = quoted ? std::string() : key;
         if (IsOneOf(key, kOwnNames)) continue;
-        if (!IsOneOf(key, kExtraNames)) {
-            const std::string shown = key.empty() ? StrToStd(raw) : key;
-            return ErrSetText(kErrData, FormatText(0xFFFF, MsgText(kMsgSqlUnknownSetting), StrToC(file),
-                                                   shown.c_str(), SqlExtraSettingNames()));
-        }
-        settings->extras.emplace_back(key, StrToStd(Unquote(Trim(raw, kTrimBoth))));
+        settings->extras.emplace_back(key, StrToStd(Unquote(value)));
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 // Fuzz target of parameter files and blocks: an input is a line "TYPE IDENTIFIER" and the file's
 // content after it. The file's block of that identifier is assembled and pushed, then read as the
-// runtime reads settings: by name (plain and list reading), by number, and item by item.
+// runtime reads settings: by name (plain and list reading), by number, and item by item; and as a
+// connection parameter file's settings, with the connection string they make.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "runtime/env/parm_files.h"
+#include "runtime/sql/sql_settings.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/text/text_search.h"
@@ -30,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParmFileRefuse(state, kFuzzParmMax);
     if (ParmPush(S("PARM.PPN"), type, id) != 0) return 0;
     StrDesc block = ParmTopBlock();
+    {
+        DynScope each;
+        SqlSettings settings;
+        if (SqlSettingsReadExtras(block, S("sqlparams.dat"), &settings) == 0) SqlSettingsConnString(settings, true);
+    }
     // Every name the block assigns, read back both ways.
     ItemCursor items(block, ':');
     StrDesc item;

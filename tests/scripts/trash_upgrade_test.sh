@@ -4,7 +4,8 @@
 # - a fresh database gets the table papelera and its delete trigger from the sample file's load;
 # - a database made before the trash (the table, trigger and function removed) gets them at the next
 #   start, its contacts untouched, and a delete then lands in the trash;
-# - a later start adds nothing again.
+# - a later start adds nothing again;
+# - a database with the trash but made before the roles gets its owner-run trigger and guard at start.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 local_db="$repo/scripts/local-db.sh"
@@ -36,6 +37,11 @@ q() {
     user=$(sed -n "s/.* user='\([^']*\)'.*/\1/p" <<<"$params")
     psql -X -q -tA -v ON_ERROR_STOP=1 -h "$host" -p 5432 -U "$user" -d quintara -c "$1"
 }
+# The trash's guard, and its trigger's function running as its owner.
+has_guard() {
+    q "SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('public.papelera') AND tgname = 'papelera_guarda')
+       AND (SELECT prosecdef FROM pg_proc WHERE oid = 'public.quintara_papelera()'::regprocedure)"
+}
 has_trash() {
     q "SELECT to_regclass('public.papelera') IS NOT NULL AND EXISTS (SELECT 1 FROM pg_trigger
        WHERE tgrelid = 'public.contactos'::regclass AND tgname = 'contactos_papelera')"
@@ -45,6 +51,8 @@ has_trash() {
 ensure
 [[ $(has_trash) == t ]] || fail "a fresh database has no trash"
 grep -q "adding the trash" "$tmp/ensure.log" && fail "a fresh database ran the upgrade"
+grep -q "adding the roles" "$tmp/ensure.log" && fail "a fresh database ran the roles' upgrade"
+[[ $(has_guard) == t ]] || fail "a fresh database has no guard on its trash"
 [[ $(q "SELECT count(*) FROM contactos") == 38 ]] || fail "the sample contacts are not all there"
 
 # --- A database of an older program: the next start adds the trash ---
@@ -57,6 +65,7 @@ ensure
 grep -q "adding the trash of deleted contacts to the database quintara" "$tmp/ensure.log" \
     || { cat "$tmp/ensure.log"; fail "the start did not add the trash"; }
 [[ $(has_trash) == t ]] || fail "the upgrade left no trash"
+[[ $(has_guard) == t ]] || fail "the trash added by the upgrade has no guard"
 [[ "$(q "SELECT string_agg(c::text, '|' ORDER BY 1) FROM contactos c")" == "$before" ]] \
     || fail "the upgrade changed the contacts"
 q "DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = 'Añadido a mano'"
@@ -66,6 +75,18 @@ q "DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = 'Añadido a mano'"
 ensure
 grep -q "adding the trash" "$tmp/ensure.log" && fail "the trash was added twice"
 [[ $(q "SELECT count(*) FROM papelera") == 1 ]] || fail "a later start changed the trash"
+
+# --- A database made before the roles: the trash's function ran as the deleting role, no guard ---
+q "SET client_min_messages = warning; DROP TRIGGER papelera_guarda ON papelera; DROP FUNCTION quintara_papelera_guarda();
+   ALTER FUNCTION quintara_papelera() SECURITY INVOKER RESET search_path;"
+[[ $(has_guard) == f ]] || fail "the guard was not removed for the test"
+bash "$local_db" stop >/dev/null
+ensure
+grep -q "adding the roles of a shared server" "$tmp/ensure.log" || { cat "$tmp/ensure.log"; fail "the start did not add the roles"; }
+[[ $(has_guard) == t ]] || fail "the upgrade left the trash without its guard"
+[[ $(q "SELECT count(*) FROM papelera") == 1 ]] || fail "the roles' upgrade changed the trash"
+ensure
+grep -q "adding the roles" "$tmp/ensure.log" && fail "the roles were added twice"
 
 if ((failures)); then
     echo "$failures failure(s)"

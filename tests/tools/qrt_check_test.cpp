@@ -1,6 +1,6 @@
 // qrt --check-connection: what a connection reached, on the test run's TLS server (TLS on, its version
-// and cipher, the tables with and without the find's index) and on its plain one (TLS off); a refused
-// connection exits 2 with the server's message.
+// and cipher, the tables with and without the find's index and what the role may do on each) and on its
+// plain one (TLS off); a refused connection exits 2 with the server's message.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -28,8 +28,9 @@ TEST(QrtCheckConnectionTest, TellsTheServerTlsUserDatabaseAndEachTablesFindIndex
     EXPECT_EQ(r.out, "server: PostgreSQL " + version + "\n" +
                          "tls: on, TLSv1.3, " + db.Value("SELECT cipher FROM pg_stat_ssl WHERE ssl LIMIT 1;") + "\n" +
                          "user: " + PgTlsSetting("QUINTARA_TLS_USER") + "\n" + "database: " + db.name() + "\n" +
-                         "table: contactos (find index: yes)\n" + "table: notas (find index: no)\n" +
-                         "table: papelera (find index: no)\n");
+                         "table: contactos (find index: yes; may: read, write, delete)\n" +
+                         "table: notas (find index: no; may: read, write, delete)\n" +
+                         "table: papelera (find index: no; may: read, write, delete)\n");
 
     // A wrong password: exit 2 and the server's message, nothing on standard output.
     WriteTlsSqlParams(folder, db, PgTlsSetting("QUINTARA_TLS_USER"), "no es esta");

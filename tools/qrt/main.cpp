@@ -18,6 +18,7 @@
 #include "runtime/env/catalog.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_connect.h"
+#include "runtime/sql/sql_refusal.h"
 #include "runtime/start/runtime_start.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/env/options.h"
@@ -66,6 +67,7 @@ bool RunOne(const std::string& expression) {
     }
     rt::ErrSetText(0, rt::StrEmpty());
     rt::ErrClear();
+    rt::SqlRefusalForget();
     rt::DynScope scope;
     rt::ErrCode result =
         rt::ExpEval(rt::StrDesc{expression.data(), static_cast<std::uint16_t>(expression.size())});

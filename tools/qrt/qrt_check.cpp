@@ -44,6 +44,28 @@ bool HasFindIndex(const std::string& table) {
     return SqlExec(StrViewStd(query)) == 0;
 }
 
+// What the connected role may do on the table, as the server's grants say: "read", "write" (insert
+// and update; one of them alone is named so), "delete", comma-separated, or "nothing".
+std::string Rights(const std::string& table) {
+    DynScope scope;
+    const std::string name = StrToStd(SqlQuote(StrFromStd("public." + SqlIdent(table))));
+    std::string query = "SELECT ";
+    const char* kinds[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
+    for (const char* kind : kinds)
+        query += std::string(kind == kinds[0] ? "" : ", ") + "has_table_privilege(" + name + ", '" + kind + "')";
+    if (SqlExec(StrFromStd(query + ";")) != 0) return "unknown";
+    bool may[4];
+    for (std::uint16_t i = 0; i < 4; ++i) may[i] = StrToStd(SqlValue(0, i, kSqlCurrent)) == "t";
+    std::string out;
+    const auto add = [&out](const char* word) { out += (out.empty() ? "" : ", ") + std::string(word); };
+    if (may[0]) add("read");
+    if (may[1] && may[2]) add("write");
+    else if (may[1]) add("insert");
+    else if (may[2]) add("update");
+    if (may[3]) add("delete");
+    return out.empty() ? "nothing" : out;
+}
+
 }  // namespace
 
 int QrtCheckConnection() {
@@ -63,11 +85,21 @@ int QrtCheckConnection() {
     Print("user", user);
     Print("database", database);
     // By name, so that a script sees the same lines whatever order the server listed the tables in.
+    // Every table of schema public, also those the role may not touch (which the connection does not
+    // register as data files): a missing grant shows as "may: nothing".
     std::vector<std::string> tables;
-    for (std::uint8_t n = 1; n <= FileCount(); ++n) tables.push_back(StrToStd(FileName(n, kFileNameBare)));
+    if (SqlExec(S("SELECT tablename FROM pg_tables WHERE schemaname = 'public';")) == 0) {
+        const std::uint16_t rows = SqlRows(kSqlCurrent);
+        for (std::uint16_t row = 0; row < rows; ++row) tables.push_back(StrToStd(SqlValue(row, 0, kSqlCurrent)));
+        SqlClear(kSqlCurrent);
+    }
+    for (std::uint8_t n = 1; n <= FileCount(); ++n) {
+        const std::string name = StrToStd(FileName(n, kFileNameBare));
+        if (std::find(tables.begin(), tables.end(), name) == tables.end()) tables.push_back(name);
+    }
     std::sort(tables.begin(), tables.end());
     for (const std::string& table : tables)
-        Print("table", table + " (find index: " + (HasFindIndex(table) ? "yes" : "no") + ")");
+        Print("table", table + " (find index: " + (HasFindIndex(table) ? "yes" : "no") + "; may: " + Rights(table) + ")");
     // A line that did not reach standard output (a full disk, a closed pipe) fails the run.
     return WriteOut(std::string(), true) ? 0 : 1;
 }

@@ -36,7 +36,7 @@ int QrtDuplicates(std::uint8_t file) {
     std::vector<SqlDuplicatePair> pairs;
     if (ErrCode e = SqlDuplicatePairs(file, kContactDuplicateFields, kMostPairs, &pairs)) {
         DynScope scope;
-        return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
+        return PrintFailure(e, FailureText(e));
     }
     for (const SqlDuplicatePair& pair : pairs) {
         if (!WriteOut(OneLine(Cp1252ToUtf8(pair.keyA)) + "\t" + OneLine(Cp1252ToUtf8(pair.keyB)) + "\t" +

@@ -72,7 +72,7 @@ int QrtFind(const QrtFindArgs& args) {
 
     TransWriteLayout layout;
     if (ErrCode e = TransWriteLayoutBuild(file, kTransExportDelimited, StrEmpty(), S(","), kLineCapacity, &layout))
-        return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
+        return PrintFailure(e, FailureText(e));
     // Each row is written from the record buffer, as the export writes it; the record is put back.
     std::string kept = StrToStd(RecImage(file, kRecCurrent));
     std::vector<SqlListRow> rows;
@@ -100,7 +100,7 @@ int QrtFind(const QrtFindArgs& args) {
     RecWrite(file, kRecCurrent, StrViewStd(kept));
     // Lines that never left the process are no result: the failure was told, and the count is not.
     if (!WriteOut(std::string(), true)) return 1;
-    if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
+    if (e != 0) return PrintFailure(e, FailureText(e));
     std::fprintf(stderr, "%lu\n", count);
     return 0;
 }

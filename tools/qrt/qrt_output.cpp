@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "runtime/env/errors.h"
 #include "runtime/expr/evaluator.h"
+#include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/vars/fixed_number.h"
@@ -47,10 +48,25 @@ std::string OutcomeLine(ErrCode result, bool* failed) {
         return text.len == 0 ? std::string("0") : Utf8(text);
     }
     if (result == kExpText) return OneLine("'" + Utf8(DynTop()) + "'");
+    // An operand that failed without a code of its own gives the code noted first (a refused statement).
+    if (result == kNone && (ErrNoted() & 0xFFFF) != 0) result = static_cast<ErrCode>(ErrNoted() & 0xFFFF);
     // Outcomes below kErrSerious (a refused duplicate, no data, a cancelled dialog) are no errors.
     *failed = result >= kErrSerious;
     const char* kind = *failed ? "error " : "status ";
-    return OneLine(kind + std::to_string(result) + ": " + Utf8(ErrText(result)));
+    std::string text = Utf8(ErrText(result));
+    // A refusal of the server comes first in its words (which permission, which table), since the
+    // expression's report names only the operand that failed.
+    const std::string refusal = *failed ? Cp1252ToUtf8(SqlRefusalLast()) : std::string();
+    if (!refusal.empty() && text.find(refusal) == std::string::npos) text = refusal + " " + text;
+    return OneLine(kind + std::to_string(result) + ": " + text);
+}
+
+std::string FailureText(ErrCode e) {
+    DynScope scope;
+    std::string text = Utf8(ErrText(e));
+    const std::string detail = Utf8(ErrDetail());
+    if (!detail.empty() && text.find(detail) == std::string::npos) text += " " + detail;
+    return text;
 }
 
 std::string TooLongLine(std::size_t bytes) {

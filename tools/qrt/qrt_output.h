@@ -14,6 +14,9 @@ constexpr std::size_t kMaxExpressionBytes = 0xFFFF;
 // The line for the outcome of ExpEval (result code, with the value on DynStrings' top), without
 // the line end. failed receives whether the outcome was an error.
 std::string OutcomeLine(ErrCode result, bool* failed);
+// The text of a failure of a command, UTF-8: the code's text with the error detail, the detail once
+// (the text of a failure holds it already).
+std::string FailureText(ErrCode e);
 
 // The line for an expression refused before it ran because it holds more than
 // kMaxExpressionBytes bytes.

@@ -12,6 +12,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "tools/qrt/qrt_import.h"
+#include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
 
 namespace rt::qrt {
@@ -69,7 +70,7 @@ int QrtPrint(const QrtPrintArgs& args) {
         DynScope scope;
         std::string what = out.problem;
         if (what.empty())
-            what = Cp1252ToUtf8(StrToStd(ErrText(out.failure))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail()));
+            what = FailureText(out.failure);
         return PrintFailure(out.failure, what);
     }
     std::fprintf(stderr, "%lu\n", out.contacts);

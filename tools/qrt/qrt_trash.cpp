@@ -37,7 +37,7 @@ int PrintStatus(ErrCode status) {
 
 int PrintError(ErrCode e) {
     DynScope scope;
-    return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail())));
+    return PrintFailure(e, FailureText(e));
 }
 
 // A text as a quoted value of the delimited format: between double quotes, each one inside doubled.

@@ -80,6 +80,34 @@ TEST_F(ContactReadOnlyRoleTest, PagesAndItsGrabarIsRefusedInWordsWithTheEditKept
     EXPECT_EQ(Stored("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'"), "Íñigo Peñalba");
 }
 
+// The program as an editor made as the manual says: a member of the default schema's role for editors,
+// with no right of its own on the trash.
+class ContactEditorRoleTest : public ContactTeamServerTest {
+protected:
+    void BeforeStart() override {
+        role_ = PgUniqueName("editora");
+        user_ = role_;
+        password_ = "edita todo";
+        // The group role is the schema's (loaded next); a cluster that never had the schema has it now.
+        tls_->ExecOk("DO $$ BEGIN CREATE ROLE quintara_editor NOLOGIN; "
+                     "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;");
+        tls_->ExecOk("CREATE ROLE " + role_ + " LOGIN PASSWORD 'edita todo' IN ROLE quintara_editor;");
+    }
+};
+
+TEST_F(ContactEditorRoleTest, BorrarPutsTheContactInTheTrashUnderTheEditorsName) {
+    BoxAnswers robot(QMessageBox::Yes);
+    Click(kIdButtonFirst);
+    Click(kIdButtonNext);
+    ASSERT_EQ(Shown(), "Bodegas Peñalba");
+    Click(kIdButtonDelete);
+    EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'"), "0");
+    EXPECT_EQ(Stored("SELECT \"USUARIO\" FROM papelera WHERE \"FILA\"->>'RAZON_SOCIAL' = 'Bodegas Peñalba' "
+                     "ORDER BY \"ID\" DESC LIMIT 1"), role_);
+    // Only the question was asked: no refusal.
+    ASSERT_EQ(robot.texts().size(), 1u);
+}
+
 TEST_F(ContactTeamServerTest, TheOpenListShowsAColleaguesChangesWithinASecond) {
     BoxAnswers robot;
     KeyToWindow(dialog_.get(), Qt::Key_L, Qt::ControlModifier);

@@ -102,14 +102,16 @@ TEST_F(ContactTrashTest, BorrarKeepsTheContactAndRecuperarBringsItBackIntoTheWin
     const std::string deleted = Stored("SELECT to_char(\"BORRADO\", 'YYYY-MM-DD HH24:MI:SS') FROM papelera "
                                        "WHERE \"FILA\"->>'RAZON_SOCIAL' = 'Bodegas Peñalba'");
     std::vector<std::string> rows;
-    std::string when;
+    std::string when, who;
     OpenTrash([&](TrashWindow* w) {
         rows = Rows(w);
         when = w->table()->item(1, 2)->text().toStdString();
+        who = w->table()->item(1, 3)->text().toStdString();
         RestoreRow(w, 1);
     });
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Distribuciones | Ana Martín", "Bodegas Peñalba | Íñigo Peñalba"}));
     EXPECT_EQ(when, deleted);
+    EXPECT_EQ(who, Stored("SELECT session_user"));  // who deleted it: the role that logged in
     // The window closed and the dialog shows the contact, exactly as it was stored.
     EXPECT_EQ(Shown(), "Bodegas Peñalba");
     EXPECT_EQ(Line(kIdEditNombre)->text().toStdString(), "Íñigo Peñalba");

@@ -83,9 +83,48 @@ TEST_F(SqlTeamServerTest, AParameterFileCarriesTheTeamSettingsAndAnUnknownNameIs
     EXPECT_NE(Detail().find("\"options\""), std::string::npos) << Detail();
 }
 
+// A line of the parameter file that cannot be read is told by the setting's name and place, never by
+// what it holds: a piece of it may be the password. Neither the detail nor the trace shows any part of it.
+TEST_F(SqlTeamServerTest, ABrokenCredentialLineIsToldByItsNameAndPlaceWithNoPartOfThePassword) {
+    struct Case {
+        std::string line;
+        const char* told;  // in the detail
+    };
+    const std::string lead = "sqlhost='" + Host() + "' database='" + db().name() + "' user='" + User() + "' ";
+    const Case cases[] = {
+        {lead + "passw= 'S3cr3t'", "sqlparams.dat, ajuste 4: passw: el valor no est\xE1 entre comillas"},
+        {lead + "passw=S3cr3t Lector!", "sqlparams.dat, ajuste 4: passw: el valor no est\xE1 entre comillas"},
+        {lead + "passw=S3cr3t:Lector/Largo", "sqlparams.dat, ajuste 4: passw: el valor no est\xE1 entre comillas"},
+        {lead + "passw=S3cr3t Lector=Largo", "sqlparams.dat, ajuste 4: passw: el valor no est\xE1 entre comillas"},
+        {"passw='S3cr3t' Lector! " + lead, "sqlparams.dat, ajuste 2: el ajuste no tiene nombre"},
+        {"'S3cr3t' " + lead, "sqlparams.dat, ajuste 1: el ajuste no tiene nombre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ClearTrace();
+        ErrSetText(0, S(""));
+        folder_.Write("sqlparams.dat", c.line + "\r\n");
+        EXPECT_EQ(SqlConnectFrom(S(""), 0), kErrData);
+        EXPECT_FALSE(SqlSlotConnected(0));
+        const std::string told = Detail() + "\n" + Str(ErrText(kErrData));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        std::string traced;
+        for (const std::string& line : Trace()) traced += line + "\n";
+        for (const char* piece : {"S3cr3t", "Lector", "Largo"}) {
+            EXPECT_EQ(told.find(piece), std::string::npos) << told;
+            EXPECT_EQ(traced.find(piece), std::string::npos) << traced;
+        }
+    }
+    // A setting the file should not hold, written as one, is still named.
+    folder_.Write("sqlparams.dat", lead + "passw='S3cr3t' sslmod='require'\r\n");
+    EXPECT_EQ(SqlConnectFrom(S(""), 0), kErrData);
+    EXPECT_NE(Detail().find("\"sslmod\" no es un ajuste"), std::string::npos) << Detail();
+}
+
 TEST_F(SqlTeamServerTest, RefusalsOfASharedServerSayWhichAndNameTheTable) {
     db().ExecOk("CREATE TABLE \"Agenda\" (k varchar(10) PRIMARY KEY, n integer CHECK (n > 0));");
     db().ExecOk("INSERT INTO \"Agenda\" VALUES ('a', 1);");
+    db().ExecOk("CREATE TABLE \"Notas\" (k varchar(10), texto text);");
     const std::string role = PgUniqueName("lector");
     db().ExecOk("CREATE ROLE " + role + " LOGIN PASSWORD 'lee';");
     db().ExecOk("GRANT SELECT ON \"Agenda\" TO " + role + ";");
@@ -102,6 +141,13 @@ TEST_F(SqlTeamServerTest, RefusalsOfASharedServerSayWhichAndNameTheTable) {
     // The server's own message and the statement follow the words.
     EXPECT_NE(Detail().find("permission denied for table Agenda"), std::string::npos) << Detail();
     EXPECT_NE(Detail().find("UPDATE ONLY \"Agenda\" SET n = 2;"), std::string::npos) << Detail();
+    // The table the server names, never a column that the statement names before it.
+    for (const char* statement : {"SELECT t.\"k\", t.texto FROM public.\"Notas\" AS t;",
+                                  "SELECT t.\"k\" FROM jsonb_populate_record(NULL::\"Agenda\", '{}') AS r, public.\"Notas\" AS t;"}) {
+        ErrSetText(0, S(""));
+        EXPECT_EQ(SqlExec(StrFromC(statement)), kErrSqlError);
+        EXPECT_EQ(Detail().rfind("El servidor no le da permiso sobre la tabla Notas:", 0), 0u) << Detail();
+    }
     SqlStartHook(kSqlHookEnd);
 
     // The owner: a read-only transaction, and a rule of the table.

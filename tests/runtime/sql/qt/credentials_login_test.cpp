@@ -112,5 +112,35 @@ TEST_F(CredentialsLoginTest, ARefusedConnectionAsksAgainAndRememberedValuesComeB
     EXPECT_EQ(robot.pending(), 0u);
 }
 
+// A remembered answer whose items cannot serve as the dialog's defaults (a password with a comma cuts
+// it in two, a quote left open): the dialog still comes, the broken ones empty, and no box, detail or
+// trace line shows a piece of the password.
+TEST_F(CredentialsLoginTest, ABrokenRememberedAnswerShowsNoPieceOfThePassword) {
+    TempFolder cwd(true);
+    const std::string lines[] = {"'localhost','quintara','ana','S3cr,et Lector','SI'",
+                                 "'localhost','quintara','ana',S3cret Lector,'SI'",
+                                 "'localhost','quintara','ana','S3cret' Lector','SI'"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        cwd.Write("sqlusrprm.dat", line);
+        std::vector<std::string> shown;
+        UiRobot robot(15000);
+        robot.OnWindow([&](UiView& v) {
+            shown.push_back(v.caption());
+            for (const UiControl& c : v.controls())
+                if (!c.masked) shown.push_back(c.text);
+            EXPECT_EQ(v.caption(), "Acceso a Datos");
+            EXPECT_EQ(v.control(kIdFieldBase + 2).text, "ana");
+            v.Key(Qt::Key_Escape);
+        });
+        ErrSetText(0, S(""));
+        EXPECT_EQ(SqlLogin(S(""), 2, MsgText(kMsgCredentialsCaption)), kErrCancelled);
+        EXPECT_EQ(robot.pending(), 0u);
+        shown.push_back(Str(ErrDetail()));
+        for (const std::string& text : shown)
+            for (const char* piece : {"S3cr", "Lector"}) EXPECT_EQ(text.find(piece), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace rt::test
