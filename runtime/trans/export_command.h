@@ -16,10 +16,21 @@ ErrCode ExportCommand();
 // values separated by ',', texts quoted as CSV quotes them, CR LF after every line. A spreadsheet
 // opens it with every accent right, and the external import reads it back without a column map.
 // *count receives the records written.
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
+// With append, the lines go after what the file holds, without the mark and the header.
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append = false);
 
 // Asks for the file (spreadsheet files first, starting with the data file's name and ".csv") and
-// writes the current data file to it; the count or the failure is shown. 0 when no file was chosen.
+// writes the current data file to it; the count or the failure is shown. 0 when no file was chosen
+// or the person cancelled the question about an existing file.
 ErrCode ExportSheet();
+
+// What an export does with the file chosen.
+enum class ExportTarget : std::uint8_t { kWrite, kAppend, kReplace, kCancel };
+// Before an export of the window writes to path: a missing or empty file (or one that is no regular
+// file: a device, a pipe) is simply written (kWrite, nothing asked). A file that holds something
+// asks "El fichero ... ya existe" with "Añadir al final" (only when canAppend), "Reemplazar" and
+// Cancel; Enter answers "Añadir al final" when append (the Modo añadir box's answer), else
+// "Reemplazar"; Escape cancels. The command-line tool never asks: it keeps its own flags.
+ExportTarget ExportAskTarget(StrDesc path, bool canAppend, bool append);
 
 }  // namespace rt
