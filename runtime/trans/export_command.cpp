@@ -69,15 +69,14 @@ ExportTarget ExportAskTarget(StrDesc path, bool canAppend, bool append) {
 
 ErrCode ExportCommand() { return TransCommandFor(kTransExportDelimited); }
 
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append) {
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     TransferPlan plan;
-    // Without questions, in the order of the first key, every field (no STRUCT$), replacing the file
-    // (or after what it holds, which has its mark and header already).
-    plan.mode = static_cast<TransMode>(kTransExportDelimited | kTransBatch | (append ? kTransAppend : 0));
+    // Without questions, in the order of the first key, every field (no STRUCT$), replacing the file.
+    plan.mode = static_cast<TransMode>(kTransExportDelimited | kTransBatch);
     plan.file = file;
     plan.target = StrToStd(path);
     plan.key = 1;
-    if (!append) plan.header = SheetHeader(file);
+    plan.header = SheetHeader(file);
     const ErrCode e = TransRunPlan(plan, TransHooks{});
     if (count != nullptr) *count = SysCount32();
     return e;
@@ -91,10 +90,9 @@ ErrCode ExportSheet() {
         path = StrToStd(FileSelectNamed(true, kFileKindCsv, StrConcat(FileName(file, kFileNameBare), S(".csv"))));
     }
     if (path.empty()) return 0;
-    const ExportTarget target = ExportAskTarget(StrViewStd(path), true, false);
-    if (target == ExportTarget::kCancel) return 0;
+    if (ExportAskTarget(StrViewStd(path), false, false) == ExportTarget::kCancel) return 0;
     std::uint32_t count = 0;
-    ErrCode e = ExportSheetFile(file, StrViewStd(path), &count, target == ExportTarget::kAppend);
+    ErrCode e = ExportSheetFile(file, StrViewStd(path), &count);
     if (e == 0) e = TransCountMessage(count, file);
     ErrShow(e);
     return e;

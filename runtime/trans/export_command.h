@@ -16,12 +16,12 @@ ErrCode ExportCommand();
 // values separated by ',', texts quoted as CSV quotes them, CR LF after every line. A spreadsheet
 // opens it with every accent right, and the external import reads it back without a column map.
 // *count receives the records written.
-// With append, the lines go after what the file holds, without the mark and the header.
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append = false);
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
 
 // Asks for the file (spreadsheet files first, starting with the data file's name and ".csv") and
 // writes the current data file to it; the count or the failure is shown. 0 when no file was chosen
-// or the person cancelled the question about an existing file.
+// or the person kept an existing file (a spreadsheet file is written whole, under its one header:
+// the question offers Reemplazar and Cancelar).
 ErrCode ExportSheet();
 
 // What an export does with the file chosen.

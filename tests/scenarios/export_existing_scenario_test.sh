@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # An export onto a file that holds something asks first: "El fichero … ya existe" with Añadir al final,
 # Reemplazar and Cancelar. Exportar answered with Return everywhere ("Modo añadir" ticked) adds to the
-# file; answered with Reemplazar it replaces it. The spreadsheet export onto an existing file asks the
-# same: Cancelar leaves the file as it was, Reemplazar writes it anew.
+# file; answered with Reemplazar it replaces it. The spreadsheet export onto an existing file asks too
+# (Reemplazar or Cancelar: a spreadsheet file has one header): Cancelar leaves the file as it was,
+# Reemplazar writes it anew.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
 scen_make_db
