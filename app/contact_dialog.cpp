@@ -368,9 +368,11 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kDuplicates: {
             // The window reads the contacts as stored: the shown one is saved first when it changed,
             // and a save the engine refused (and said why) keeps the window closed and the edit on screen.
+            const Typed typed = typedNow();
             dialogToRecord();
-            const ErrCode saved = ContactRunAction(kMantSave);
+            ErrCode saved = ContactRunAction(kMantSave);
             recordToDialog();
+            if (saved == kStatusDataChanged) saved = resolveChange(typed);
             afterSave(kMantSave, saved);
             if (saved != 0 || ContactRecordChanged()) break;
             if (const std::optional<std::string> key = RunDuplicatesWindow(this)) chooseKey(*key);
@@ -393,9 +395,11 @@ void ContactDialog::runFind(bool ask) {
         if (!given) return;
         findText_ = question.textValue();
     }
+    const Typed typed = typedNow();
     dialogToRecord();
-    const ErrCode r = ContactRunFindText(findText_);
+    ErrCode r = ContactRunFindText(findText_);
     recordToDialog();
+    if (r == kStatusDataChanged) r = resolveChange(typed);
     afterSave(kMantSave, r);
 }
 
@@ -438,9 +442,11 @@ void ContactDialog::openList() {
 
 void ContactDialog::chooseKey(const std::string& key) {
     closeSaveFailed_ = false;
+    const Typed typed = typedNow();
     dialogToRecord();
-    const ErrCode r = ContactGoToKey(key);
+    ErrCode r = ContactGoToKey(key);
     recordToDialog();
+    if (r == kStatusDataChanged) r = resolveChange(typed);
     afterSave(kMantSave, r);
     // The contact saved before the move shows as it was stored.
     if (list_ != nullptr) list_->refresh();

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -237,6 +238,31 @@ TEST_F(ContactTypingTest, ARefusedSaveShowsBothVersionsAndSavesTheChoice) {
         EXPECT_EQ(Line(kIdEditNombre)->text(), mine);
         EXPECT_EQ(Shown(), "Alfa Distribuciones");
     }
+}
+
+// Buscar saves a changed contact before it moves: refused as another user's change, it shows both
+// versions as well, and the typed NOMBRE is saved instead of lost.
+TEST_F(ContactTypingTest, AFindRefusedByAnotherUsersChangeShowsBothVersions) {
+    Click(kIdButtonFirst);
+    Retype(kIdEditNombre, QStringLiteral("Ana Busca"));
+    db_.ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Ana Otra' WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'");
+    // The find's question, answered with a text as a person types it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (question == nullptr || !question->isVisible()) return;
+        answer.stop();
+        question->setTextValue(QStringLiteral("Madrid"));
+        KeyToWindow(question, Qt::Key_Return);
+    });
+    answer.start(5);
+    BoxAnswers boxes;
+    ChangedAnswer save(Qt::Key_Return);
+    KeyToWindow(dialog_.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Datos Cambiados. Grabación canceleda"});
+    EXPECT_EQ(save.seen(), 1);
+    EXPECT_EQ(Stored("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'"), "Ana Busca");
+    EXPECT_EQ(Line(kIdEditNombre)->text(), QStringLiteral("Ana Busca"));
 }
 
 }  // namespace
