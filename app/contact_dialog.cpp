@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/about_dialog.h"
+#include "app/changed_data_dialog.h"
 #include "app/contact_help.h"
 #include "app/contact_list.h"
 #include "app/contact_runtime.h"
@@ -29,6 +30,7 @@
 #include "app/phone_link.h"
 #include "app/print_preview.h"
 #include "app/template_widgets.h"
+#include "app/duplicates_runtime.h"
 #include "app/duplicates_window.h"
 #include "app/trash_window.h"
 #include "app/window_place.h"
@@ -231,11 +233,56 @@ void ContactDialog::recordToDialog() {
     if (list_ != nullptr && list_->isVisible()) list_->follow(ContactShownKey());
 }
 
+ContactDialog::Typed ContactDialog::typedNow() const {
+    Typed typed;
+    typed.texts = editTexts();
+    for (int i = 0; i < kContactEditCount; ++i) typed.edited[i] = widgetText(i) != asShown_[i];
+    typed.stored = ContactStoredKey(&typed.key);
+    return typed;
+}
+
 void ContactDialog::runAction(std::uint16_t code) {
+    const Typed typed = typedNow();
     dialogToRecord();
-    const ErrCode r = ContactRunAction(code);
+    ErrCode r = ContactRunAction(code);
     recordToDialog();
+    if (r == kStatusDataChanged) r = resolveChange(typed);
     afterSave(code, r);
+}
+
+ErrCode ContactDialog::resolveChange(Typed typed) {
+    // Until a save lands or the person leaves the window: another change in between asks again.
+    for (;;) {
+        QString now;
+        const bool same = ContactStoredKey(&now) && typed.stored && now == typed.key;
+        if (!same) {
+            // Gone, the contact leaves what was typed as a new one to save; another contact in its
+            // place keeps its own values (the edits belong to no row of it).
+            keepTyped(typed);
+            return kStatusDataChanged;
+        }
+        const QStringList theirs = editTexts();
+        std::vector<bool> edited(typed.edited.begin(), typed.edited.end());
+        std::vector<int> widths;
+        for (int i = 0; i < kContactEditCount; ++i) widths.push_back(link_.FieldWidth(i));
+        if (typed.texts == theirs) return 0;  // the other user saved just what was typed
+        ChangedDataDialog compare(typed.texts, theirs, edited, DuplicateFieldNames(), widths, this);
+        const bool save = compare.exec() == QDialog::Accepted;
+        activateWindow();
+        if (!save) {
+            keepTyped(typed);
+            return kStatusDataChanged;
+        }
+        // The choice is saved over the version just read: it is the record's reference now, so the
+        // save is refused again only when yet another change came in between.
+        const QStringList chosen = compare.chosen();
+        for (int i = 0; i < chosen.size() && i < kContactEditCount; ++i) setWidgetText(i, ToEditLineEnds(chosen[i]));
+        typed = typedNow();
+        dialogToRecord();
+        const ErrCode r = ContactRunAction(kMantSave);
+        recordToDialog();
+        if (r != kStatusDataChanged) return r;
+    }
 }
 
 void ContactDialog::afterSave(std::uint16_t code, ErrCode result) {
@@ -321,9 +368,11 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kDuplicates: {
             // The window reads the contacts as stored: the shown one is saved first when it changed,
             // and a save the engine refused (and said why) keeps the window closed and the edit on screen.
+            const Typed typed = typedNow();
             dialogToRecord();
-            const ErrCode saved = ContactRunAction(kMantSave);
+            ErrCode saved = ContactRunAction(kMantSave);
             recordToDialog();
+            if (saved == kStatusDataChanged) saved = resolveChange(typed);
             afterSave(kMantSave, saved);
             if (saved != 0 || ContactRecordChanged()) break;
             if (const std::optional<std::string> key = RunDuplicatesWindow(this)) chooseKey(*key);
@@ -346,9 +395,11 @@ void ContactDialog::runFind(bool ask) {
         if (!given) return;
         findText_ = question.textValue();
     }
+    const Typed typed = typedNow();
     dialogToRecord();
-    const ErrCode r = ContactRunFindText(findText_);
+    ErrCode r = ContactRunFindText(findText_);
     recordToDialog();
+    if (r == kStatusDataChanged) r = resolveChange(typed);
     afterSave(kMantSave, r);
 }
 
@@ -391,9 +442,11 @@ void ContactDialog::openList() {
 
 void ContactDialog::chooseKey(const std::string& key) {
     closeSaveFailed_ = false;
+    const Typed typed = typedNow();
     dialogToRecord();
-    const ErrCode r = ContactGoToKey(key);
+    ErrCode r = ContactGoToKey(key);
     recordToDialog();
+    if (r == kStatusDataChanged) r = resolveChange(typed);
     afterSave(kMantSave, r);
     // The contact saved before the move shows as it was stored.
     if (list_ != nullptr) list_->refresh();
@@ -411,12 +464,7 @@ void ContactDialog::reject() {
 bool ContactDialog::saveBeforeClose() {
     // Without its runtime screen the dialog has no record to save.
     if (!screenOpen_) return true;
-    QStringList typed;
-    std::array<bool, kContactEditCount> edited{};
-    for (int i = 0; i < kContactEditCount; ++i) {
-        typed << widgetText(i);
-        edited[i] = typed[i] != asShown_[i];
-    }
+    const Typed typed = typedNow();
     dialogToRecord();
     if (!ContactRecordChanged()) return true;
     if (closeSaveFailed_ && editTexts() == failedEdit_) {
@@ -425,29 +473,26 @@ bool ContactDialog::saveBeforeClose() {
         activateWindow();
         return false;
     }
-    QString key;
-    const bool stored = ContactStoredKey(&key);
-    const ErrCode r = ContactRunAction(kMantSave);
+    ErrCode r = ContactRunAction(kMantSave);
     recordToDialog();
+    if (r == kStatusDataChanged) r = resolveChange(typed);
     if (r == 0 && !ContactRecordChanged()) return true;
     closeSaveFailed_ = true;
-    if (r == kStatusDataChanged) keepTyped(typed, edited, key, stored);
     failedEdit_ = editTexts();
     afterSave(kMantSave, r);
     activateWindow();
     return false;
 }
 
-void ContactDialog::keepTyped(const QStringList& typed, const std::array<bool, kContactEditCount>& edited,
-                              const QString& key, bool stored) {
+void ContactDialog::keepTyped(const Typed& typed) {
     QString now;
-    const bool same = ContactStoredKey(&now) && stored && now == key;
+    const bool same = ContactStoredKey(&now) && typed.stored && now == typed.key;
     // The same contact read again: the user's edits go over it, so that the next save writes only
     // them. Gone, the contact leaves what was typed as a new one to save. Another contact in its
     // place keeps its own values: the edits belong to no row of it.
     if (!same && ContactStoredKey(&now)) return;
-    for (int i = 0; i < kContactEditCount && i < typed.size(); ++i)
-        if (edited[i] || !same) setWidgetText(i, typed[i]);
+    for (int i = 0; i < kContactEditCount && i < typed.texts.size(); ++i)
+        if (typed.edited[i] || !same) setWidgetText(i, ToEditLineEnds(typed.texts[i]));
 }
 
 bool ContactDialog::restoreStoredKey() {

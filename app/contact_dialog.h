@@ -92,10 +92,22 @@ private:
     void afterSave(std::uint16_t code, ErrCode result);
     // The save of Cancel: true when the dialog may close.
     bool saveBeforeClose();
+    // What the person has on screen before a command: the edits' texts (as the record keeps them),
+    // which of them they changed, and the key of the stored contact shown (stored: there is one).
+    struct Typed {
+        QStringList texts;
+        std::array<bool, kContactEditCount> edited{};
+        QString key;
+        bool stored = false;
+    };
+    Typed typedNow() const;
+    // A save refused as another user's change: the window of both versions, whose choice is saved
+    // over the version just read (0 when it landed); cancelled, the typed edits stay on screen
+    // (kStatusDataChanged).
+    ErrCode resolveChange(Typed typed);
     // After a save refused as another user's change, the edits made on screen go back over the
     // record read again, so the user still sees what they typed.
-    void keepTyped(const QStringList& typed, const std::array<bool, kContactEditCount>& edited, const QString& key,
-                   bool stored);
+    void keepTyped(const Typed& typed);
     // Escape in RAZON SOCIAL: the stored key back instead of an edited one; false when there is none.
     bool restoreStoredKey();
     void runRename();

@@ -24,6 +24,8 @@
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/text/platform_text.h"
+#include "runtime/trans/export_command.h"
 
 namespace rt {
 
@@ -150,14 +152,28 @@ void PrintPreview::paint(QPrinter* printer) {
     noteOutcome(PrintPaint(printer, layout(), &source, options), preview);
 }
 
+namespace {
+
+// The person declined to replace the file path names.
+bool PdfTargetRefused(const QString& path) {
+    DynScope scope;
+    const std::u16string units = path.toStdU16String();
+    return ExportAskTarget(FromPlatform(units.data(), units.size()), false, false) == ExportTarget::kCancel;
+}
+
+}  // namespace
+
 void PrintPreview::savePdf() {
     QString caption = PrintMsg(kMsgPrintSavePdf).remove(QLatin1Char('&'));
     if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
     QString path = QFileDialog::getSaveFileName(dialog_, caption,
                                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                                QStringLiteral("PDF (*.pdf)"));
+                                                QStringLiteral("PDF (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");
+    // The file as finally named (with its extension) is asked about once, as every export asks; a
+    // PDF cannot be added to, so the question offers Reemplazar and Cancelar only.
+    if (PdfTargetRefused(path)) return;
     PrintSource source(file_, choice());
     PrintPaintOptions options;
     if (layout() == PrintLayout::kCard) options.shown = &shown_;

@@ -32,6 +32,7 @@
 #include "runtime/ui/error_box.h"
 #include "runtime/ui/file_select.h"
 #include "runtime/ui/message_box.h"
+#include "runtime/trans/export_command.h"
 
 namespace rt {
 namespace {
@@ -243,7 +244,7 @@ ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken) {
     return 0;
 }
 
-ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
+ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append) {
     *count = 0;
     std::uint16_t fields[kCardFieldCount];
     for (int i = 0; i < kCardFieldCount; ++i) fields[i] = FieldOf(file, static_cast<CardField>(i));
@@ -259,7 +260,7 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
         DynScope scope;
         return ErrSetText(code, StrFromStd(shown + ": " + PlatformErrorText(error)));
     };
-    if (!out.Open(name, false)) return failed(kErrFileNotFound, out.error());
+    if (!out.Open(name, append)) return failed(kErrFileNotFound, out.error());
     // The caller's record and state come back after the walk.
     FileBorrow borrowed(file);
     ErrCode e = borrowed.Open(kOpenRead);
@@ -311,11 +312,13 @@ ErrCode ExportVcard() {
         path = StrToStd(FileSelectNamed(true, kFileKindVcard, StrConcat(FileName(file, kFileNameBare), S(".vcf"))));
     }
     if (path.empty()) return 0;
+    const ExportTarget target = ExportAskTarget(StrViewStd(path), true, false);
+    if (target == ExportTarget::kCancel) return 0;
     std::uint32_t count = 0;
     ErrCode e;
     {
         DynScope scope;
-        e = ExportVcardFile(file, StrViewStd(path), &count);
+        e = ExportVcardFile(file, StrViewStd(path), &count, target == ExportTarget::kAppend);
     }
     if (e == 0) e = TransCountMessage(count, file);
     ErrShow(e);

@@ -46,9 +46,10 @@ ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken);
 // kErrFileNotFound when the file cannot be opened and kErrWrite when it cannot be written (the detail
 // names the file and the system's reason), kErrCancelled when a stop signal came, or the failure of
 // reading the records. The file is written whole: on any failure it holds what it held before.
-ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
-// The contact dialog's Exportar a vCard: asks for the file, writes the current data file to it and
-// shows the count.
+// With append the cards go after those the file holds.
+ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append = false);
+// The contact dialog's Exportar a vCard: asks for the file (and, when it holds something, whether to
+// add to it or replace it), writes the current data file to it and shows the count.
 ErrCode ExportVcard();
 
 }  // namespace rt

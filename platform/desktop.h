@@ -32,6 +32,9 @@ struct MsgBoxRequest {
     // names No here.
     MsgButton default_button = MsgButton::kNone;
     bool escape_cancels = false;  // Escape and the close box answer kCancel, not the set's No
+    // Texts of the set's first and second buttons (Yes and No, or OK and Cancel) in place of the
+    // desktop's own, for a question whose answers are actions ("Reemplazar"); empty: the desktop's.
+    std::u16string first_text, second_text;
 };
 
 // The first button of a set.

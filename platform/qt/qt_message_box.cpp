@@ -80,6 +80,15 @@ MsgButton QtDesktop::ShowMessageBox(const MsgBoxRequest& request) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     box.setText(text);
     box.setDefaultButton(ToQtButton(MsgDefaultButton(request)));
+    // Answers named as actions: the first and second buttons of the set take the request's texts.
+    const MsgButton first = MsgFirstButton(request.buttons);
+    const MsgButton second = request.buttons == MsgButtons::kYesNo || request.buttons == MsgButtons::kYesNoCancel
+                                 ? MsgButton::kNo
+                                 : MsgButton::kCancel;
+    if (QAbstractButton* b = box.button(ToQtButton(first)); b != nullptr && !request.first_text.empty())
+        b->setText(FromUtf16(request.first_text));
+    if (QAbstractButton* b = box.button(ToQtButton(second)); b != nullptr && !request.second_text.empty())
+        b->setText(FromUtf16(request.second_text));
     // A question that Escape must cancel (rather than answer No) gets a Cancel of its own, hidden:
     // the box has only Yes and No to show, and Escape or its close box press the hidden one.
     if (request.escape_cancels) {

@@ -159,6 +159,18 @@ constexpr char kBlock3[] =
     "\t0415 %s no cabe en su campo (%s caracteres como m\xE1" "ximo): ac\xF3" "rtelo antes de fusionar."
     "\t0416 Fusionados: se conserva %s; %s est\xE1" " en la papelera."
     "\t0417 Fusi\xF3" "n deshecha: %s ha vuelto."
+    // Another user's change beside the typed one; the question before a file is replaced or appended to.
+    "\t0490 Datos cambiados por otro usuario"
+    "\t0491 Otro usuario ha grabado este contacto despu\xE9s de que usted lo leyera. Elija qu\xE9 grabar en "
+    "cada campo: se propone lo que usted escribi\xF3 donde lo cambi\xF3 y lo guardado en los dem\xE1s. Un clic en "
+    "un valor lo lleva al resultado."
+    "\t0492 LO QUE USTED ESCRIBI\xD3"
+    "\t0493 GUARDADO POR OTRO USUARIO"
+    "\t0494 &Grabar"
+    "\t0495 %s no cabe en su campo (%s caracteres como m\xE1ximo): ac\xF3rtelo antes de grabar."
+    "\t0496 El fichero %s ya existe"
+    "\t0497 &A\xF1" "adir al final"
+    "\t0498 &Reemplazar"
     "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
     "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l"
     // Refusals that name what they refuse: a map's unknown field, files the start cannot use.

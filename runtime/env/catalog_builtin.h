@@ -162,6 +162,20 @@ inline constexpr char kMsgMergeTooLong[] = "0415";  // a value longer than its f
 inline constexpr char kMsgMergeDone[] = "0416";  // after a merge and after its undo
 inline constexpr char kMsgMergeUndone[] = "0417";
 
+// A save refused by another user's change: the window of both versions (caption, explanation, the
+// two columns, its save button, a value longer than its field).
+inline constexpr char kMsgChangedCaption[] = "0490";
+inline constexpr char kMsgChangedNote[] = "0491";
+inline constexpr char kMsgChangedMine[] = "0492";
+inline constexpr char kMsgChangedTheirs[] = "0493";
+inline constexpr char kMsgChangedSave[] = "0494";
+inline constexpr char kMsgChangedTooLong[] = "0495";
+// Before an export writes onto a file that exists and is not empty: the question (%s the file) and
+// its two actions besides Cancel.
+inline constexpr char kMsgFileExists[] = "0496";
+inline constexpr char kMsgFileExistsAppend[] = "0497";
+inline constexpr char kMsgFileExistsReplace[] = "0498";
+
 // Refusals that name what they refuse.
 inline constexpr char kMsgImportUnknownField[] = "0290";  // a column map's field the data file lacks
 inline constexpr char kMsgFileEmpty[] = "0291";           // file: nothing in it

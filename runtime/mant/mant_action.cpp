@@ -61,6 +61,23 @@ bool NewRecordWithoutKey(std::uint8_t file, std::uint16_t code) {
     return KeyCheck(file, StrEmpty()) != 0;
 }
 
+// A record as the user left it: both record images and the access status.
+struct TypedRecord {
+    std::string current, reference;
+    std::uint16_t status = 0;
+};
+
+TypedRecord KeepTyped(std::uint8_t file) {
+    DynScope scope;
+    return {StrToStd(RecImage(file, kRecCurrent)), StrToStd(RecImage(file, kRecReference)), FileCtrl(file).status};
+}
+
+void PutTypedBack(std::uint8_t file, const TypedRecord& typed) {
+    RecWrite(file, kRecCurrent, StrViewStd(typed.current));
+    RecWrite(file, kRecReference, StrViewStd(typed.reference));
+    FileCtrl(file).status = typed.status;
+}
+
 }  // namespace
 
 void MantShowKeyRefused(std::uint8_t file) {
@@ -122,17 +139,15 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
         bool keyOk = !(code & kActKeyCheck) || KeyCheck(file, keyRange) == 0;
         r = FileWritePhase(code, file, selector, keyRange);
         inserted = r == 0 && keyOk && (code & kActOperation) == kActInsert;
-        if (r == kStatusDuplicate && (code & kActOperation) == kActInsert) r = kMantKeyRepeated;
     }
     r = FileEndTransaction(file, r);
     if (r == 0) r = ExpRun(MantScreenParameter(kMantSaved));
 
-    // A new record whose key exists stays as typed: a read would put the stored record (or a blank
-    // one) in place of everything the user entered.
-    const bool keptTyped = r == kMantKeyRepeated;
-    if (r >= kErrFirstFailure || keptTyped) {
+    if (r >= kErrFirstFailure) {
         // No read after a failure.
     } else if (r >= kStatusDuplicate) {
+        // A refused write (a key that exists, nothing to delete, another user's change) reads the
+        // record again at its key, or starts a new one: what scripts that test the result rely on.
         FileRead(file, static_cast<std::uint8_t>(code & kReadNew));
     } else if (code == 0) {
         r = FileCtrl(file).status;
@@ -151,7 +166,7 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
         // inserting it once more (which would refuse it as an existing key and lose the edits).
         if (inserted) FileCtrl(file).status = 0;
     }
-    if ((code & kReadNew) && r < kErrSerious && !keptTyped) {
+    if ((code & kReadNew) && r < kErrSerious) {
         ErrCode e = ScreenEvent(kSetNewRecord);
         if (e >= kErrSerious) r = e;
     }
@@ -179,7 +194,22 @@ ErrCode MantAction(std::uint16_t code) {
     }
     if (!proceed) return result;
     if (ErrCode e = ScreenSnapshot()) return e;
+    // A typed new record is kept aside: when its key exists the engine reads the stored record
+    // again, and the user's contact goes back in its place, still new and unsaved.
+    TypedRecord typed;
+    const bool newRecord = known && (code & kActAdd) && FileCtrl(file).status > kStatusOtherKey;
+    if (known && (code & kActAdd)) typed = KeepTyped(file);
     ErrCode r = MantExecute(file, code);
+    if (newRecord && r == kStatusDuplicate) {
+        PutTypedBack(file, typed);
+        r = kMantKeyRepeated;
+    } else if (known && r == kStatusDataChanged && (code & kReadNew)) {
+        // Another user's change refused the save before a new record: the record is read again at
+        // its key instead (the key as read), so that the window can show the stored version beside
+        // the typed one.
+        PutTypedBack(file, TypedRecord{typed.reference, typed.reference, typed.status});
+        FileRead(file, 0);
+    }
     if (r >= 1 && r < kErrFirstFailure) ShowMaintenanceMessage(r);
     else if (r >= kErrSerious) ErrShow(r);
     result = r;

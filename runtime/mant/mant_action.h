@@ -63,8 +63,10 @@ ErrCode MantAction(std::uint16_t code);
 // empty text advances the active key and gives kStatusNoRecord without reading.
 ErrCode MantFind(StrDesc text, std::uint16_t key);
 // Carries out code on file without confirmations or messages: the write phase, the commit, SAVED$,
-// the read. Save, new and delete never give 1 or 2. An insert of a key that exists gives
-// kMantKeyRepeated and leaves the current record as it was (nothing read).
+// the read. Save, new and delete never give 1 or 2. A refused write (an insert of a key that exists,
+// a delete without a record: kStatusDuplicate; another user's change: kStatusDataChanged) reads the
+// record again at its key, or starts a new record when the code has the new bit. MantAction puts a
+// typed new record back in place of that read.
 ErrCode MantExecute(std::uint8_t file, std::uint16_t code);
 // Advances the screen window's active key counter (back to 1 after the file's last key) and makes it
 // the file's active key.

@@ -49,8 +49,9 @@ ErrCode SaveBeforeMove(std::uint8_t file) {
     }
     ErrCode r = MantAction(kMantSave);
     if (r == 0) return 0;
-    // A refused key of a new record is passed on, so that the caller can lead the user to the key.
-    if (r == kMantKeyRequired || r == kMantKeyRepeated) return r;
+    // A refused key of a new record is passed on, so that the caller can lead the user to the key;
+    // so is another user's change, so that the caller can show both versions.
+    if (r == kMantKeyRequired || r == kMantKeyRepeated || r == kStatusDataChanged) return r;
     return r >= kErrSerious ? r : ErrCode{kErrCancelled};
 }
 

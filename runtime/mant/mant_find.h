@@ -15,7 +15,8 @@ namespace rt {
 // that holds text in any text field, case- and accent-insensitively, wrapping to the start once.
 // 0; kStatusOtherKey "Clave no encontrada" (shown) when no record holds it, the record staying as it
 // was; kErrCancelled for an empty text, a refused key change or a failed save (kMantKeyRequired or
-// kMantKeyRepeated when the save refused a new record's key); or a failure (shown).
+// kMantKeyRepeated when the save refused a new record's key, kStatusDataChanged when another user's
+// change refused it and the record was read again); or a failure (shown).
 ErrCode MantFindText(StrDesc text);
 
 // The record whose key 1 equals key (a value as KeyValue gives it). 0; 1 "Clave no encontrada"

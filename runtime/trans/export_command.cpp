@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "platform/process.h"
 #include "runtime/data/file_table.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_command.h"
@@ -15,6 +18,8 @@
 #include "runtime/trans/trans_writer.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/ui/file_select.h"
+#include "runtime/ui/message_box.h"
+#include "runtime/text/text_build.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {
@@ -35,7 +40,32 @@ std::string SheetHeader(std::uint8_t file) {
     return header;
 }
 
+// The file holds something: a regular file of that exact name (the system's, not a case-insensitive
+// match) whose size is not 0.
+bool HoldsSomething(const std::string& path) {
+    const std::size_t cut = path.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) return false;
+    for (const PlatformFoundFile& f : PlatformFindFiles(path))
+        if (f.name == name && !f.folder && f.size != 0) return true;
+    return false;
+}
+
 }  // namespace
+
+ExportTarget ExportAskTarget(StrDesc path, bool canAppend, bool append) {
+    const std::string name = StrToStd(path);
+    if (!HoldsSomething(name)) return ExportTarget::kWrite;
+    DynScope scope;
+    const std::string shown = StrToStd(PathShown(path));
+    StrDesc text = FormatText(0xFFFF, MsgText(kMsgFileExists), shown.c_str());
+    const MsgReply reply = MsgAskActions(text, StrCopy(MsgText(canAppend ? kMsgFileExistsAppend : kMsgFileExistsReplace)),
+                                         canAppend ? StrCopy(MsgText(kMsgFileExistsReplace)) : StrEmpty(),
+                                         canAppend && !append);
+    if (reply == MsgReply::kCancel) return ExportTarget::kCancel;
+    if (!canAppend) return ExportTarget::kReplace;
+    return reply == MsgReply::kYes ? ExportTarget::kAppend : ExportTarget::kReplace;
+}
 
 ErrCode ExportCommand() { return TransCommandFor(kTransExportDelimited); }
 
@@ -60,6 +90,7 @@ ErrCode ExportSheet() {
         path = StrToStd(FileSelectNamed(true, kFileKindCsv, StrConcat(FileName(file, kFileNameBare), S(".csv"))));
     }
     if (path.empty()) return 0;
+    if (ExportAskTarget(StrViewStd(path), false, false) == ExportTarget::kCancel) return 0;
     std::uint32_t count = 0;
     ErrCode e = ExportSheetFile(file, StrViewStd(path), &count);
     if (e == 0) e = TransCountMessage(count, file);

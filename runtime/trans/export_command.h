@@ -19,7 +19,18 @@ ErrCode ExportCommand();
 ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
 
 // Asks for the file (spreadsheet files first, starting with the data file's name and ".csv") and
-// writes the current data file to it; the count or the failure is shown. 0 when no file was chosen.
+// writes the current data file to it; the count or the failure is shown. 0 when no file was chosen
+// or the person kept an existing file (a spreadsheet file is written whole, under its one header:
+// the question offers Reemplazar and Cancelar).
 ErrCode ExportSheet();
+
+// What an export does with the file chosen.
+enum class ExportTarget : std::uint8_t { kWrite, kAppend, kReplace, kCancel };
+// Before an export of the window writes to path: a missing or empty file (or one that is no regular
+// file: a device, a pipe) is simply written (kWrite, nothing asked). A file that holds something
+// asks "El fichero ... ya existe" with "Añadir al final" (only when canAppend), "Reemplazar" and
+// Cancel; Enter answers "Añadir al final" when append (the Modo añadir box's answer), else
+// "Reemplazar"; Escape cancels. The command-line tool never asks: it keeps its own flags.
+ExportTarget ExportAskTarget(StrDesc path, bool canAppend, bool append);
 
 }  // namespace rt

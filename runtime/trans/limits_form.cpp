@@ -2,7 +2,11 @@
 // labels "(Desde)" and "(Hasta)".
 #include "runtime/trans/limits_form.h"
 
+#include <string>
+#include <vector>
+
 #include "runtime/data/file_table.h"
+#include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
@@ -10,6 +14,8 @@
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/ui/accept_form.h"
 
 namespace rt {
 namespace {
@@ -72,6 +78,41 @@ StrDesc LimitsForm(std::uint8_t file, StrDesc answer, std::uint16_t* first) {
         }
     }
     return scope.Keep(spec);
+}
+
+StrDesc LimitsCondition(StrDesc form, StrDesc values, std::uint8_t file, std::uint16_t key) {
+    DynScope scope;
+    std::string list, block;
+    AcceptSplit(form, &list, &block);
+    const std::vector<AcceptItem> items = AcceptParse(list);
+    // The pair that became the key range.
+    const KeyFieldList keyFields = KeyFields(file, key);
+    const bool pairIsRange = items.size() >= 2 && keyFields.count != 0 && items[0].binding_kind == AcceptBinding::kField &&
+                             items[1].binding_kind == AcceptBinding::kField && items[0].field == keyFields.fields[0] &&
+                             items[1].field == items[0].field && items[0].op == ">=" && items[1].op == "<=";
+    std::string cond;
+    for (std::size_t i = pairIsRange ? 2 : 0; i < items.size(); ++i) {
+        const AcceptItem& item = items[i];
+        if (item.binding_kind != AcceptBinding::kField) continue;
+        DynScope part;
+        StrDesc value = Unquote(Trim(Item(values, ',', static_cast<std::uint16_t>(i + 1)), kTrimBoth));
+        if (Trim(value, kTrimBoth).len == 0) continue;
+        std::string term;
+        if (item.text_kind) {
+            value = Trim(value, kTrimRight);
+            const std::string quoted = StrToStd(QuoteAuto(value, '\''));
+            term = item.binding + item.op + quoted;
+            // A prefix as the upper limit: the field may also start with it (the wildcard match).
+            if (item.op == "<=" && value.len < item.width && value.bytes()[value.len - 1] != '*') {
+                const std::string pattern = StrToStd(QuoteAuto(StrConcat(value, S("*")), '\''));
+                term = "(" + term + "||" + item.binding + "==" + pattern + ")";
+            }
+        } else {
+            term = item.binding + item.op + StrToStd(Trim(value, kTrimLeft));
+        }
+        cond += (cond.empty() ? "" : "&&") + term;
+    }
+    return scope.Keep(StrFromStd(cond));
 }
 
 }  // namespace rt

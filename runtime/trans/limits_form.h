@@ -30,4 +30,12 @@ StrDesc LimitsChoose(std::uint8_t file);
 // item is not empty, 0 when none. On DynStrings.
 StrDesc LimitsForm(std::uint8_t file, StrDesc answer, std::uint16_t* first);
 
+// The condition the limits form's values put on a run over the file in key order (the values in form
+// order, quoted, as the form gives them): each value that is not blank compared with its field as
+// its entry says, joined with "&&". A from/to pair that opens the form on the first field of the
+// run's key is left out: its two values are the run's key range, which the server selects with the
+// key's own bounds. A "to" value that ends inside a text field is a prefix, as in that range: every
+// value starting with it is within ('A' to 'C' takes in CERAMICAS). On DynStrings.
+StrDesc LimitsCondition(StrDesc form, StrDesc values, std::uint8_t file, std::uint16_t key);
+
 }  // namespace rt

@@ -3,6 +3,9 @@
 // the count or the record loop, the relational-update switch around it, and the outcome.
 #include "runtime/trans/trans_run.h"
 
+#include "runtime/trans/export_command.h"
+#include "runtime/trans/limits_form.h"
+
 #include <algorithm>
 #include <string>
 
@@ -146,9 +149,12 @@ ErrCode Limits(TransRunState* run) {
         if (a.status != 0 || a.values.len == 0) return kErrCancelled;
         plan.low = StrToStd(Unquote(Trim(Item(a.values, ',', 1), kTrimBoth)));
         plan.high = StrToStd(Unquote(Trim(Item(a.values, ',', 2), kTrimBoth)));
-        if (a.condition.len != 0) {
+        // The pair that is the key range stays with the server's range; the others bound as it does.
+        StrDesc asked = LimitsCondition(StrViewStd(plan.expr.bounds), a.values, plan.file, plan.key);
+        if (asked.IsError()) return asked.len;
+        if (asked.len != 0) {
             StrDesc cond = StrViewStd(plan.expr.condition);
-            StrDesc joined = cond.len != 0 ? StrAssemble({a.condition, S("&&"), cond}) : a.condition;
+            StrDesc joined = cond.len != 0 ? StrAssemble({asked, S("&&"), cond}) : asked;
             if (joined.IsError()) return joined.len;
             plan.expr.condition = StrToStd(joined);
         }
@@ -268,7 +274,14 @@ ErrCode AskTarget(TransMode* mode, std::string* target) {
     StrDesc name = PathFromShown(TransAnswerItem(a.values, 1));
     if (name.len == 0) return kErrCancelled;
     StrDesc append = TransAnswerItem(a.values, 2);
-    if (IsYes(append) || (StrToNum(append) & 1) != 0) *mode |= kTransAppend;
+    bool appending = IsYes(append) || (StrToNum(append) & 1) != 0;
+    // An export onto a file that holds something asks first, Enter answering as "Modo añadir" did.
+    if (!(*mode & kTransImport)) {
+        const ExportTarget answer = ExportAskTarget(name, true, appending);
+        if (answer == ExportTarget::kCancel) return kErrCancelled;
+        if (answer != ExportTarget::kWrite) appending = answer == ExportTarget::kAppend;
+    }
+    if (appending) *mode |= kTransAppend;
     *target = StrToStd(name);
     return 0;
 }

@@ -68,7 +68,7 @@ std::uint8_t AnswerOf(MsgButton button) {
 // A box of the kind's buttons and caption; icon and default button as the caller wants them; with
 // escape_cancels, Escape and the close box answer Cancel.
 std::uint8_t ShowBox(StrDesc text, StrDesc caption, const KindRow& row, MsgIcon icon, MsgButton defaultButton,
-                     bool escape_cancels = false) {
+                     bool escape_cancels = false, StrDesc firstText = StrEmpty(), StrDesc secondText = StrEmpty()) {
     DynScope scope;
 
     Desktop* desktop = DesktopGet();
@@ -85,6 +85,8 @@ std::uint8_t ShowBox(StrDesc text, StrDesc caption, const KindRow& row, MsgIcon 
     request.owner = WinTop();
     request.default_button = defaultButton;
     request.escape_cancels = escape_cancels;
+    if (firstText.len != 0) request.first_text = UiText(firstText);
+    if (secondText.len != 0) request.second_text = UiText(secondText);
 
     MsgButton pressed = desktop != nullptr ? desktop->ShowMessageBox(request) : MsgButton::kNone;
     if (pressed == MsgButton::kNone) pressed = LastButton(row.buttons);
@@ -110,6 +112,15 @@ MsgReply MsgAskOrCancel(StrDesc text) {
     const std::uint8_t answer = ShowBox(text, StrEmpty(), row, row.icon, MsgButton::kNone, true);
     if (answer == AnswerLetter(1)) return MsgReply::kYes;
     return answer == kMsgAnswerCancel ? MsgReply::kCancel : MsgReply::kNo;
+}
+
+MsgReply MsgAskActions(StrDesc text, StrDesc first, StrDesc second, bool secondDefault) {
+    // Yes, No and Cancel; with one action, OK (named as the action) and Cancel.
+    const KindRow& row = kKinds[second.len != 0 ? kMsgYesNoCancel : kMsgOkCancel];
+    const MsgButton enter = second.len != 0 && secondDefault ? MsgButton::kNo : MsgButton::kNone;
+    const std::uint8_t answer = ShowBox(text, StrEmpty(), row, MsgIcon::kQuestion, enter, false, first, second);
+    if (answer == AnswerLetter(1)) return MsgReply::kYes;
+    return answer == AnswerLetter(2) ? MsgReply::kNo : MsgReply::kCancel;
 }
 
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption) { return MsgShow(text, caption, kMsgInfo); }

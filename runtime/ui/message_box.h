@@ -37,6 +37,12 @@ bool MsgAskNoDefault(StrDesc text);
 enum class MsgReply : std::uint8_t { kYes, kNo, kCancel };
 MsgReply MsgAskOrCancel(StrDesc text);
 
+// A question whose answers are actions: first and second name its Yes and No ("Añadir al final",
+// "Reemplazar"; an empty second offers only the first); Cancel is always there, and Escape or the
+// close box answer it, as does a box the desktop cannot show. Enter answers the first, or the second
+// when secondDefault.
+MsgReply MsgAskActions(StrDesc text, StrDesc first, StrDesc second, bool secondDefault);
+
 // An information box (kind 0) with the given caption.
 std::uint8_t MsgInfo(StrDesc text, StrDesc caption);
 

@@ -3,7 +3,8 @@
 # limits left blank (everything), every field ticked, Yes to saving and a blank name (nothing saved),
 # a file name typed without extension in the file dialog (".txt" is added), "Modo añadir" ticked.
 # Every contact is written. Then again to the same file with Space on two fields of the field choice
-# and on "Modo añadir": the file is replaced by every contact without those two fields. The count is
+# and on "Modo añadir": asked about the existing file, Return replaces it by every contact without those
+# two fields. The count is
 # shown each time and the dialog answers the keyboard afterwards. Every form and list is photographed.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
@@ -47,6 +48,8 @@ w=$(expect_window "Selección de Fichero") && {
     shot export_10_replace
     confirm_form "$w"
 }
+# The file holds the first run's lines: asked, with Reemplazar the default now that the box is clear.
+w=$(expect_window "Solicitud de Información") && key Return
 w=$(expect_window "Mensaje Informativo") && key Return
 gone "Mensaje Informativo"
 

@@ -8,17 +8,48 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <string>
 #include <vector>
 
+#include "app/changed_data_dialog.h"
 #include "tests/app/box_answers.h"
 #include "tests/app/contact_db_fixture.h"
 
 namespace rt::test {
 namespace {
+
+// Answers the window of both versions (after a save another user's change refused) once, keeping
+// what it proposed: Enter saves the proposal, Escape leaves it.
+class ChangedAnswer {
+public:
+    explicit ChangedAnswer(Qt::Key key) : key_(key) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(5);
+    }
+    int seen() const { return seen_; }
+    const QStringList& proposed() const { return proposed_; }
+
+private:
+    void Poll() {
+        auto* window = qobject_cast<ChangedDataDialog*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible() || window == last_.data()) return;
+        last_ = window;
+        ++seen_;
+        proposed_ = window->chosen();
+        KeyToWindow(window, key_);
+    }
+
+    Qt::Key key_;
+    QTimer timer_;
+    QPointer<ChangedDataDialog> last_;
+    int seen_ = 0;
+    QStringList proposed_;
+};
 
 class ContactTypingTest : public ContactDbTest {
 protected:
@@ -167,8 +198,10 @@ TEST_F(ContactTypingTest, AnEditRefusedAsAnotherUsersChangeStaysOnScreen) {
                "WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'");
     {
         BoxAnswers boxes;
+        ChangedAnswer leave(Qt::Key_Escape);  // both versions shown, and left
         CloseBox();
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Datos Cambiados. Grabación canceleda"});
+        EXPECT_EQ(leave.seen(), 1);
     }
     EXPECT_TRUE(dialog_->isVisible());
     EXPECT_EQ(Line(kIdEditNombre)->text().toStdString(), "Ana Mía");
@@ -177,6 +210,59 @@ TEST_F(ContactTypingTest, AnEditRefusedAsAnotherUsersChangeStaysOnScreen) {
     EXPECT_EQ(Stored("SELECT \"NOMBRE\" || '|' || \"POBLACION\" FROM contactos WHERE \"RAZON_SOCIAL\" = "
                      "'Alfa Distribuciones'"),
               "Ana Mía|Getafe");
+}
+
+// A save (or a Nuevo) refused as another user's change shows both versions: the proposal keeps
+// what this user typed where they changed a field and the other user's value elsewhere, and Grabar
+// saves it over the version just read.
+TEST_F(ContactTypingTest, ARefusedSaveShowsBothVersionsAndSavesTheChoice) {
+    const std::string row = "SELECT \"NOMBRE\" || '|' || \"POBLACION\" || '|' || \"TELEFONO\" FROM contactos WHERE "
+                            "\"RAZON_SOCIAL\" = 'Alfa Distribuciones'";
+    constexpr int kNombre = kIdEditNombre - kIdEditFirst, kPoblacion = kIdEditPoblacion - kIdEditFirst;
+    Click(kIdButtonFirst);
+    for (std::uint16_t command : {kIdButtonSave, kIdButtonNew}) {
+        SCOPED_TRACE(command == kIdButtonSave ? "Grabar" : "Nuevo");
+        const QString mine = command == kIdButtonSave ? QStringLiteral("Ana Mía") : QStringLiteral("Ana Nueva");
+        const std::string town = command == kIdButtonSave ? "Getafe" : "Leganés";
+        Retype(kIdEditNombre, mine);
+        db_.ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Ana Otra', \"POBLACION\" = '" + town +
+                   "' WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'");
+        BoxAnswers boxes;
+        ChangedAnswer save(Qt::Key_Return);
+        Click(command);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Datos Cambiados. Grabación canceleda"});
+        ASSERT_EQ(save.seen(), 1);
+        EXPECT_EQ(save.proposed().value(kNombre), mine);
+        EXPECT_EQ(save.proposed().value(kPoblacion).toStdString(), town);
+        EXPECT_EQ(Stored(row), mine.toStdString() + "|" + town + "|915 00 00 01");
+        EXPECT_EQ(Line(kIdEditNombre)->text(), mine);
+        EXPECT_EQ(Shown(), "Alfa Distribuciones");
+    }
+}
+
+// Buscar saves a changed contact before it moves: refused as another user's change, it shows both
+// versions as well, and the typed NOMBRE is saved instead of lost.
+TEST_F(ContactTypingTest, AFindRefusedByAnotherUsersChangeShowsBothVersions) {
+    Click(kIdButtonFirst);
+    Retype(kIdEditNombre, QStringLiteral("Ana Busca"));
+    db_.ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Ana Otra' WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'");
+    // The find's question, answered with a text as a person types it.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (question == nullptr || !question->isVisible()) return;
+        answer.stop();
+        question->setTextValue(QStringLiteral("Madrid"));
+        KeyToWindow(question, Qt::Key_Return);
+    });
+    answer.start(5);
+    BoxAnswers boxes;
+    ChangedAnswer save(Qt::Key_Return);
+    KeyToWindow(dialog_.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Datos Cambiados. Grabación canceleda"});
+    EXPECT_EQ(save.seen(), 1);
+    EXPECT_EQ(Stored("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'"), "Ana Busca");
+    EXPECT_EQ(Line(kIdEditNombre)->text(), QStringLiteral("Ana Busca"));
 }
 
 }  // namespace

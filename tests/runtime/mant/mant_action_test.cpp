@@ -7,6 +7,7 @@
 
 #include "runtime/mant/mant_action.h"
 #include "runtime/mant/mant_rename.h"
+#include "runtime/expr/evaluator.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/mant/mant_fixture.h"
 
@@ -112,6 +113,38 @@ TEST_F(MantActionTest, SavingWritesOnlyWhatChangedAndNothingForABlankKey) {
     EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'BETA2';"), "otra");
 }
 
+// FILELOCATE runs the same actions without a word and gives the engine's own codes, which scripts
+// test: an insert or a save of a new record whose key exists gives 5 and reads the stored record
+// again at its key; a new record with a blank key writes nothing and gives 0.
+TEST_F(MantActionTest, TheRecordBuiltInsGiveTheEngineCodes) {
+    auto locate = [](const char* command) {
+        DynScope scope;
+        testing::internal::CaptureStderr();
+        std::int16_t r = ExpInteger(StrFromC(command));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << command;  // no box
+        return r;
+    };
+    EXPECT_EQ(locate("FILELOCATE('TOP')"), 0);
+    Set(file_, 1, "BETA");
+    Set(file_, 2, "otra");
+    EXPECT_EQ(locate("FILELOCATE('INS')"), 5);
+    EXPECT_EQ(Get(file_, 1) + "/" + Get(file_, 2), "BETA/Beatriz");  // read again at its key
+
+    EXPECT_EQ(locate("FILELOCATE('NEW')"), 0);
+    Set(file_, 1, "GAMMA");
+    Set(file_, 2, "otra");
+    EXPECT_EQ(locate("FILELOCATE('SVE')"), 5);
+    EXPECT_EQ(Get(file_, 1) + "/" + Get(file_, 2), "GAMMA/Carlos");
+
+    EXPECT_EQ(locate("FILELOCATE('NEW')"), 0);
+    Set(file_, 2, "sin clave");
+    ClearTrace();
+    EXPECT_EQ(locate("FILELOCATE('SVE')"), 0);
+    EXPECT_EQ(locate("FILELOCATE('INS')"), 0);
+    for (const std::string& s : Statements()) EXPECT_EQ(s.rfind("INSERT", 0), std::string::npos) << s;
+    EXPECT_EQ(Rows(), "ALFA=Zoe/111 BETA=Beatriz/222 GAMMA=Carlos/333");
+}
+
 TEST_F(MantActionTest, AChangedKeyIsRefusedAndDeletesAsk) {
     Act(kMantFirst);
     Set(file_, 1, "ALFAX");
@@ -189,6 +222,14 @@ TEST_F(MantActionTest, AContactAnotherUserChangedOrDeletedIsNotOverwritten) {
     EXPECT_EQ(Act(kMantNext), "7 BETA | " + kChanged);
     EXPECT_EQ(Get(file_, 3), "555");  // read again: the user now sees the stored number
     EXPECT_EQ(Rows(), "BETA=Beatriz/555 GAMMA=Carlos/333");
+
+    // Refused before a new record, the contact is read again as well (not left for a blank one), so
+    // that the window can show the stored version beside the typed one.
+    db().ExecOk("UPDATE contactos SET \"TELEFONO\" = '777' WHERE \"RAZON_SOCIAL\" = 'BETA';");
+    Set(file_, 3, "888");
+    EXPECT_EQ(Act(kMantNew), "7 BETA | " + kChanged);
+    EXPECT_EQ(Get(file_, 3), "777");
+    EXPECT_EQ(FileCtrl(file_).status, 0);
 }
 
 }  // namespace

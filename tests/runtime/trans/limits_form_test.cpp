@@ -4,6 +4,7 @@
 
 #include "runtime/trans/limits_form.h"
 #include "runtime/text/dyn_strings.h"
+#include "runtime/vars/var_system.h"
 #include "tests/runtime/data/data_fixture.h"
 
 namespace rt::test {
@@ -41,6 +42,18 @@ TEST_F(LimitsFormTest, AnswerGivesRangesAndSelections) {
     EXPECT_EQ(first, 2);
     EXPECT_EQ(Spec("  ,' ',  ", &first), "");
     EXPECT_EQ(first, 0);
+}
+
+// The condition of the values: a last value that ends inside a text field is a prefix; blank values
+// add nothing. (The file has no key, so no pair is the run's key range.)
+TEST_F(LimitsFormTest, ConditionTakesALastValueAsAPrefix) {
+    file_ = AddFile("gente", {{"NOMBRE", 30, 'A'}, {"N_LINE", 5, 'N'}, {"POBLACION", 20, 'A'}});
+    ASSERT_EQ(SysVarSet(kSysCurFil, file_), 0);  // the form's references name the current file
+    DynScope scope;
+    StrDesc spec = LimitsForm(file_, D("'L','L','S'"), nullptr);
+    EXPECT_EQ(Str(LimitsCondition(spec, D("'A','C','1','9','VIGO'"), file_, 1)),
+              "NOMBRE{}>='A'&&(NOMBRE{}<='C'||NOMBRE{}=='C*')&&N_LINE{}>=1&&N_LINE{}<=9&&POBLACION{}=='VIGO'");
+    EXPECT_EQ(Str(LimitsCondition(spec, D("'','  ','','',''"), file_, 1)), "");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(ExportQuestionsTest, BlankLimitsTickedBoxesAndThePathAsWrittenExportWhatW
     std::string note, ok;
     bool okIsDefault = false;
     std::vector<std::string> fieldsShown, fieldsLeft, fileChecks, fileChecksLeft, filters;
-    std::string suffix, pathShown;
+    std::string suffix, pathShown, existsText;
     robot.OnWindow([](UiView& v) { v.ChooseItem(1); })
         .OnWindow([&](UiView& v) {  // the limits: nothing marked, confirmed from the first field
             note = v.control(kIdAcceptNote).text;
@@ -97,10 +97,15 @@ TEST_F(ExportQuestionsTest, BlankLimitsTickedBoxesAndThePathAsWrittenExportWhatW
             fileChecksLeft = ChecksOf(v);
             v.Key(Qt::Key_Return);
         })
+        .OnBox([&](UiView& v) {  // the file holds something: Enter answers as the cleared box did
+            existsText = v.text();
+            v.Key(Qt::Key_Return);
+        })
         .OnBox([](UiView& v) { v.Key(Qt::Key_Return); });  // the count
     EXPECT_EQ(ExportCommand(), kErrDetailMessage);
     EXPECT_EQ(robot.pending(), 0u);
 
+    EXPECT_EQ(existsText, "El fichero " + chosen + ".txt ya existe");
     EXPECT_EQ(note, "L: un rango desde/hasta; S: un valor exacto. Sin marcar nada se exporta todo.");
     EXPECT_EQ(ok, "Aceptar");
     EXPECT_TRUE(okIsDefault) << "the form's button is its default";
@@ -113,6 +118,78 @@ TEST_F(ExportQuestionsTest, BlankLimitsTickedBoxesAndThePathAsWrittenExportWhatW
     EXPECT_EQ(fileChecksLeft, (std::vector<std::string>{""}));
     EXPECT_EQ(folder_.Read("salida.txt"), "\"ANA\",\"111\"\r\n\"LUIS\",\"222\"\r\n")
         << "every contact in key order, the ticked fields only, the old file replaced";
+}
+
+// Limits from A to C on RAZON_SOCIAL take in every key that starts with C, as qrt's range does: a
+// last value that ends inside its field is a prefix (and C itself is in).
+TEST_F(ExportQuestionsTest, ALimitUpToALetterTakesInEveryKeyStartingWithIt) {
+    db_.ExecOk("INSERT INTO contactos VALUES ('CERAMICAS', 'Eva', '333'), ('C', 'Ce', '444'), ('DELTA', 'Dora', '555');");
+    const std::string chosen = folder_.File("limites.txt");
+    UiRobot robot(20000);
+    robot.OnWindow([](UiView& v) { v.ChooseItem(1); })
+        .OnWindow([](UiView& v) {  // RAZON_SOCIAL as a range
+            v.Type("L");
+            v.Key(Qt::Key_Return, Qt::ControlModifier);
+        })
+        .OnWindow([](UiView& v) { v.Key(Qt::Key_Return, Qt::ControlModifier); })
+        .OnBox([](UiView& v) { v.ClickButton("No"); })
+        .OnFileDialog([&](UiView& v) { v.AnswerFile(chosen); })
+        .OnWindow([](UiView& v) { v.Key(Qt::Key_Return, Qt::ControlModifier); })
+        .OnWindow([](UiView& v) {  // from A to C
+            v.Type("A");
+            v.Key(Qt::Key_Tab);
+            v.Type("C");
+            v.Key(Qt::Key_Return, Qt::ControlModifier);
+        })
+        .OnBox([](UiView& v) { v.Key(Qt::Key_Return); });  // the count
+    EXPECT_EQ(ExportCommand(), kErrDetailMessage);
+    EXPECT_EQ(robot.pending(), 0u);
+    EXPECT_EQ(folder_.Read("limites.txt"),
+              "\"ANA\",\"Ana Ruiz\",\"111\"\r\n\"C\",\"Ce\",\"444\"\r\n\"CERAMICAS\",\"Eva\",\"333\"\r\n");
+}
+
+// The question before an export writes onto a file: only a file that holds something is asked
+// about; Enter answers as "Modo añadir" did, Escape cancels, and a format that cannot be added to
+// offers Reemplazar alone.
+TEST_F(ExportQuestionsTest, OnlyAFileThatHoldsSomethingIsAskedAbout) {
+    folder_.Write("lleno.txt", "x\r\n");
+    folder_.Write("vacio.txt", "");
+    using Buttons = std::vector<std::string>;
+    const Buttons three{"&Añadir al final", "&Reemplazar", "Cancel"};
+    struct Case {
+        const char* file;
+        bool canAppend, append;
+        Qt::Key key;  // the answer; Key_unknown: no question expected
+        ExportTarget want;
+        Buttons buttons;
+    };
+    const Case cases[] = {
+        {"nuevo.txt", true, true, Qt::Key_unknown, ExportTarget::kWrite, {}},
+        {"vacio.txt", true, false, Qt::Key_unknown, ExportTarget::kWrite, {}},
+        {"lleno.txt", true, true, Qt::Key_Return, ExportTarget::kAppend, three},
+        {"lleno.txt", true, false, Qt::Key_Return, ExportTarget::kReplace, three},
+        {"lleno.txt", true, true, Qt::Key_Escape, ExportTarget::kCancel, three},
+        {"lleno.txt", false, false, Qt::Key_Return, ExportTarget::kReplace, {"&Reemplazar", "Cancel"}},
+        {"lleno.txt", false, false, Qt::Key_Escape, ExportTarget::kCancel, {"&Reemplazar", "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.append ? " append" : "") + (c.canAppend ? "" : " no append"));
+        UiRobot robot(20000);
+        Buttons buttons;
+        if (c.key != Qt::Key_unknown) {
+            robot.OnBox([&](UiView& v) {
+                for (QPushButton* b : v.top()->findChildren<QPushButton*>())
+                    if (b->isVisible()) buttons.push_back(b->text().toStdString());
+                v.Key(c.key);
+            });
+        }
+        DynScope scope;
+        EXPECT_EQ(ExportAskTarget(D(folder_.File(c.file)), c.canAppend, c.append), c.want);
+        EXPECT_EQ(robot.pending(), 0u);
+        EXPECT_EQ(robot.boxes_seen().size(), c.key != Qt::Key_unknown ? 1u : 0u);
+        EXPECT_EQ(buttons, c.buttons);
+    }
+    EXPECT_EQ(folder_.Read("lleno.txt"), "x\r\n") << "asking writes nothing";
 }
 
 // Escape at the save question, or at the name it asks next, leaves the whole command.
