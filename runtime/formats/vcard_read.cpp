@@ -372,7 +372,8 @@ void EndPhysical(VcardReader::State& s, std::vector<ContactCard>* cards) {
 }
 
 // Decoded text (UTF-8, or the file's own bytes): split into physical lines at CR LF, LF or CR. A
-// card's bytes are counted as they come, so that a card of one endless line is refused as well.
+// card's bytes are counted as they come, so that a card of one endless line is refused as well; the
+// lines of a card nested in it are not its own (they are skipped, not kept).
 void Lines(VcardReader::State& s, const char* text, std::size_t size, std::vector<ContactCard>* cards) {
     const char* end = text + size;
     for (const char* p = text; p < end;) {
@@ -381,14 +382,14 @@ void Lines(VcardReader::State& s, const char* text, std::size_t size, std::vecto
             s.afterCr = *p == '\r';
             ++p;
             if (secondHalf) continue;
-            if (s.depth > 0) ++s.cardBytes;
+            if (s.depth == 1) ++s.cardBytes;
             EndPhysical(s, cards);
             continue;
         }
         s.afterCr = false;
         const char* stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
         std::size_t n = static_cast<std::size_t>(stop - p);
-        if (s.depth > 0) s.cardBytes += n;
+        if (s.depth == 1) s.cardBytes += n;
         if (!s.lineTooLong && s.line.size() + n > kVcardCardBytes) {
             // No line of a card is this long: what was kept of it is let go.
             s.lineTooLong = true;

@@ -231,9 +231,13 @@ void FitWidths(std::vector<SchemaTable>& tables) {
         std::int64_t room = std::max<std::int64_t>(0, std::int64_t{kRecordRoom} - fixed);
         std::size_t left = texts.size();
         bool tight = fixed > std::int64_t{kRecordRoom};
+        // Once one column asks more than its share, it and every one after it (asking as much or
+        // more) get that share.
+        std::int64_t level = -1;
         for (TableColumn* c : texts) {
-            std::int64_t share = room / static_cast<std::int64_t>(left);
-            std::int64_t width = std::min<std::int64_t>(Demand(c->shape), share);
+            if (level < 0 && Demand(c->shape) > room / static_cast<std::int64_t>(left))
+                level = room / static_cast<std::int64_t>(left);
+            std::int64_t width = level >= 0 ? level : Demand(c->shape);
             c->shape.width = static_cast<std::uint16_t>(width);
             bool cut = c->shape.length == 0 || c->shape.length > width;
             c->shape.whole = cut && c->shape.type == 'A';
