@@ -161,6 +161,7 @@ constexpr char kBlock3[] =
     "\t0441 La columna %s de la tabla %s guarda aqu\xED" " hasta %s caracteres: un valor m\xE1" "s largo no se lee ni se escribe"
     "\t0442 El valor de %s tiene %s caracteres: su campo guarda %s como m\xE1" "ximo"
     "\t0443 %s tarjetas no importadas por su tama\xF1" "o o por estar anidadas (la primera empieza en la l\xED" "nea %s)"
+    "\t0444 %s registros no exportados por un valor m\xE1" "s largo que su campo: los nombra %s"
     "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
     "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l"
     // Refusals that name what they refuse: a map's unknown field, files the start cannot use.

@@ -165,6 +165,7 @@ inline constexpr char kMsgSchemaTableLeftOut[] = "0440";   // the table, the col
 inline constexpr char kMsgSchemaColumnNarrow[] = "0441";   // the column, the table, the width it gets
 inline constexpr char kMsgFieldValueTooLong[] = "0442";    // the field, the value's length, the width
 inline constexpr char kMsgImportCardsRefused[] = "0443";   // cards refused: count, the first one's line
+inline constexpr char kMsgExportRefused[] = "0444";        // records left out of an export: count, the log file
 
 // Refusals that name what they refuse.
 inline constexpr char kMsgImportUnknownField[] = "0290";  // a column map's field the data file lacks

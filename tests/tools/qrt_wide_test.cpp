@@ -1,7 +1,8 @@
 // Wide text columns through qrt against a real database: a text column and a varchar without a length
 // go out and come back whole by every route (the spreadsheet export and the external import, the
 // delimited transfer and the standard import), a new row keeps its long value, a value longer than
-// the field is refused with a note instead of being cut, and a table with a varchar(32767) beside
+// the field is refused with a note instead of being cut (by an import and by an export), and a table
+// with a varchar(32767) beside
 // contactos leaves every command working, said in one warning.
 #include <gtest/gtest.h>
 
@@ -65,6 +66,16 @@ TEST_F(QrtWideTest, TextColumnsWithoutALengthGoOutAndComeBackWholeAndALongerValu
     EXPECT_NE(r.err.find("1 l\xC3\xADneas no importadas"), std::string::npos) << r.err;
     EXPECT_EQ(db_.Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'ANA';"), "Ana");
     EXPECT_EQ(Wide().substr(0, stored.size()), stored);
+
+    // A stored value longer than the field leaves its record out of an export, said, never cut.
+    db_.ExecOk("INSERT INTO contactos VALUES ('ZOE', 'Zoe', repeat('z', 9000), NULL);");
+    r = Qrt("--export csv todo.csv");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("2 contacts written to todo.csv\n1 registros no exportados por un valor m\xC3\xA1s largo "
+                         "que su campo"), std::string::npos) << r.err;
+    const std::string sheet = folder_.Read("todo.csv");
+    EXPECT_NE(sheet.find("\"BEA\""), std::string::npos);
+    EXPECT_EQ(sheet.find("ZOE"), std::string::npos);
 }
 
 TEST_F(QrtWideTest, AWideTableBesideContactosLeavesEveryCommandWorkingWithOneWarning) {
