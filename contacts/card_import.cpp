@@ -222,26 +222,22 @@ TransOutcome ImportVcardOutcome(StrDesc path, std::uint8_t file, const TransHook
     VcardReader reader;
     std::vector<ContactCard> cards;
     std::string piece(kVcardPiece, '\0');
-    bool writing = true;
-    for (;;) {
+    bool writing = true, last = false;
+    while (!last && writing) {
         std::size_t n = PlatformRead(in, piece.data(), piece.size());
         if (n != 0) reader.Feed(piece.data(), n, &cards);
-        else reader.End(&cards);
+        // Bytes in which no card begins are no vCard file: a stream of zeros is not read for ever.
+        last = n == 0 || reader.NoCardAhead();
+        if (last) reader.End(&cards);
         for (const ContactCard& card : cards) writing = writing && work.Add(card);
         // Named as the contact it becomes, or as the person or organisation it is of.
-        if (n == 0 && reader.notes().cutOff && !cards.empty()) {
+        if (last && reader.notes().cutOff && !cards.empty()) {
             CardFields fields = CardToFields(cards.back(), 0);
             std::uint32_t ignored = 0;
             notes.cutOffCard = Utf8ToCp1252Counted(CardOneLine(fields[kCardRazonSocial]), &ignored);
             if (notes.cutOffCard.empty()) notes.cutOffCard = "?";
         }
         cards.clear();
-        if (n == 0 || !writing) break;
-        // Bytes in which no card begins are no vCard file: a stream of zeros is not read for ever.
-        if (reader.NoCardAhead()) {
-            reader.End(&cards);
-            break;
-        }
     }
     PlatformClose(in);
     const VcardReadNotes& read = reader.notes();
