@@ -75,94 +75,177 @@ std::string WithPerson(const std::string& org, const std::string& person, std::s
     return CutChars(org, width - CardChars(suffix)) + suffix;
 }
 
-}  // namespace
-
-TransOutcome ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks,
-                         ImportNotes notes) {
-    // The work file holds, per card, the fields the data file has, in CardField order.
-    std::vector<CardField> present;
-    bool written[kCardFieldCount] = {};
-    std::string header, map;
-    std::size_t notesRoom = 0;
-    for (int i = 0; i < kCardFieldCount; ++i) {
-        CardField f = static_cast<CardField>(i);
-        std::uint16_t n = FieldOf(file, f);
-        if (n == kNoField) continue;
-        if (f == kCardObservaciones) notesRoom = FieldInfo(file, n).width;
-        present.push_back(f);
-        written[f] = true;
-        std::string name = CardFieldName(f);
-        header += (header.empty() ? "" : ",") + name;
-        map += (map.empty() ? "" : ",") + name + "=" + name;
+// The import of cards as they come: each card becomes one line of a work file of the cards' fields,
+// written a piece at a time, which the imports' two passes then read. Memory holds one piece and the
+// keys seen, whatever the number of cards.
+class CardWork {
+public:
+    CardWork(std::uint8_t file, ImportNotes* notes) : file_(file), notes_(notes) {
+        // The work file holds, per card, the fields the data file has, in CardField order.
+        std::string header, map;
+        for (int i = 0; i < kCardFieldCount; ++i) {
+            CardField f = static_cast<CardField>(i);
+            std::uint16_t n = FieldOf(file, f);
+            if (n == kNoField) continue;
+            FieldDesc desc = FieldInfo(file, n);
+            if (f == kCardObservaciones) notesRoom_ = desc.width;
+            present_.push_back(f);
+            widths_[f] = desc.whole ? 0 : desc.width;
+            written_[f] = true;
+            std::string name = CardFieldName(f);
+            header += (header.empty() ? "" : ",") + name;
+            map += (map.empty() ? "" : ",") + name + "=" + name;
+        }
+        error_ = ImportPlanExternal(file, header, map, &plan_);
+        plan_.columns = static_cast<std::uint16_t>(present_.size());
+        // The organisation is the key, so two people at one organisation would share it and the later
+        // card would be merged into the earlier one. Within a run, a card whose key an earlier card used
+        // with another person's name is keyed "ORG (NOMBRE)" instead: added beside it, and the same file
+        // gives the same keys again, so that importing it twice updates rather than duplicates.
+        std::uint16_t keyField = FieldOf(file, kCardRazonSocial);
+        apart_ = keyField != kNoField && plan_.keyField == keyField;
+        keyWidth_ = apart_ ? FieldInfo(file, keyField).width : 0;
+        if (error_ == 0) error_ = ImportWriteTemp(std::string(), &work_);
     }
-    TransferPlan plan;
-    if (ErrCode e = ImportPlanExternal(file, header, map, &plan)) return TransOutcome{e, 0, file, {}};
-    plan.columns = static_cast<std::uint16_t>(present.size());
-    // The organisation is the key, so two people at one organisation would share it and the later
-    // card would be merged into the earlier one. Within a run, a card whose key an earlier card used
-    // with another person's name is keyed "ORG (NOMBRE)" instead: added beside it, and the same file
-    // gives the same keys again, so that importing it twice updates rather than duplicates.
-    std::uint16_t keyField = FieldOf(file, kCardRazonSocial);
-    bool apart = keyField != kNoField && plan.keyField == keyField;
-    std::size_t keyWidth = apart ? FieldInfo(file, keyField).width : 0;
-    std::map<std::string, std::string> personOfKey;  // key (stored form) -> NOMBRE of its first card
-    std::string lines;
-    for (const ContactCard& card : cards) {
-        CardFields fields = CardToFields(card, notesRoom);
+    ~CardWork() {
+        if (out_ != nullptr) PlatformClose(out_);
+        if (!work_.empty()) {
+            DynScope scope;
+            FileDelete(StrViewStd(work_));
+        }
+    }
+    CardWork(const CardWork&) = delete;
+    CardWork& operator=(const CardWork&) = delete;
+
+    // Adds the card's line; false once the work file cannot be written.
+    bool Add(const ContactCard& card) {
+        if (error_ != 0) return false;
+        ImportNotes& notes = *notes_;
+        CardFields fields = CardToFields(card, notesRoom_);
         // A card with nothing to key it by is not imported: what it lost is neither counted nor named.
         if (CardOneLine(fields[kCardRazonSocial]).empty()) {
             ++notes.skipped;
-            continue;
+            return true;
         }
-        if (apart) {
-            std::string key = Stored(fields[kCardRazonSocial], keyWidth);
+        if (apart_) {
+            std::string key = Stored(fields[kCardRazonSocial], keyWidth_);
             std::string person = Stored(fields[kCardNombre], CardChars(fields[kCardNombre]));
-            auto earlier = personOfKey.find(key);
-            if (earlier != personOfKey.end() && earlier->second != person && !person.empty()) {
-                fields[kCardRazonSocial] = WithPerson(fields[kCardRazonSocial], fields[kCardNombre], keyWidth);
-                key = Stored(fields[kCardRazonSocial], keyWidth);
+            auto earlier = personOfKey_.find(key);
+            if (earlier != personOfKey_.end() && earlier->second != person && !person.empty()) {
+                fields[kCardRazonSocial] = WithPerson(fields[kCardRazonSocial], fields[kCardNombre], keyWidth_);
+                key = Stored(fields[kCardRazonSocial], keyWidth_);
             }
-            personOfKey.emplace(key, person);
+            personOfKey_.emplace(key, person);
         }
         // Only the fields the file has are written, so only theirs count.
         std::uint32_t before = notes.replaced, unwritten = 0;
         CardFields narrow;
         for (int i = 0; i < kCardFieldCount; ++i)
-            narrow[i] = Utf8ToCp1252Counted(fields[i], written[i] ? &notes.replaced : &unwritten);
+            narrow[i] = Utf8ToCp1252Counted(fields[i], written_[i] ? &notes.replaced : &unwritten);
         if (before == 0 && notes.replaced != 0) notes.firstReplaced = narrow[kCardRazonSocial];
-        bool first = true;
-        for (CardField f : present) {
-            if (!first) lines += ',';
-            first = false;
-            DelimAppendQuoted(StrViewStd(narrow[f]), kDelimQuote, &lines);
+        // A value longer than its field (a long NOTE most often) is cut here and counted, so that the
+        // line stays within what a line may hold; a whole field's value goes as it is, to be refused.
+        std::string key = narrow[kCardRazonSocial];
+        for (CardField f : present_) {
+            std::string& v = narrow[f];
+            std::size_t end = v.find_last_not_of(' ') + 1;  // npos + 1: all blanks
+            if (widths_[f] == 0 || end <= widths_[f]) continue;
+            v.resize(widths_[f]);
+            if (notes.cut++ == 0) notes.firstCut = key.substr(0, keyWidth_ != 0 ? keyWidth_ : key.size());
         }
-        lines += "\r\n";
+        bool first = true;
+        for (CardField f : present_) {
+            if (!first) lines_ += ',';
+            first = false;
+            DelimAppendQuoted(StrViewStd(narrow[f]), kDelimQuote, &lines_);
+        }
+        lines_ += "\r\n";
+        return lines_.size() < kWorkPiece || Flush();
     }
-    std::string work;
-    if (ErrCode e = ImportWriteTemp(lines, &work)) return TransOutcome{e, 0, file, {}};
-    FileSelect(file);
-    DynScope scope;
-    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
-    FileDelete(StrViewStd(work));
-    return outcome;
+
+    // Both passes over the cards added: the outcome of ImportRunPlan, or the failure to write them.
+    TransOutcome Run(const TransHooks& hooks) {
+        if (error_ == 0 && !Flush()) error_ = kErrFileIo;
+        if (error_ == 0 && out_ != nullptr && PlatformClose(out_) != 0) error_ = kErrFileIo;
+        out_ = nullptr;
+        if (error_ != 0) return TransOutcome{error_, 0, file_, {}};
+        FileSelect(file_);
+        DynScope scope;
+        return ImportRunPlan(StrViewStd(work_), plan_, hooks, notes_);
+    }
+
+private:
+    static constexpr std::size_t kWorkPiece = std::size_t{1} << 16;
+
+    bool Flush() {
+        if (lines_.empty()) return true;
+        if (out_ == nullptr) out_ = PlatformOpen(work_, "ab");
+        bool ok = out_ != nullptr && PlatformWrite(out_, lines_.data(), lines_.size()) == lines_.size();
+        lines_.clear();
+        if (!ok) error_ = kErrFileIo;
+        return ok;
+    }
+
+    std::uint8_t file_;
+    ImportNotes* notes_;
+    std::vector<CardField> present_;
+    bool written_[kCardFieldCount] = {};
+    std::size_t widths_[kCardFieldCount] = {};  // the width a value is cut to; 0: not cut
+    std::size_t notesRoom_ = 0;
+    TransferPlan plan_;
+    bool apart_ = false;
+    std::size_t keyWidth_ = 0;
+    std::map<std::string, std::string> personOfKey_;  // key (stored form) -> NOMBRE of its first card
+    std::string work_, lines_;
+    std::FILE* out_ = nullptr;
+    ErrCode error_ = 0;
+};
+
+// The bytes a vCard file is read in at a time.
+constexpr std::size_t kVcardPiece = std::size_t{1} << 16;
+
+}  // namespace
+
+TransOutcome ImportCards(const std::vector<ContactCard>& cards, std::uint8_t file, const TransHooks& hooks,
+                         ImportNotes notes) {
+    CardWork work(file, &notes);
+    for (const ContactCard& card : cards)
+        if (!work.Add(card)) break;
+    return work.Run(hooks);
 }
 
 TransOutcome ImportVcardOutcome(StrDesc path, std::uint8_t file, const TransHooks& hooks) {
-    std::string bytes;
-    if (!ImportReadBytes(path, &bytes)) return TransOutcome{kErrFileIo, 0, file, {}};
-    VcardReadNotes read;
-    std::vector<ContactCard> cards = VcardRead(bytes, &read);
-    bytes.clear();
+    std::FILE* in = PlatformOpen(StrToStd(path), "rb");
+    if (in == nullptr) return TransOutcome{kErrFileIo, 0, file, {}};
+    // The file is read a piece at a time, each card going to the work file as it completes.
     ImportNotes notes;
-    notes.noCard = !read.begun;
-    if (read.cutOff && !cards.empty()) {
+    CardWork work(file, &notes);
+    VcardReader reader;
+    std::vector<ContactCard> cards;
+    std::string piece(kVcardPiece, '\0');
+    bool writing = true, last = false;
+    while (!last && writing) {
+        std::size_t n = PlatformRead(in, piece.data(), piece.size());
+        if (n != 0) reader.Feed(piece.data(), n, &cards);
+        // Bytes in which no card begins are no vCard file: a stream of zeros is not read for ever.
+        last = n == 0 || reader.NoCardAhead();
+        if (last) reader.End(&cards);
+        for (const ContactCard& card : cards) writing = writing && work.Add(card);
         // Named as the contact it becomes, or as the person or organisation it is of.
-        CardFields fields = CardToFields(cards.back(), 0);
-        std::uint32_t ignored = 0;
-        notes.cutOffCard = Utf8ToCp1252Counted(CardOneLine(fields[kCardRazonSocial]), &ignored);
-        if (notes.cutOffCard.empty()) notes.cutOffCard = "?";
+        if (last && reader.notes().cutOff && !cards.empty()) {
+            CardFields fields = CardToFields(cards.back(), 0);
+            std::uint32_t ignored = 0;
+            notes.cutOffCard = Utf8ToCp1252Counted(CardOneLine(fields[kCardRazonSocial]), &ignored);
+            if (notes.cutOffCard.empty()) notes.cutOffCard = "?";
+        }
+        cards.clear();
     }
-    return ImportCards(cards, file, hooks, notes);
+    PlatformClose(in);
+    const VcardReadNotes& read = reader.notes();
+    notes.noCard = !read.begun;
+    notes.refusedCards = read.refused;
+    notes.firstRefusedCard = read.firstRefused;
+    return work.Run(hooks);
 }
 
 ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks, bool show) {

@@ -6,6 +6,8 @@
 
 #include "runtime/data/file_table_state.h"
 #include "runtime/data/record_buffer.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/vars/masks.h"
@@ -125,7 +127,7 @@ ErrCode FieldSet(std::uint8_t n, std::uint16_t field, StrDesc value) {
     ErrCode code = FieldCheck(n, field == kFileOnly ? 0 : field);
     if (code == 0) {
         FieldDesc desc = FieldInfo(n, field);
-        StrDesc stored = FieldToStore(desc.type, value, desc.width);
+        StrDesc stored = (code = FieldFits(desc, value)) != 0 ? StrError(code) : FieldToStore(desc.type, value, desc.width);
         if (stored.IsError()) {
             code = stored.len;
         } else {
@@ -147,6 +149,18 @@ ErrCode FieldSetByRef(StrDesc ref, StrDesc value) {
     FieldDesc desc = FieldRef(ref);
     if (desc.status != 0) return desc.status;
     return FieldSet(desc.file, desc.field, value);
+}
+
+ErrCode FieldFits(const FieldDesc& desc, StrDesc value) {
+    if (!desc.whole || value.IsError()) return 0;
+    std::uint16_t len = value.len;
+    while (len > desc.width && value.ptr[len - 1] == ' ') --len;
+    if (len <= desc.width) return 0;
+    DynScope scope;
+    StrDesc name = StrCopy(FieldName(desc.file, desc.field));
+    StrDesc text = FormatText(static_cast<std::uint16_t>(name.len + 512), MsgText(kMsgFieldValueTooLong), StrToC(name),
+                              StrToC(Format(8, "%u", unsigned{len})), StrToC(Format(8, "%u", unsigned{desc.width})));
+    return ErrSetText(kErrStrOutBound, text);
 }
 
 bool FieldChanged(std::uint8_t n, std::uint16_t field) {

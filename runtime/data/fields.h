@@ -19,10 +19,14 @@ StrDesc FieldRaw(std::uint8_t n, std::uint16_t field, std::uint8_t part);
 StrDesc FieldGet(std::uint8_t n, std::uint16_t field);
 // The same from part 1 (current) or 2 (reference).
 StrDesc FieldGetOf(std::uint8_t n, std::uint16_t field, std::uint8_t part);
-// Stores value in the current record in the field's stored form. A failure is returned and
-// noted as first error kErrBadFileNumber (area BufferFld).
+// Stores value in the current record in the field's stored form; a value a whole field cannot hold
+// is refused (FieldFits). A failure is returned and noted as first error kErrBadFileNumber (area BufferFld).
 ErrCode FieldSet(std::uint8_t n, std::uint16_t field, StrDesc value);
 ErrCode FieldSetByRef(StrDesc ref, StrDesc value);
+// 0 when value fits the field; kErrStrOutBound, with the detail naming the field, the value's length
+// and the width, when the field is whole (FieldDesc::whole) and value, blanks at its end aside, is
+// longer than its width: such a value is refused rather than cut.
+ErrCode FieldFits(const FieldDesc& desc, StrDesc value);
 // The field's current bytes differ from its reference bytes.
 bool FieldChanged(std::uint8_t n, std::uint16_t field);
 

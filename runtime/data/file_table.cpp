@@ -142,14 +142,14 @@ DataFileCtrl& FileCtrl(std::uint8_t n) {
 
 void CtrlReset(std::uint8_t n) { FileCtrl(n) = DataFileCtrl{}; }
 
-ErrCode FieldAdd(StrDesc name, std::uint16_t width, char type) {
+ErrCode FieldAdd(StrDesc name, std::uint16_t width, char type, bool whole) {
     if (ErrCode e = StrCheck(name)) return e;
     std::uint8_t f = g_state.fileCount;
     if (f == 0 || f >= kMaxFiles) return kErrFileOutBound;
     FileEntry& file = g_state.files[f - 1];
     // Both record images share one text of 16-bit length.
     if (static_cast<std::uint32_t>(file.recordLength) + width > kMaxRecordLength) return kErrDataOutBound;
-    FieldDesc desc{f, static_cast<std::uint16_t>(file.fieldCount + 1), file.recordLength, width, type, 0};
+    FieldDesc desc{f, static_cast<std::uint16_t>(file.fieldCount + 1), file.recordLength, width, type, 0, whole};
     file.fieldCount = desc.field;
     file.recordLength = static_cast<std::uint16_t>(file.recordLength + width);
     ErrCode stored = SlotSet(kFieldNamesGroup, static_cast<std::uint16_t>(g_state.fields.size()), name);

@@ -26,6 +26,9 @@ struct FieldDesc {
     std::uint16_t width = 0;
     char type = 0;
     ErrCode status = 0;
+    // A text field whose outside column may hold more than its width (a column without a length,
+    // or longer than a record can give it): a longer value is refused, never cut.
+    bool whole = false;
 };
 
 // Per-file control block (record access state).
@@ -82,8 +85,9 @@ void CtrlReset(std::uint8_t n);
 
 // Fields.
 // Appends a field to the last registered file: kErrFileOutBound with no file or with 30 files registered,
-// kErrDataOutBound when the record would grow beyond kMaxRecordLength.
-ErrCode FieldAdd(StrDesc name, std::uint16_t width, char type);
+// kErrDataOutBound when the record would grow beyond kMaxRecordLength. whole marks a text field whose
+// values may be longer than its width (FieldDesc::whole).
+ErrCode FieldAdd(StrDesc name, std::uint16_t width, char type, bool whole = false);
 std::uint16_t FieldCount(std::uint8_t n);
 std::uint16_t RecordLength(std::uint8_t n);
 // kErrDataOutBound with the detail "(File:n, Field:f)" unless n is registered and field is kFileOnly or 1..count.

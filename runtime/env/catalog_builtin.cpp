@@ -159,6 +159,12 @@ constexpr char kBlock3[] =
     "\t0415 %s no cabe en su campo (%s caracteres como m\xE1" "ximo): ac\xF3" "rtelo antes de fusionar."
     "\t0416 Fusionados: se conserva %s; %s est\xE1" " en la papelera."
     "\t0417 Fusi\xF3" "n deshecha: %s ha vuelto."
+    // Wide columns and bounded cards.
+    "\t0440 La tabla %s queda fuera: su columna %s no cabe en un registro"
+    "\t0441 La columna %s de la tabla %s guarda aqu\xED" " hasta %s caracteres: un valor m\xE1" "s largo no se lee ni se escribe"
+    "\t0442 El valor de %s tiene %s caracteres: su campo guarda %s como m\xE1" "ximo"
+    "\t0443 %s tarjetas no importadas por su tama\xF1" "o o por estar anidadas (la primera empieza en la l\xED" "nea %s)"
+    "\t0444 %s registros no exportados por un valor m\xE1" "s largo que su campo: los nombra %s"
     // Another user's change beside the typed one; the question before a file is replaced or appended to.
     "\t0490 Datos cambiados por otro usuario"
     "\t0491 Otro usuario ha grabado este contacto despu\xE9s de que usted lo leyera. Elija qu\xE9 grabar en "

@@ -162,6 +162,13 @@ inline constexpr char kMsgMergeTooLong[] = "0415";  // a value longer than its f
 inline constexpr char kMsgMergeDone[] = "0416";  // after a merge and after its undo
 inline constexpr char kMsgMergeUndone[] = "0417";
 
+// Wide columns and bounded cards: a table left out, a column narrower than the server's, a value
+// longer than its field, cards refused for their size or nesting.
+inline constexpr char kMsgSchemaTableLeftOut[] = "0440";   // the table, the column that does not fit
+inline constexpr char kMsgSchemaColumnNarrow[] = "0441";   // the column, the table, the width it gets
+inline constexpr char kMsgFieldValueTooLong[] = "0442";    // the field, the value's length, the width
+inline constexpr char kMsgImportCardsRefused[] = "0443";   // cards refused: count, the first one's line
+inline constexpr char kMsgExportRefused[] = "0444";        // records left out of an export: count, the log file
 // A save refused by another user's change: the window of both versions (caption, explanation, the
 // two columns, its save button, a value longer than its field).
 inline constexpr char kMsgChangedCaption[] = "0490";

@@ -2,6 +2,8 @@
 // value, decoding the value, and gathering the properties of each card.
 #include "runtime/formats/vcard_read.h"
 
+#include <algorithm>
+
 #include "platform/cp1252.h"
 #include "runtime/formats/text_encoding.h"
 
@@ -32,24 +34,6 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-// Physical lines, their ends (CR LF, LF or CR) dropped.
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
 }
 
 // Splits "group.NAME;params:value"; false when the line has no colon.
@@ -240,57 +224,267 @@ void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsU
     }
 }
 
+// The length of the start of bytes that ends with no UTF-8 sequence cut short: a piece's last
+// character may lie partly in the next piece.
+std::size_t WholeUtf8(const std::string& bytes) {
+    std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        unsigned char c = static_cast<unsigned char>(bytes[n - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+
+// The length of the start of UTF-16 bytes that ends with whole characters: an even count, a high
+// surrogate at its end left for the next piece.
+std::size_t WholeUtf16(const std::string& bytes, bool le) {
+    std::size_t n = bytes.size() & ~std::size_t{1};
+    if (n >= 2) {
+        unsigned char hi = static_cast<unsigned char>(bytes[n - (le ? 1 : 2)]);
+        if (hi >= 0xD8 && hi < 0xDC) n -= 2;
+    }
+    return n;
+}
+
 }  // namespace
 
-std::vector<ContactCard> VcardRead(const std::string& bytes, VcardReadNotes* notes) {
-    VcardReadNotes own;
-    if (notes == nullptr) notes = &own;
-    *notes = VcardReadNotes{};
-    TextEncoding encoding = DetectEncoding(bytes);
-    bool fileIsUtf8 = encoding != TextEncoding::kCp1252;
-    std::string text = encoding == TextEncoding::kCp1252 ? bytes : DecodeToUtf8(bytes, encoding);
-    std::vector<std::string> physical = SplitLines(text);
+struct VcardReader::State {
+    // Encoding: told once the first kEncodingHeadBytes have come (or the file ended before).
+    bool told = false;
+    TextEncoding encoding = TextEncoding::kCp1252;
+    bool first = true;        // the next decoded piece is the file's first (its mark is dropped)
+    std::string pending;      // bytes not decoded yet
+    std::uint64_t read = 0;   // bytes fed so far
 
-    // Unfolding: a line starting with a blank or a tab continues the one before it; a quoted-printable
-    // value ending in '=' continues with the next line (2.1's soft line break).
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < physical.size(); ++i) {
-        const std::string& l = physical[i];
-        if (!lines.empty() && !l.empty() && (l[0] == ' ' || l[0] == '\t')) {
-            lines.back() += l.substr(1);
+    // Lines: the physical line being read, the logical line it may continue.
+    std::string line;
+    bool lineTooLong = false;  // the physical line outgrew kVcardCardBytes: what was kept is no content
+    bool afterCr = false;      // the last byte was a CR: an LF right after it ends no other line
+    std::uint64_t lineNumber = 0;   // physical lines ended so far
+    std::string logical;
+    bool haveLogical = false;
+    bool logicalTooLong = false;
+    bool softBreaks = false;   // the logical line is a quoted-printable one still taking soft line breaks
+    std::uint64_t logicalLine = 0;  // the physical line the logical line starts on
+
+    // Cards.
+    ContactCard card;
+    bool addressTaken = false;
+    int depth = 0;             // 0 outside a card, 1 in one, more inside a card nested in it
+    bool cardRefused = false;  // the card outgrew kVcardCardBytes: it is read to its end and left out
+    std::uint64_t cardBytes = 0;
+    std::uint64_t cardLine = 0;
+    VcardReadNotes notes;
+};
+
+VcardReader::VcardReader() : s_(new State) {}
+VcardReader::~VcardReader() { delete s_; }
+const VcardReadNotes& VcardReader::notes() const { return s_->notes; }
+bool VcardReader::NoCardAhead() const { return !s_->notes.begun && s_->read > kVcardCardBytes; }
+
+namespace {
+
+void Refuse(VcardReadNotes& notes, std::uint64_t line) {
+    if (notes.refused++ == 0) notes.firstRefused = line;
+}
+
+// One logical line, its properties gathered into the card it belongs to.
+void TakeLine(VcardReader::State& s, std::vector<ContactCard>* cards) {
+    Property p;
+    if (s.logicalTooLong || !ParseLine(s.logical, &p)) return;
+    if (p.name == "BEGIN" && Upper(CardOneLine(p.value)) == "VCARD") {
+        s.notes.begun = true;
+        if (s.depth++ > 0) {
+            // A card inside a card is no contact of the outer one's: it is refused, the outer goes on.
+            if (s.depth == 2 && !s.cardRefused) Refuse(s.notes, s.logicalLine);
+            return;
+        }
+        s.card = ContactCard{};
+        s.addressTaken = false;
+        s.cardRefused = false;
+        s.cardBytes = 0;
+        s.cardLine = s.logicalLine;
+    } else if (p.name == "END" && Upper(CardOneLine(p.value)) == "VCARD") {
+        if (s.depth == 0) return;
+        if (--s.depth == 0 && !s.cardRefused) cards->push_back(std::move(s.card));
+    } else if (s.depth == 1 && !s.cardRefused) {
+        Take(s.card, s.addressTaken, p, s.encoding != TextEncoding::kCp1252);
+    }
+}
+
+// A logical line is complete: it is taken, and its memory let go when it was long.
+void EndLogical(VcardReader::State& s, std::vector<ContactCard>* cards) {
+    if (!s.haveLogical) return;
+    TakeLine(s, cards);
+    s.haveLogical = false;
+    s.logicalTooLong = false;
+    s.softBreaks = false;
+    if (s.logical.capacity() > (1u << 16)) std::string().swap(s.logical);
+    else s.logical.clear();
+}
+
+// Appends text to the logical line, kept only while it stays within a card's size.
+void Extend(VcardReader::State& s, const std::string& text, std::size_t from) {
+    if (s.logicalTooLong) return;
+    if (s.logical.size() + (text.size() - from) > kVcardCardBytes) {
+        s.logicalTooLong = true;
+        std::string().swap(s.logical);
+        return;
+    }
+    s.logical.append(text, from, std::string::npos);
+}
+
+// A physical line is complete: unfolding joins it to the logical line before it or starts a new one.
+// A line starting with a blank or a tab continues the one before it; a quoted-printable value ending
+// in '=' continues with the next line (2.1's soft line break).
+void EndPhysical(VcardReader::State& s, std::vector<ContactCard>* cards) {
+    ++s.lineNumber;
+    const std::string& l = s.line;
+    if (s.depth > 0) {
+        if (s.cardBytes > kVcardCardBytes && !s.cardRefused) {
+            // Too long for a card: refused whole; its lines are still read for where it ends.
+            s.cardRefused = true;
+            Refuse(s.notes, s.cardLine);
+            s.card = ContactCard{};
+        }
+    }
+    if (s.haveLogical && s.softBreaks && !s.logical.empty() && s.logical.back() == '=') {
+        s.logical.pop_back();
+        if (s.lineTooLong) s.logicalTooLong = true;
+        else Extend(s, l, 0);
+    } else if (s.haveLogical && !l.empty() && (l[0] == ' ' || l[0] == '\t')) {
+        s.softBreaks = false;
+        if (s.lineTooLong) s.logicalTooLong = true;
+        else Extend(s, l, 1);
+    } else {
+        EndLogical(s, cards);
+        s.haveLogical = true;
+        s.logicalLine = s.lineNumber;
+        s.logicalTooLong = s.lineTooLong;
+        if (!s.lineTooLong) s.logical = l;
+        s.softBreaks = !s.lineTooLong && Upper(l.substr(0, l.find(':'))).find("QUOTED-PRINTABLE") != std::string::npos;
+    }
+    s.lineTooLong = false;
+    if (s.line.capacity() > (1u << 16)) std::string().swap(s.line);
+    else s.line.clear();
+}
+
+// Decoded text (UTF-8, or the file's own bytes): split into physical lines at CR LF, LF or CR. A
+// card's bytes are counted as they come, so that a card of one endless line is refused as well; the
+// lines of a card nested in it are not its own (they are skipped, not kept).
+void Lines(VcardReader::State& s, const char* text, std::size_t size, std::vector<ContactCard>* cards) {
+    const char* end = text + size;
+    for (const char* p = text; p < end;) {
+        if (*p == '\r' || *p == '\n') {
+            bool secondHalf = *p == '\n' && s.afterCr;  // the LF of a CR LF ends no other line
+            s.afterCr = *p == '\r';
+            ++p;
+            if (secondHalf) continue;
+            if (s.depth == 1) ++s.cardBytes;
+            EndPhysical(s, cards);
             continue;
         }
-        lines.push_back(l);
-        std::string upper = Upper(l.substr(0, l.find(':')));
-        if (upper.find("QUOTED-PRINTABLE") == std::string::npos) continue;
-        while (!lines.back().empty() && lines.back().back() == '=' && i + 1 < physical.size()) {
-            lines.back().pop_back();
-            lines.back() += physical[++i];
+        s.afterCr = false;
+        const char* stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+        std::size_t n = static_cast<std::size_t>(stop - p);
+        if (s.depth == 1) s.cardBytes += n;
+        if (!s.lineTooLong && s.line.size() + n > kVcardCardBytes) {
+            // No line of a card is this long: what was kept of it is let go.
+            s.lineTooLong = true;
+            std::string().swap(s.line);
         }
+        if (!s.lineTooLong) s.line.append(p, n);
+        p = stop;
     }
+}
 
-    std::vector<ContactCard> cards;
-    ContactCard card;
-    bool inCard = false, addressTaken = false;
-    for (const std::string& line : lines) {
-        Property p;
-        if (!ParseLine(line, &p)) continue;
-        if (p.name == "BEGIN" && Upper(CardOneLine(p.value)) == "VCARD") {
-            notes->begun = true;
-            card = ContactCard{};
-            inCard = true;
-            addressTaken = false;
-        } else if (p.name == "END" && Upper(CardOneLine(p.value)) == "VCARD") {
-            if (inCard) cards.push_back(std::move(card));
-            inCard = false;
-        } else if (inCard) {
-            Take(card, addressTaken, p, fileIsUtf8);
+// Decodes what can be decoded of the pending bytes (all of them at the end) and reads its lines.
+void Decode(VcardReader::State& s, bool atEnd, std::vector<ContactCard>* cards) {
+    std::string& b = s.pending;
+    switch (s.encoding) {
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be: {
+        std::size_t n = atEnd ? b.size() : WholeUtf16(b, s.encoding == TextEncoding::kUtf16Le);
+        // Only the file's first piece may start with the mark.
+        std::string piece = b.substr(0, n);
+        if (!s.first && piece.size() >= 2 &&
+            piece.compare(0, 2, s.encoding == TextEncoding::kUtf16Le ? "\xFF\xFE" : "\xFE\xFF") == 0) {
+            // Further in, those bytes are the character U+FEFF, which the decoding would take for a mark.
+            std::string text = DecodeToUtf8(piece.substr(2), s.encoding);
+            Lines(s, "\xEF\xBB\xBF", 3, cards);
+            Lines(s, text.data(), text.size(), cards);
+        } else {
+            std::string text = DecodeToUtf8(piece, s.encoding);
+            Lines(s, text.data(), text.size(), cards);
         }
+        s.first = s.first && n == 0;
+        b.erase(0, n);
+        break;
     }
-    if (inCard) {
-        notes->cutOff = true;
-        cards.push_back(std::move(card));
+    case TextEncoding::kUtf8Bom: {
+        std::size_t from = s.first ? 3 : 0;
+        if (b.size() < from) {
+            if (!atEnd) return;
+            from = b.size();
+        }
+        std::size_t n = atEnd ? b.size() : WholeUtf8(b);
+        if (n < from) return;
+        // A file with a mark may still hold a few bytes another program wrote in the code page.
+        std::string text = DecodeToUtf8(b.substr(from, n - from), TextEncoding::kUtf8);
+        Lines(s, text.data(), text.size(), cards);
+        s.first = false;
+        b.erase(0, n);
+        break;
     }
+    default:
+        // Each value is told UTF-8 or Windows-1252 on its own (ToUtf8): the bytes are read as they are.
+        Lines(s, b.data(), b.size(), cards);
+        b.clear();
+        break;
+    }
+}
+
+}  // namespace
+
+void VcardReader::Feed(const char* data, std::size_t size, std::vector<ContactCard>* cards) {
+    State& s = *s_;
+    s.read += size;
+    s.pending.append(data, size);
+    if (!s.told) {
+        if (s.pending.size() < kEncodingHeadBytes) return;
+        s.told = true;
+        s.encoding = DetectEncoding(s.pending.substr(0, kEncodingHeadBytes));
+        // UTF-8 without a mark is read as the file's own bytes, as Windows-1252 is.
+        if (s.encoding == TextEncoding::kUtf8) s.encoding = TextEncoding::kCp1252;
+    }
+    Decode(s, false, cards);
+}
+
+void VcardReader::End(std::vector<ContactCard>* cards) {
+    State& s = *s_;
+    if (!s.told) {
+        s.told = true;
+        s.encoding = DetectEncoding(s.pending);
+        if (s.encoding == TextEncoding::kUtf8) s.encoding = TextEncoding::kCp1252;
+    }
+    Decode(s, true, cards);
+    if (!s.line.empty() || s.lineTooLong) EndPhysical(s, cards);
+    EndLogical(s, cards);
+    if (s.depth > 0 && !s.cardRefused) {
+        s.notes.cutOff = true;
+        cards->push_back(std::move(s.card));
+    }
+    s.depth = 0;
+}
+
+std::vector<ContactCard> VcardRead(const std::string& bytes, VcardReadNotes* notes) {
+    VcardReader reader;
+    std::vector<ContactCard> cards;
+    reader.Feed(bytes.data(), bytes.size(), &cards);
+    reader.End(&cards);
+    if (notes != nullptr) *notes = reader.notes();
     return cards;
 }
 

@@ -83,6 +83,8 @@ std::vector<TransNote> NotesOf(const ImportNotes& notes) {
     if (notes.extraLines != 0) out.push_back({kMsgImportExtraValues, notes.extraLines, std::string()});
     if (notes.skipped != 0) out.push_back({kMsgImportSkippedCards, notes.skipped, std::string()});
     if (!notes.cutOffCard.empty()) out.push_back({kMsgImportCardCutOff, std::nullopt, notes.cutOffCard});
+    if (notes.refusedCards != 0)
+        out.push_back({kMsgImportCardsRefused, notes.refusedCards, std::to_string(notes.firstRefusedCard)});
     if (notes.headerLines != 0) out.push_back({kMsgImportHeaderSkipped, notes.headerLines, std::string()});
     if (notes.refused != 0) out.push_back({kMsgImportRefused, notes.refused, ShownLogPath()});
     if (notes.cut != 0) out.push_back({kMsgImportCut, notes.cut, notes.firstCut});

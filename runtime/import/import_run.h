@@ -27,6 +27,8 @@ struct ImportNotes {
     std::string firstCut;          // the first contact that lost text so (its key, Windows-1252)
     std::uint32_t headerLines = 0; // a first line of the file's field names, skipped
     bool noCard = false;           // a vCard file in which no card begins
+    std::uint32_t refusedCards = 0;     // cards refused for their size or for standing inside a card
+    std::uint64_t firstRefusedCard = 0; // the line the first of them begins on
     std::string cutOffCard;        // the card the end of the file cut off (its name, Windows-1252)
 };
 

@@ -32,6 +32,7 @@ namespace rt {
 namespace {
 
 constexpr std::size_t kLongestValue = 0xFFFF;
+constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
 constexpr int kCopyEnded = -1;        // PQgetCopyData: the server sent the last row
 constexpr int kCancelMessage = 256;   // room for PQcancel's reason, which the run has no use for
 constexpr const char* kUtf8 = "UTF8";
@@ -180,6 +181,21 @@ ErrCode LoadRow(std::uint8_t file, const std::vector<FieldDesc>& fields, const s
     return 0;
 }
 
+// A row whose text its field cannot hold, named in the run's log by its key's values and why.
+void RefuseRow(std::uint8_t file, std::uint16_t key, const std::vector<StrDesc>& values) {
+    DynScope scope;
+    std::string named;
+    KeyFieldList list = KeyFields(file, key);
+    for (std::uint16_t i = 0; i < list.count; ++i) {
+        std::uint16_t at = static_cast<std::uint16_t>(list.fields[i] - 1);
+        if (at < values.size()) named += (named.empty() ? "" : " ") + StrToStd(values[at]).substr(0, 80);
+    }
+    LogLine(StrFromStd("Transfer: error " + std::to_string(kErrStrOutBound) + " reading " + named + ": " +
+                       StrToStd(ErrDetail())),
+            kLogErrors);
+    ErrSetText(0, StrEmpty());
+}
+
 // Asks the server to stop the statement running on conn. The rows already on their way are still
 // read (and dropped) by the caller, so the connection ends the statement in its usual state.
 void Cancel(PGconn* conn) {
@@ -256,7 +272,7 @@ void SqlCopySplit(char* row, std::size_t len, std::vector<StrDesc>* values) {
 }
 
 ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
-                     void* context) {
+                     void* context, std::uint32_t* refused) {
     file = FileResolve(file);
     if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
     FileCtrl(file).activeKey = key;
@@ -292,11 +308,18 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
             DynScope scope;
             std::size_t length = static_cast<std::size_t>(n);
             if (utf8) result = RowToCp1252(buffer, &length, shown);
+            bool skipped = false;
             if (result == 0) {
                 SqlCopySplit(buffer, length, &values);
                 result = LoadRow(file, fields, values);
+                if (result == kErrStrOutBound && refused != nullptr) {
+                    RefuseRow(file, key, values);
+                    ++*refused;
+                    skipped = true;
+                    result = 0;
+                }
             }
-            if (result == 0) result = row(context);
+            if (result == 0 && !skipped) result = row(context);
             if (result != 0) {
                 stopped = true;
                 Cancel(conn);

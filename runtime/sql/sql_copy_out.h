@@ -23,9 +23,11 @@ using SqlCopyRowFn = ErrCode (*)(void* context);
 // kErrSqlError for the server's failure, noted as a failed statement is, with the connection marked lost when the
 // server closed it (it is reset before its next statement). A connection found closed before the
 // first row is reset and the statement sent once more, as a read's is. The connection speaks
-// Windows-1252 again afterwards, whatever the outcome.
+// Windows-1252 again afterwards, whatever the outcome. With refused, a row holding a text longer than
+// its field can hold (FieldFits) is not handed to row: it is named in the run's log with its key and
+// counted there, and the stream goes on; without it such a row stops the stream with that failure.
 ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
-                     void* context);
+                     void* context, std::uint32_t* refused = nullptr);
 
 // Splits one row of COPY's text format (a line feed may end it) into its column values, undoing the
 // format's escapes in place: \N alone is NULL (given as the empty text, as a held result gives it), a

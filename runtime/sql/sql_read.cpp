@@ -154,6 +154,8 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
 
 ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current) {
     FieldDesc desc = FieldInfo(file, field);
+    // A column wider than its field holds a value the record cannot: the row is refused, not cut.
+    if (ErrCode e = FieldFits(desc, text)) return e;
     if (desc.type == kPlainTextType && desc.offset + desc.width <= current->len) {
         // A text is stored as it came, cut or filled with blanks to its width: straight into the record.
         std::uint16_t n = text.len < desc.width ? text.len : desc.width;

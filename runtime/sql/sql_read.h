@@ -59,7 +59,7 @@ ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row,
 // Stores one column's text (as the server sends it) into field of the current record, whose image
 // *current is: a text straight into its place, cut or blank-filled to its width; a date without its
 // '-'; any other type through the field's own conversion, after which *current is read again. 0, or
-// the failure of the conversion.
+// the failure of the conversion; a text longer than a whole field (FieldFits) is refused, not cut.
 ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current);
 // Reads up to limit rows of a key range into a fresh result slot pushed on the file's result-slot
 // stack (kErrDataOutBound when three are stacked, kErrData for a key without fields). The key becomes active.

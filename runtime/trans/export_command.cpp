@@ -10,10 +10,12 @@
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
+#include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_command.h"
 #include "runtime/formats/delimited.h"
 #include "runtime/trans/trans_mode.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/trans/trans_run.h"
 #include "runtime/trans/trans_writer.h"
 #include "runtime/ui/error_box.h"
@@ -69,7 +71,7 @@ ExportTarget ExportAskTarget(StrDesc path, bool canAppend, bool append) {
 
 ErrCode ExportCommand() { return TransCommandFor(kTransExportDelimited); }
 
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, std::uint32_t* refused) {
     TransferPlan plan;
     // Without questions, in the order of the first key, every field (no STRUCT$), replacing the file.
     plan.mode = static_cast<TransMode>(kTransExportDelimited | kTransBatch);
@@ -77,8 +79,10 @@ ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count) {
     plan.target = StrToStd(path);
     plan.key = 1;
     plan.header = SheetHeader(file);
-    const ErrCode e = TransRunPlan(plan, TransHooks{});
+    TransTally tally;
+    const ErrCode e = TransRunPlan(plan, TransHooks{}, &tally);
     if (count != nullptr) *count = SysCount32();
+    if (refused != nullptr) *refused = tally.refused;
     return e;
 }
 
@@ -91,11 +95,15 @@ ErrCode ExportSheet() {
     }
     if (path.empty()) return 0;
     if (ExportAskTarget(StrViewStd(path), false, false) == ExportTarget::kCancel) return 0;
-    std::uint32_t count = 0;
-    ErrCode e = ExportSheetFile(file, StrViewStd(path), &count);
-    if (e == 0) e = TransCountMessage(count, file);
-    ErrShow(e);
-    return e;
+    std::uint32_t count = 0, refused = 0;
+    ErrCode e = ExportSheetFile(file, StrViewStd(path), &count, &refused);
+    if (e != 0) {
+        ErrShow(e);
+        return e;
+    }
+    TransOutcome outcome{kErrDetailMessage, count, file, {}};
+    TransExportRefusedNote(refused, &outcome);
+    return TransOutcomeShow(outcome);
 }
 
 }  // namespace rt

@@ -15,8 +15,9 @@ ErrCode ExportCommand();
 // emptied): UTF-8's byte-order mark, a header line of the fields' names, then one line per record;
 // values separated by ',', texts quoted as CSV quotes them, CR LF after every line. A spreadsheet
 // opens it with every accent right, and the external import reads it back without a column map.
-// *count receives the records written.
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count);
+// *count receives the records written; *refused (when given) the records left out for a text
+// longer than its field, which the run's log names.
+ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, std::uint32_t* refused = nullptr);
 
 // Asks for the file (spreadsheet files first, starting with the data file's name and ".csv") and
 // writes the current data file to it; the count or the failure is shown. 0 when no file was chosen

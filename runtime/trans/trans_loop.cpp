@@ -324,7 +324,9 @@ ErrCode CopyRow(void* context) {
 // The data file streamed in the order of key INDEX$ over the same range as the block walk.
 ErrCode CopyDataFile(Loop& l) {
     std::string high = TransRangeHigh(l.plan);
-    return SqlCopyRange(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyRow, &l);
+    // A record holding a text longer than its field is left out of the file and named in the log.
+    return SqlCopyRange(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyRow, &l,
+                        &l.run.tally.refused);
 }
 
 // Whether the values of a line go to the fields as the plan's moves say, or to fields 1, 2, ... in

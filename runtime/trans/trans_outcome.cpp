@@ -11,6 +11,7 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/ui/error_box.h"
+#include "runtime/vars/run_log.h"
 
 namespace rt {
 namespace {
@@ -43,6 +44,15 @@ std::string TransNoteText(const TransNote& note) {
     StrDesc text = FormatText(static_cast<std::uint16_t>(first.size() + second.size() + kFormatRoom),
                               MsgText(note.msg), StrToC(StrViewStd(first)), StrToC(StrViewStd(second)));
     return StrToStd(text);
+}
+
+void TransExportRefusedNote(std::uint32_t refused, TransOutcome* outcome) {
+    if (refused == 0) return;
+    DynScope scope;
+    std::string log = StrToStd(LogPath());
+    for (char& c : log)
+        if (c == '\\') c = '/';
+    outcome->notes.push_back({kMsgExportRefused, refused, log});
 }
 
 TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file) {

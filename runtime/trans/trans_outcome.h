@@ -38,6 +38,10 @@ std::string TransNoteText(const TransNote& note);
 // with is left out), and the outcome tells e with the records written before it as a note.
 TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file);
 
+// Adds to an export's outcome the note of the records it left out (a text longer than its field),
+// which the run's log names; nothing when there are none.
+void TransExportRefusedNote(std::uint32_t refused, TransOutcome* outcome);
+
 // The outcome as the runtime's result: the error detail set to its message (the count for
 // kErrDetailMessage, "No hay datos" for kErrNoData, the failure's own detail otherwise), each note
 // on a line of its own after it; gives the code. A success without notes leaves the detail alone.

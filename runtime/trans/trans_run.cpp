@@ -306,6 +306,7 @@ TransOutcome TransRunBatchOutcome(StrDesc target, TransMode mode, const TransHoo
     }
     TransOutcome outcome = run.lost ? TransLostOutcome(e, run.count, run.plan.file)
                                     : TransOutcome{e, SysCount32(), run.plan.file, {}};
+    if (!(mode & kTransImport)) TransExportRefusedNote(run.tally.refused, &outcome);
     TransParmsClear();
     return outcome;
 }
@@ -367,6 +368,7 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
     }
     TransOutcome outcome = run.lost ? TransLostOutcome(e, run.count, run.plan.file)
                                     : TransOutcome{e, SysCount32(), run.plan.file, {}};
+    if (!(mode & kTransImport)) TransExportRefusedNote(run.tally.refused, &outcome);
     // The count, or "No hay datos" in its place, is told to the user; a cancellation is not.
     if (e != kErrCancelled && !(mode & kTransBatch)) e = TransOutcomeShow(outcome);
     else e = TransOutcomeDetail(outcome);

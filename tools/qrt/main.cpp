@@ -19,6 +19,7 @@
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_connect.h"
 #include "runtime/sql/sql_refusal.h"
+#include "runtime/sql/sql_schema.h"
 #include "runtime/start/runtime_start.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/env/options.h"
@@ -155,6 +156,10 @@ int main(int argc, char** argv) {
         rt::RuntimeEnd(QrtCallback, started);
         return 2;
     }
+    // A table left out of the run, or a column narrower than the server's, is said once on standard
+    // error: every other table works as usual.
+    for (const std::string& warning : rt::SchemaWarnings())
+        std::fprintf(stderr, "qrt: %s\n", rt::Cp1252ToUtf8(warning).c_str());
     // Every registered data file is opened so that expressions can use its records.
     for (std::uint8_t n = 1; n <= rt::FileCount(); ++n) rt::FileOpen(n, 1);
 

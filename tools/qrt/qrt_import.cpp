@@ -99,13 +99,17 @@ int QrtImport(const QrtImportArgs& args) {
     KnownCsv format = args.kind == "external" && !args.hasMap ? KnownCsvOfFile(StrViewStd(path), &utf8)
                                                               : KnownCsv::kNone;
     if (args.exporting) {
-        std::uint32_t count = 0;
-        ErrCode e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count)
+        std::uint32_t count = 0, refused = 0;
+        ErrCode e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count, &refused)
                                : ExportVcardFile(file, StrViewStd(path), &count);
         if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
         DynScope scope;
         PrintLine(std::to_string(count) + " contacts written to " + args.file);
-        return 0;
+        // Records left out (a text longer than its field) are said, and the run did not write everything.
+        TransOutcome left;
+        TransExportRefusedNote(refused, &left);
+        for (const TransNote& note : left.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
+        return left.notes.empty() ? 0 : 1;
     } else if (args.kind == "standard") {
         outcome = ImportStandardOutcome(StrViewStd(path), file, hooks);
     } else if (args.kind == "vcard") {

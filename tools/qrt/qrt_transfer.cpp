@@ -60,7 +60,9 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
     const ErrCode e = outcome.code;
     if (e == 0 || e == kErrDetailMessage) {
         PrintLine(Cp1252ToUtf8(StrToStd(TransCountText(outcome.count, outcome.file))));
-        return 0;
+        // Records an export left out are said after the count; the run did not move everything.
+        for (const TransNote& note : outcome.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
+        return outcome.notes.empty() ? 0 : 1;
     }
     // An outcome below the failures (nothing moved, cancelled) is a status, as for an expression; the
     // exit status still tells that the run did not move what was asked. Notes (the records written

@@ -91,14 +91,83 @@ TEST(ContactFormatsTest, MalformedVcardsGiveWhatTheyCan) {
     EXPECT_TRUE(notes.begun && notes.cutOff);
     EXPECT_TRUE(VcardRead("END:VCARD\r\n:\r\n;;;\r\n\r\n \r\n", &notes).empty());
     EXPECT_FALSE(notes.begun || notes.cutOff);
+    // A card inside a card is refused, named by its line; the outer card goes on without its lines.
     std::vector<ContactCard> cards = VcardRead(
         "begin:vcard\nfn;encoding=quoted-printable:A=ZZ=4\nn:;;;;\nadr:;;;;;;\nTEL\nnote:fin\\\nend:vcard\n"
-        "BEGIN:VCARD\r\nBEGIN:VCARD\r\nFN:Dentro\r\nEND:VCARD\r\nEND:VCARD\r\n");
+        "BEGIN:VCARD\r\nBEGIN:VCARD\r\nFN:Dentro\r\nEND:VCARD\r\nORG:Fuera\r\nEND:VCARD\r\n", &notes);
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].fullName, "A=ZZ=4");
     EXPECT_EQ(cards[0].street, "");
     EXPECT_EQ(cards[0].note, "fin\\");
-    EXPECT_EQ(cards[1].fullName, "Dentro");
+    EXPECT_EQ(cards[1].fullName, "");
+    EXPECT_EQ(cards[1].organization, "Fuera");
+    EXPECT_EQ(notes.refused, 1u);
+    EXPECT_EQ(notes.firstRefused, 9u);
+}
+
+// Whatever the input, the reader holds at most about one card: a card longer than kVcardCardBytes is
+// refused whole and named by its line, 100,000 cards nested without an end keep the outer card, and
+// bytes in which no card begins stop the reading once a card's size has gone by (a stream of zeros
+// once grew until the allocation failed). The cards are the same in whatever pieces the bytes come.
+TEST(ContactFormatsTest, CardsAreBoundedInSizeAndNestingAndReadTheSameInAnyPieces) {
+    VcardReadNotes notes;
+    std::string big = "BEGIN:VCARD\r\nORG:Grande\r\nPHOTO:" + std::string(kVcardCardBytes, 'A') +
+                      "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nORG:Chica\r\nNOTE:" + std::string(70000, 'n') + "\r\nEND:VCARD\r\n";
+    std::vector<ContactCard> cards = VcardRead(big, &notes);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].organization, "Chica");
+    EXPECT_EQ(cards[0].note.size(), 70000u);
+    EXPECT_EQ(notes.refused, 1u);
+    EXPECT_EQ(notes.firstRefused, 1u);
+
+    std::string nested = "BEGIN:VCARD\r\nORG:Fuera\r\n";
+    for (int i = 0; i < 100000; ++i) nested += "BEGIN:VCARD\r\nFN:dentro\r\n";
+    cards = VcardRead(nested + "TEL:1\r\n", &notes);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].organization, "Fuera");
+    EXPECT_TRUE(cards[0].phones.empty());  // a line of the innermost card, not of the outer one
+    EXPECT_TRUE(notes.cutOff);
+    EXPECT_EQ(notes.refused, 1u);
+    EXPECT_EQ(notes.firstRefused, 3u);
+
+    VcardReader zeros;
+    std::string piece(1 << 16, '\0');
+    std::size_t fed = 0;
+    std::vector<ContactCard> none;
+    while (!zeros.NoCardAhead() && fed < 64 * kVcardCardBytes) {
+        zeros.Feed(piece.data(), piece.size(), &none);
+        fed += piece.size();
+    }
+    EXPECT_LE(fed, kVcardCardBytes + piece.size());
+    EXPECT_TRUE(none.empty());
+
+    // Pieces of one to seven bytes cut CR LF pairs, UTF-8 and UTF-16 characters, marks and folds.
+    const std::string files[] = {
+        "\xEF\xBB\xBF" "BEGIN:VCARD\r\nFN:Jos\xC3\xA9\r\n  Mar\xC3\xAD" "a\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\n=C3=B1\r\n"
+        "END:VCARD\r\n",
+        std::string("\xFF\xFE" "B\0E\0G\0I\0N\0:\0V\0C\0A\0R\0D\0\r\0\n\0F\0N\0:\0\x3D\xD8\x00\xDE\xE9\0\n\0"
+                    "E\0N\0D\0:\0V\0C\0A\0R\0D\0", 50),
+        "BEGIN:VCARD\rFN:Ana\rORG:Caf\xE9\rEND:VCARD\rBEGIN:VCARD\nFN:B\n",
+    };
+    for (const std::string& file : files) {
+        VcardReadNotes whole;
+        std::vector<ContactCard> expected = VcardRead(file, &whole);
+        VcardReader reader;
+        std::vector<ContactCard> got;
+        for (std::size_t at = 0, n = 1; at < file.size(); at += n, n = n % 7 + 1)
+            reader.Feed(file.data() + at, std::min(n, file.size() - at), &got);
+        reader.End(&got);
+        ASSERT_EQ(got.size(), expected.size()) << file;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].fullName, expected[i].fullName) << file;
+            EXPECT_EQ(got[i].organization, expected[i].organization) << file;
+            EXPECT_EQ(got[i].note, expected[i].note) << file;
+        }
+        EXPECT_EQ(reader.notes().cutOff, whole.cutOff);
+    }
+    EXPECT_EQ(VcardRead(files[0])[0].fullName, "Jos\xC3\xA9 Mar\xC3\xAD" "a");
+    EXPECT_EQ(VcardRead(files[0])[0].note, "a\xC3\xB1");
+    EXPECT_EQ(VcardRead(files[1])[0].fullName, "\xF0\x9F\x98\x80\xC3\xA9");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "runtime/data/fields.h"
+#include "runtime/data/file_open.h"
+#include "runtime/text/str_bridge.h"
 #include "runtime/data/keys.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/text/err_codes.h"
@@ -78,7 +80,10 @@ TEST_F(SqlSchemaTest, ColumnTypesMapToWidthsAndLettersAndIndexesToKeysInOrder) {
     db().ExecOk("CREATE INDEX otro_y ON otro.tipos (y);");
     ASSERT_EQ(Connect(), 0) << Detail();
     ASSERT_EQ(FileCount(), 1);
-    EXPECT_EQ(Fields(1), "a:102 b:32N c:8D d:0A FECHA:8D fecha:8A e:16N f:12A");
+    // The text column without a length gets what the records' room leaves: 18,000 less the others.
+    EXPECT_EQ(Fields(1), "a:102 b:32N c:8D d:17906A FECHA:8D fecha:8A e:16N f:12A");
+    EXPECT_TRUE(FieldInfo(1, 4).whole);
+    EXPECT_FALSE(FieldInfo(1, 8).whole);
     EXPECT_EQ(Keys(1), "1,2 | 3");
 }
 
@@ -103,6 +108,49 @@ TEST_F(SqlSchemaTest, ThePrimaryKeyIsKeyOneWhateverTheOrderTheIndexesWereMadeIn)
     // A table without an index gets the default key, up to the end of the field N_LINE.
     EXPECT_EQ(KeyCount(plain), 1);
     EXPECT_EQ(KeyInfo(plain, 1).segments[0].length, 7);
+}
+
+// Wide texts (no length, or longer than a record) once got width 0, so their values were emptied, and
+// a varchar(32767) anywhere in schema public failed every start with DATAOUTBOUND. Now the texts share
+// the records' room, and only a table no record can hold is left out, with one warning naming it.
+TEST_F(SqlSchemaTest, WideTextsShareTheRecordsRoomAndATableNoRecordHoldsIsLeftOutWithAWarning) {
+    db().ExecOk(kContactos);
+    db().ExecOk("CREATE TABLE ancha (id integer PRIMARY KEY, v varchar(32767));");
+    db().ExecOk("CREATE TABLE notas (id integer PRIMARY KEY, t text, c varchar, b bpchar, corta varchar(10));");
+    std::string many = "CREATE TABLE enorme (k integer PRIMARY KEY";
+    for (int i = 0; i < 600; ++i) many += ", n" + std::to_string(i) + " bigint";
+    db().ExecOk(many + ");");
+    ASSERT_EQ(Connect(), 0) << Detail();
+    ASSERT_EQ(FileCount(), 3);
+    EXPECT_EQ(FileByName(S("enorme")), 0);
+    std::uint8_t ancha = FileByName(S("ancha")), notas = FileByName(S("notas")), contactos = FileByName(S("contactos"));
+    // contactos keeps its declared widths; the four wide texts split what is left evenly. The numbers of
+    // enorme alone outgrow a record: it is left out at the column where they do.
+    EXPECT_EQ(Fields(contactos), "RAZON_SOCIAL:60A NOMBRE:60A DIRECCION:60A CP:5A POBLACION:40A TELEFONO:20A "
+                                 "MOVIL:20A EMAIL:60A OTROS:60A OBSERVACIONES:250A");
+    const std::uint16_t share = (18000 - 635 - 10 - 32 - 32) / 4;
+    EXPECT_EQ(Fields(ancha), "id:32N v:" + std::to_string(share) + "A");
+    EXPECT_EQ(Fields(notas), "id:32N t:" + std::to_string(share) + "A c:" + std::to_string(share) + "A b:" +
+                                 std::to_string(share) + "A corta:10A");
+    for (std::uint16_t f : {2, 3, 4}) EXPECT_TRUE(FieldInfo(notas, f).whole) << f;
+    EXPECT_FALSE(FieldInfo(notas, 5).whole);
+    EXPECT_EQ(SchemaWarnings(), (std::vector<std::string>{
+        "La columna v de la tabla ancha guarda aqu\xED hasta " + std::to_string(share) +
+            " caracteres: un valor m\xE1s largo no se lee ni se escribe",
+        "La tabla enorme queda fuera: su columna n511 no cabe en un registro"}));
+    // Every registered file opens at once, as the command-line tool opens them.
+    for (std::uint8_t n = 1; n <= FileCount(); ++n) EXPECT_EQ(FileOpen(n, 1), 0) << int{n};
+    // A value longer than a whole field is refused, not cut; one that fits is stored whole.
+    std::string longer(share + 1, 'x');
+    EXPECT_EQ(FieldSet(notas, 2, StrViewStd(longer)), kErrStrOutBound);
+    EXPECT_EQ(Detail(), "El valor de t tiene " + std::to_string(share + 1) + " caracteres: su campo guarda " +
+                            std::to_string(share) + " como m\xE1ximo");
+    longer.pop_back();
+    EXPECT_EQ(FieldSet(notas, 2, StrViewStd(longer)), 0);
+    EXPECT_EQ(Str(FieldGet(notas, 2)), longer);
+    // A declared field still cuts as it always did: the server would refuse the longer value anyway.
+    EXPECT_EQ(FieldSet(notas, 5, S("0123456789abc")), 0);
+    EXPECT_EQ(Str(FieldGet(notas, 5)), "0123456789");
 }
 
 // A table without columns can be no data file: the load stops with an error that names it, where a
