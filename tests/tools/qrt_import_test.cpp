@@ -108,7 +108,7 @@ TEST_F(QrtImportTest, OnADatabaseReadingBackslashEscapesValuesStayValues) {
     EXPECT_EQ(db_.Value("SELECT to_regclass('pwned') IS NULL;"), "t") << "a value ran as SQL";
     r = Qrt("--find '9%'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "1\n");
+    EXPECT_EQ(r.err, "1 contacto\n");
     EXPECT_EQ(r.out, "\"C:\\new\\table\",\"it's \"\"quoted\"\"; -- $$x$$\",\"9%\"\n");
 }
 

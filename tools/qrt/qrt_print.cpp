@@ -7,10 +7,12 @@
 
 #include "app/print/print_layout.h"
 #include "platform/cp1252.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
+#include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_progress.h"
 
@@ -32,6 +34,8 @@ std::vector<const char*> QrtPrintTakeArgs(const std::vector<const char*>& args, 
         if (i > 0 && std::strcmp(arg, "--print") == 0) {
             if (i + 2 >= args.size()) {
                 out->misused = true;
+                out->missing = i + 1 < args.size() ? QrtMissingLine(std::string(arg) + " " + args[i + 1], "a FILE")
+                                                   : QrtMissingLine(arg, "list|labels|card and a FILE");
                 break;
             }
             out->layout = args[++i];
@@ -39,6 +43,7 @@ std::vector<const char*> QrtPrintTakeArgs(const std::vector<const char*>& args, 
         } else if (value != nullptr) {
             if (i + 1 >= args.size()) {
                 out->misused = true;
+                out->missing = QrtMissingLine(arg, value == &out->text ? "a TEXT" : value == &out->table ? "a NAME" : "3x8 or 2x7");
                 break;
             }
             *value = args[++i];
@@ -72,7 +77,7 @@ int QrtPrint(const QrtPrintArgs& args) {
             what = Cp1252ToUtf8(StrToStd(ErrText(out.failure))) + " " + Cp1252ToUtf8(StrToStd(ErrDetail()));
         return PrintFailure(out.failure, what);
     }
-    std::fprintf(stderr, "%lu\n", out.contacts);
+    PrintCount(kMsgCountContacts, out.contacts);
     return 0;
 }
 
