@@ -394,7 +394,8 @@ void ContactList::fitColumns() {
     for (int c = 0; c < kColumnCount; ++c) {
         // A column may get narrower than its title (which is then cut) rather than run past the edge.
         least[c] = c == kWholeColumn ? header->sectionSizeHint(c) : header->minimumSectionSize();
-        want[c] = std::max(least[c], contentWidth(c) + kColumnPadding);
+        // Its title whole and its widest text, when the room allows.
+        want[c] = std::max({least[c], header->sectionSizeHint(c), contentWidth(c) + kColumnPadding});
         wanted += want[c];
         if (c != kWholeColumn) shrinkable += want[c] - least[c];
     }

@@ -37,6 +37,21 @@ QString Plain(const char* code) {
     return text.trimmed();
 }
 
+// The page's HTML5 blocks that Qt's rich text does not know (it would run a picture into the line
+// of the heading before it) become the paragraphs and divisions it does.
+constexpr const char* kBlockTags[][2] = {{"<figure>", "<p>"}, {"</figure>", "</p>"}, {"<nav>", "<div>"}, {"</nav>", "</div>"}};
+
+class GuideBrowser : public QTextBrowser {
+public:
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || !name.isLocalFile()) return resource;
+        QString html = resource.typeId() == QMetaType::QString ? resource.toString() : QString::fromUtf8(resource.toByteArray());
+        for (const auto& tag : kBlockTags) html.replace(QLatin1String(tag[0]), QLatin1String(tag[1]), Qt::CaseInsensitive);
+        return html;
+    }
+};
+
 }  // namespace
 
 QPointer<GuideWindow> GuideWindow::current_;
@@ -80,7 +95,7 @@ GuideWindow::GuideWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* close = new QPushButton(ContactText(kMsgGuideClose));
     for (QPushButton* button : {previous, next, back_, outside_, close}) button->setAutoDefault(false);
 
-    browser_ = new QTextBrowser;
+    browser_ = new GuideBrowser;
     browser_->setObjectName(QStringLiteral("guideText"));
     // Links are followed here: those of the guide in this window, any other by the desktop.
     browser_->setOpenLinks(false);

@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -199,13 +201,18 @@ GuideWindow* ShownGuide(const char* section, const char* heading) {
     if (guide == nullptr) return nullptr;
     QTextBrowser* text = guide->browser();
     EXPECT_EQ(QFileInfo(text->source().toLocalFile()).fileName(), QStringLiteral("quintara-es.html"));
-    const QTextCursor at = text->document()->find(QString::fromUtf8(heading));
+    // The heading itself, not a link to it.
+    QTextCursor at = text->document()->find(QString::fromUtf8(heading));
+    while (!at.isNull() && at.blockFormat().headingLevel() == 0)
+        at = text->document()->find(QString::fromUtf8(heading), at);
     EXPECT_FALSE(at.isNull()) << heading;
-    // Scrolled so that the heading stands in the upper part of the view.
+    // Scrolled so that the heading's block stands at the top of the view (or as near as the end of
+    // the page lets it).
+    QScrollBar* bar = text->verticalScrollBar();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QRect place = text->cursorRect(at);
-        return place.top() >= 0 && place.bottom() < text->viewport()->height() / 2;
-    })) << heading << " is not at the top of the view";
+        const int top = static_cast<int>(text->document()->documentLayout()->blockBoundingRect(at.block()).top());
+        return std::abs(bar->value() - std::min(top, bar->maximum())) <= text->fontMetrics().height();
+    })) << heading << " is not at the top of the view: " << bar->value();
     return guide;
 }
 
@@ -235,6 +242,8 @@ TEST_F(ContactWindowTest, F1ShowsTheGuideInAWindowOfItsOwnAtTheSectionOfTheFocus
     KeyToWindow(guide, Qt::Key_Escape);
     QTRY_VERIFY(GuideWindow::Current() == nullptr);
 
+    dialog_->activateWindow();
+    QTRY_VERIFY(dialog_->isActiveWindow());
     ContactList* list = OpenList();
     ASSERT_NE(list, nullptr);
     KeyToWindow(list->searchField(), Qt::Key_F1);
