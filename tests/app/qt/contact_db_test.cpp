@@ -138,7 +138,7 @@ TEST_F(ContactDbTest, CambiarRazonSocialSaysWhatIsWrongAndAsksAgainWithTheTypedN
     ASSERT_EQ(robot.texts().size(), 3u);
     EXPECT_EQ(robot.texts()[2], "Clave Repetida");
     EXPECT_EQ(Shown(), "Alfa Renombrada");
-    EXPECT_EQ(Stored("SELECT string_agg(\"RAZON_SOCIAL\", '|' ORDER BY 1) FROM contactos WHERE \"RAZON_SOCIAL\" < 'C'"),
+    EXPECT_EQ(Stored("SELECT string_agg(\"RAZON_SOCIAL\", '|' ORDER BY \"RAZON_SOCIAL\") FROM contactos WHERE \"RAZON_SOCIAL\" < 'C'"),
               "Alfa Renombrada|Bodegas Peñalba");
 }
 
