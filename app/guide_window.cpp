@@ -218,6 +218,8 @@ bool GuideWindow::findNext(bool backward) {
 void GuideWindow::setNote(const QString& text) {
     note_->setText(text);
     note_->setVisible(!text.isEmpty());
+    // A screen reader reads the note with the find box, where the keys are.
+    find_->setAccessibleDescription(text);
 }
 
 void GuideWindow::keyPressEvent(QKeyEvent* event) {
