@@ -309,9 +309,7 @@ void ContactDialog::runCommand(std::uint16_t id) {
             ContactRunFind(command.letter);
             recordToDialog();
             break;
-        case CommandKind::kAboutRuntime:
-            ContactShowRuntimeAbout();
-            break;
+        case CommandKind::kAboutRuntime:  // one About box: the runtime's version is a line of it
         case CommandKind::kAboutApplication:
             showAboutBox();
             break;
@@ -407,27 +405,31 @@ void ContactDialog::runRename() {
     dialogToRecord();
     QString stored;
     if (!ContactStoredKey(&stored)) {
-        // Nothing stored to rename: the engine says so.
-        const ErrCode r = ContactRenameKey(QString());
-        recordToDialog();
-        afterSave(kMantSave, r);
+        // A blank form (a new contact, or after "Fin de fichero"): there is no contact to rename.
+        ContactShowMessage(kMsgRenameNothingShown);
         return;
     }
-    QInputDialog question(this);
-    question.setWindowTitle(ContactText(kMsgRenameCaption));
-    question.setLabelText(ContactText(kMsgRenamePrompt));
-    question.setTextValue(stored);
-    if (auto* field = question.findChild<QLineEdit*>()) {
-        LimitLineEdit(field, limits_[kKeyEdit], stored);
-        // As wide as RAZON SOCIAL itself, so that a long key is seen whole.
-        if (QWidget* key = control(kIdEditRazonSocial)) field->setMinimumWidth(key->width());
+    // A refused name (one another contact has, or none) is asked for again as typed, to be mended.
+    QString typed = stored;
+    for (;;) {
+        QInputDialog question(this);
+        question.setWindowTitle(ContactText(kMsgRenameCaption));
+        question.setLabelText(ContactText(kMsgRenamePrompt));
+        question.setTextValue(typed);
+        if (auto* field = question.findChild<QLineEdit*>()) {
+            LimitLineEdit(field, limits_[kKeyEdit], stored);
+            // As wide as RAZON SOCIAL itself, so that a long key is seen whole.
+            if (QWidget* key = control(kIdEditRazonSocial)) field->setMinimumWidth(key->width());
+        }
+        const bool given = question.exec() == QDialog::Accepted;
+        activateWindow();
+        if (!given) return;
+        typed = question.textValue();
+        const ErrCode r = ContactRenameKey(typed);
+        recordToDialog();
+        afterSave(kMantSave, r);
+        if (!ContactKeyRefused(r)) break;
     }
-    const bool given = question.exec() == QDialog::Accepted;
-    activateWindow();
-    if (!given) return;
-    const ErrCode r = ContactRenameKey(question.textValue());
-    recordToDialog();
-    afterSave(kMantSave, r);
     // The list shows the contact under its new name.
     if (list_ != nullptr) list_->refresh();
 }

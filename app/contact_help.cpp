@@ -1,5 +1,5 @@
-// Finds the user guide's page for the run's language and hands its URL, at the section of the active
-// window, to the desktop.
+// Finds the user guide's page for the run's language and shows it in the guide window at the section
+// of the active window.
 #include "app/contact_help.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 #include "app/contact_dialog.h"
 #include "app/contact_list.h"
 #include "app/contact_runtime.h"
-#include "platform/desktop.h"
+#include "app/guide_window.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/slot_map.h"
@@ -102,13 +102,24 @@ QString GuideUrl(GuideSection section) {
 bool OpenGuideForActiveWindow() { return OpenGuideFor(QApplication::activeWindow()); }
 
 bool OpenGuideFor(QWidget* window) {
-    const QString url = GuideUrl(GuideSectionOf(window));
-    if (!url.isEmpty() && DesktopOpenUrl(url.toStdU16String())) return true;
-    QString caption = ContactText(kMsgMenuManual);
-    caption.remove(QLatin1Char('&'));
-    const QString what = url.isEmpty() ? QStringLiteral("quintara-%1.html").arg(RunLanguage()) : url;
-    QMessageBox::warning(window, caption, ContactText(kMsgGuideNotOpened).replace(QLatin1String("%s"), what));
-    return false;
+    // F1 within the guide itself: it is already there.
+    if (auto* guide = qobject_cast<GuideWindow*>(window)) {
+        guide->raise();
+        return true;
+    }
+    const QString page = GuideFile(RunLanguage());
+    if (page.isEmpty()) {
+        QString caption = ContactText(kMsgMenuManual);
+        caption.remove(QLatin1Char('&'));
+        const QString what = QStringLiteral("quintara-%1.html").arg(RunLanguage());
+        QMessageBox::warning(window, caption, ContactText(kMsgGuideNotOpened).replace(QLatin1String("%s"), what));
+        return false;
+    }
+    // Owned by the window it was asked from (which the user could reach, a modal question included),
+    // so that the guide is reachable too and the keys go back there when it closes.
+    QWidget* owner = window != nullptr ? window->window() : QApplication::activeModalWidget();
+    GuideWindow::ShowAt(owner, page, QString::fromLatin1(GuideAnchor(GuideSectionOf(window))));
+    return true;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The user guide: one HTML page per language (quintara-es.html, quintara-en.html ...), installed with
-// the program, opened in the desktop's browser at the section of the window or question that has the
-// focus. F1 opens it from every window of the program; Ayuda → Manual de Quintara from the menu.
+// the program, shown in the program's guide window at the section of the window or question that has
+// the focus (the desktop's browser is a button there). F1 opens it from every window of the program; Ayuda → Manual de Quintara from the menu.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -39,8 +39,8 @@ QString GuideFile(const QString& language);
 // The URL of the page of the run's language at a section; empty when no page is found.
 QString GuideUrl(GuideSection section);
 
-// Opens the guide at the section of a window (of the active window); says so in a box over it when
-// it cannot.
+// Shows the guide window at the section of a window (of the active window); says so in a box over
+// it when no page of the guide is found.
 bool OpenGuideFor(QWidget* window);
 bool OpenGuideForActiveWindow();
 

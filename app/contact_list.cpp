@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include <algorithm>
 
 #include "app/contact_template.h"
+#include "app/window_place.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {
@@ -36,11 +39,11 @@ constexpr ListColumn kColumns[] = {
 };
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
-// The window's first width (the least it is given beside the dialog) and its distance from the
-// dialog, in pixels.
-constexpr int kFirstWidth = 680;
+// The key of the list's size in the working folder's window.ini.
+constexpr char kListSizeKey[] = "list/size";
 // How often the open list looks for colleagues' changes: they show within a second.
 constexpr int kChangesEveryMs = 250;
+// The least width the list opens at, and its distance from the dialog, in pixels.
 constexpr int kLeastWidth = 360;
 constexpr int kGap = 8;
 // The column shown whole whatever the room: a telephone number cut short is of no use.
@@ -49,6 +52,13 @@ constexpr int kWholeColumn = 2;
 constexpr int kColumnPadding = 12;
 // Space above and below a row's text, in pixels.
 constexpr int kRowPadding = 6;
+
+// The size the list had when it was last closed in this working folder, invalid when none.
+QSize KeptListSize() {
+    const QString file = WindowPlaceFile();
+    if (file.isEmpty()) return QSize();
+    return QSettings(file, QSettings::IniFormat).value(QLatin1String(kListSizeKey)).toSize();
+}
 
 bool IsEnter(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
@@ -298,29 +308,27 @@ int ContactList::currentRow() const {
 }
 
 void ContactList::openBeside(QWidget* owner, const std::string& key) {
-    if (!isVisible()) {
-        // On the side of the dialog with room for it (narrower when the room is), else over the
-        // dialog's right part, inside the screen.
-        const QRect frame = owner->frameGeometry();
-        int width = kFirstWidth, x = frame.right() + kGap;
-        if (QScreen* screen = owner->screen()) {
-            const QRect room = screen->availableGeometry();
-            const int right = room.right() - x, left = frame.left() - kGap - room.left();
-            if (right >= kLeastWidth || right >= left) {
-                width = std::clamp(right, kLeastWidth, kFirstWidth);
-            } else {
-                width = std::clamp(left, kLeastWidth, kFirstWidth);
-                x = frame.left() - kGap - width;
-            }
-            x = std::clamp(x, room.left(), std::max(room.left(), room.right() - width));
-        }
-        resize(width, owner->height());
-        move(x, frame.top());
-    }
     // The contacts may have changed since the list was last open; from now on colleagues' changes
     // show as they are announced.
     if (!changes_->isActive() && ContactListenChanges()) changes_->start();
     model_->setFilter(search_->text());
+    if (!isVisible()) {
+        // As wide as its columns need (the size the user gave it, once there is one), within the
+        // screen; beside the dialog where there is room, else over the dialog on the side with more.
+        const QRect frame = owner->frameGeometry();
+        QSize size = kept_.isValid() ? kept_ : KeptListSize();
+        if (!size.isValid()) size = QSize(std::max(kLeastWidth, wholeWidth()), owner->height());
+        int x = frame.right() + kGap;
+        if (QScreen* screen = owner->screen()) {
+            const QRect room = screen->availableGeometry();
+            size = size.boundedTo(room.size());
+            const int right = room.right() - frame.right() - kGap, left = frame.left() - kGap - room.left();
+            if (right < size.width() && (left >= size.width() || left > right)) x = frame.left() - kGap - size.width();
+            x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+        }
+        resize(size);
+        move(x, frame.top());
+    }
     setCurrent(0);
     follow(key);
     show();
@@ -352,6 +360,23 @@ void ContactList::resizeEvent(QResizeEvent* event) {
     fitColumns();
 }
 
+int ContactList::wholeWidth() const {
+    QHeaderView* header = view_->horizontalHeader();
+    int width = 0;
+    for (int c = 0; c < kColumnCount; ++c) width = width + std::max(header->sectionSizeHint(c), contentWidth(c) + kColumnPadding);
+    const QMargins margins = layout()->contentsMargins();
+    return width + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width() + margins.left() +
+           margins.right();
+}
+
+void ContactList::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;  // minimised: the same window comes back
+    kept_ = size();
+    const QString file = WindowPlaceFile();
+    if (!file.isEmpty()) QSettings(file, QSettings::IniFormat).setValue(QLatin1String(kListSizeKey), kept_);
+}
+
 int ContactList::contentWidth(int column) const {
     const QFontMetrics metrics = view_->fontMetrics();
     int widest = 0;
@@ -369,7 +394,8 @@ void ContactList::fitColumns() {
     for (int c = 0; c < kColumnCount; ++c) {
         // A column may get narrower than its title (which is then cut) rather than run past the edge.
         least[c] = c == kWholeColumn ? header->sectionSizeHint(c) : header->minimumSectionSize();
-        want[c] = std::max(least[c], contentWidth(c) + kColumnPadding);
+        // Its title whole and its widest text, when the room allows.
+        want[c] = std::max({least[c], header->sectionSizeHint(c), contentWidth(c) + kColumnPadding});
         wanted += want[c];
         if (c != kWholeColumn) shrinkable += want[c] - least[c];
     }

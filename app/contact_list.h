@@ -108,6 +108,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Coming back to the list (after work in the dialog) shows the contacts as they are now.
     void changeEvent(QEvent* event) override;
+    // The size the user gave the list is kept for its next opening (and in window.ini for the next run).
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Moves the current row by delta rows (reading pages as needed); to the very start or end with
@@ -121,6 +123,8 @@ private:
     void fitColumns();
     // The width of the widest text of a column among the rows held, in pixels.
     int contentWidth(int column) const;
+    // The window's width that shows every column whole (titles and the rows held), in pixels.
+    int wholeWidth() const;
     // Names and descriptions for screen readers, in the run's language.
     void nameForReaders();
     // The rows one page of the view shows.
@@ -134,6 +138,7 @@ private:
     QLineEdit* search_ = nullptr;
     QTableView* view_ = nullptr;
     ContactListModel* model_ = nullptr;
+    QSize kept_;  // the size the list had when it was last closed (invalid before)
 };
 
 }  // namespace rt

@@ -67,7 +67,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuContactList = 32780,    // the list window beside the dialog
     kMenuTrash = 32781,          // the deleted contacts, to put back
     kMenuRename = 32783,         // asks for a new RAZON SOCIAL and renames the shown contact
-    kMenuManual = 32784,         // the user guide in the desktop's browser (F1)
+    kMenuManual = 32784,         // the user guide in its own window (F1)
     kMenuPrint = 32793,          // the print preview of the contacts
     kMenuDuplicates = 32782,     // the pairs of contacts that are probably the same, to merge
 };

@@ -3,6 +3,7 @@
 
 #include "app/contact_runtime.h"
 #include "app/trash_runtime.h"
+#include "runtime/data/field_caption.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/sql/sql_duplicates.h"
@@ -58,8 +59,9 @@ QStringList DuplicateFieldNames() {
     const std::uint8_t file = CurrentFile();
     for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
         DynScope scope;
-        // As people read them: "RAZON SOCIAL", not the column's "RAZON_SOCIAL".
-        names << ContactDecode(StrToStd(FieldName(file, i))).replace(QLatin1Char('_'), QLatin1Char(' '));
+        // As people read them: the window's caption in the run's language, else the column's name
+        // with blanks ("RAZON SOCIAL", not "RAZON_SOCIAL").
+        names << ContactDecode(StrToStd(FieldCaption(file, i))).replace(QLatin1Char('_'), QLatin1Char(' '));
     }
     return names;
 }

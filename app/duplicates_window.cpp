@@ -13,6 +13,7 @@
 #include "app/merge_dialog.h"
 #include "app/trash_runtime.h"
 #include "runtime/env/catalog_builtin.h"
+#include "runtime/env/catalog_count.h"
 #include "runtime/sql/sql_duplicates.h"
 #include "runtime/text/err_codes.h"
 
@@ -76,7 +77,8 @@ bool DuplicatesWindow::reload() {
         table_->setItem(row, 2, new QTableWidgetItem(Reasons(pair.reasons)));
     }
     count_->setText(pairs_.empty() ? ContactText(kMsgDuplicatesNone)
-                                   : ContactFilled(kMsgDuplicatesCount, {QString::number(pairs_.size())}));
+                                   : ContactFilled(MsgCountCode(kMsgDuplicatesCount, pairs_.size()),
+                                                   {QString::number(pairs_.size())}));
     if (!pairs_.empty()) table_->selectRow(0);
     merge_->setEnabled(!pairs_.empty());
     reject_->setEnabled(!pairs_.empty());

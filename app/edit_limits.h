@@ -14,8 +14,13 @@ namespace rt {
 int StoredLength(const QString& text);
 
 // Limits a single-line edit to limit characters (none for 0), yet never below the text it is about
-// to show: a value read from a column longer than the field's width is shown whole.
+// to show: a value read from a column longer than the field's width is shown whole. A paste cut
+// short by the limit is told in a note beside the edit, with what was left out.
 void LimitLineEdit(QLineEdit* edit, int limit, const QString& shown);
+
+// The note's text for a paste into an edit that held before and holds now (at most limit characters),
+// when the paste of pasted was cut short; empty when nothing of it was left out.
+QString PasteCutNote(const QString& before, const QString& now, const QString& pasted, int limit);
 
 // Keeps a multi-line edit within a field's bytes as a single-line edit's maximum length does: what
 // a key or a paste would add beyond the limit is not inserted.

@@ -13,10 +13,10 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <algorithm>
 
+#include "app/pdf_name.h"
 #include "app/print/print_paint.h"
 #include "app/print/print_text.h"
 #include "runtime/data/file_table.h"
@@ -166,8 +166,8 @@ bool PdfTargetRefused(const QString& path) {
 void PrintPreview::savePdf() {
     QString caption = PrintMsg(kMsgPrintSavePdf).remove(QLatin1Char('&'));
     if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
-    QString path = QFileDialog::getSaveFileName(dialog_, caption,
-                                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    const QString key = shown_.isEmpty() ? QString() : shown_.first();
+    QString path = QFileDialog::getSaveFileName(dialog_, caption, PdfDefaultPath(layout(), key),
                                                 QStringLiteral("PDF (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QLatin1String(".pdf");

@@ -14,6 +14,7 @@
 
 #include "app/contact_runtime.h"
 #include "runtime/env/catalog_builtin.h"
+#include "runtime/env/catalog_count.h"
 #include "runtime/sql/sql_trash.h"
 
 namespace rt {
@@ -79,7 +80,7 @@ bool TrashWindow::reload() {
     const QString all = QString::number(total);
     count_->setText(total > entries_.size()
                         ? ContactFilled(kMsgTrashCountNewest, {all, QString::number(entries_.size())})
-                        : ContactFilled(kMsgTrashCount, {all}));
+                        : ContactFilled(MsgCountCode(kMsgTrashCount, total), {all}));
     if (table_->rowCount() != 0) table_->selectRow(0);
     restore_->setEnabled(table_->rowCount() != 0);
     return read;

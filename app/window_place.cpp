@@ -36,6 +36,8 @@ std::string LockPath(int place) {
 
 }  // namespace
 
+QString WindowPlaceFile() { return PlacePath(); }
+
 WindowPlace::WindowPlace(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
 WindowPlace::~WindowPlace() { release(); }

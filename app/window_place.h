@@ -34,6 +34,10 @@ private:
     int lock_ = -1;
 };
 
+// The place file of the working folder (window.ini), empty outside one; other windows keep their
+// sizes there too.
+QString WindowPlaceFile();
+
 // The distance in pixels between two cascade places, down and to the right.
 constexpr int kCascadeStep = 32;
 

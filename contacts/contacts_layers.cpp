@@ -2,12 +2,20 @@
 #include "contacts/contacts_layers.h"
 
 #include "contacts/card_import.h"
+#include "contacts/contact_captions.h"
+#include "runtime/data/field_caption.h"
 #include "runtime/import/import_commands.h"
 
 namespace rt {
 
-void ContactsLayersInstall() { ImportExternalOfferSet(ImportKnownCsvOffer); }
+void ContactsLayersInstall() {
+    ImportExternalOfferSet(ImportKnownCsvOffer);
+    FieldCaptionSet(ContactFieldCaption);
+}
 
-void ContactsLayersUninstall() { ImportExternalOfferSet(nullptr); }
+void ContactsLayersUninstall() {
+    ImportExternalOfferSet(nullptr);
+    FieldCaptionSet(nullptr);
+}
 
 }  // namespace rt

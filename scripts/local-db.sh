@@ -15,7 +15,8 @@
 #               first, and nothing changes when the restore fails. See Restores below.
 #   stop        stops the cluster when it is running; while a window or command holds a lease on it
 #               (with-lease) it refuses with exit status 1, unless --force is given
-#   status      exit status 0 when the cluster is running, 3 when it is not (the one of pg_ctl status)
+#   status      prints whether the server runs, its port and its folder; exit status 0 when the
+#               cluster is running, 3 when it is not (the one of pg_ctl status)
 #   params      prints the connection-parameter line (sqlparams.dat) that reaches the database
 #   with-lease  runs COMMAND (in the current folder, PGPORT set to the socket's port) while holding a
 #               lease on the server: ensures the server first, and when COMMAND has ended and no other
@@ -879,8 +880,20 @@ case "$command" in
         unlock_control
         ;;
     status)
+        # One line a person can act on: whether the server runs, where it listens, where its data is.
+        if [[ ! -f "$pgdata/PG_VERSION" ]]; then
+            echo "local-db: no database yet in $db_dir (it is made at the first start); not running"
+            exit 3
+        fi
         bindir="$(find_bindir)"
-        is_running || exit 3
+        if ! is_running; then
+            echo "local-db: the database server is not running (PostgreSQL $(cluster_version), folder $db_dir, port $port)"
+            exit 3
+        fi
+        # The running server's own port and process, from its pid file (lines 1 and 4).
+        running_port="$(sed -n 4p "$pgdata/postmaster.pid" 2>/dev/null || true)"
+        echo "local-db: the database server is running (PostgreSQL $(cluster_version), process $(postmaster_pid))" \
+             "on port ${running_port:-$port} of the socket folder $db_dir; its data is in $pgdata"
         ;;
     with-lease)
         shift

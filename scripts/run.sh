@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the contact directory on a Debian 12 machine: installs what is missing, builds the release
-# build in build/release (the first run builds it, later runs only bring it up to date), and starts
-# the application through scripts/launch.sh on the embedded default database.
+# build in build/release (the first run builds it, later runs only bring it up to date) with the
+# window program and qrt (build/release/tools/qrt/qrt, which the manual uses), and starts the
+# application through scripts/launch.sh on the embedded default database.
 #
 # Usage: run.sh [--stop-db [--force]] [--backup] [--restore FILE [--yes] [--force]] [--db-from FOLDER] [--lang XX]
 #               [ARGUMENTS...]
@@ -25,12 +26,12 @@ bash scripts/install-deps.sh
 build=build/release
 log="$build/build.log"
 mkdir -p "$build"
-if [[ ! -x "$build/app/quintara" ]]; then
+if [[ ! -x "$build/app/quintara" || ! -x "$build/tools/qrt/qrt" ]]; then
     echo "run: building the release build in $build (the first time takes a few minutes)"
 fi
 # The build's own output goes to a log; a failure shows its end.
 if ! { cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUINTARA_TESTS=OFF \
-       && cmake --build "$build" -j2 --target quintara; } >"$log" 2>&1; then
+       && cmake --build "$build" -j2 --target quintara qrt; } >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "run: the build failed; the whole output is in $log" >&2
     exit 1

@@ -1,5 +1,5 @@
-// Keeps the label sheets: each contact's address in the next label of an A4 sheet, across and
-// then down, set smaller step by step until it fits its label whole.
+// Keeps the label sheets: each contact's address (company, person, street, town) in the next label
+// of an A4 sheet, across and then down, set smaller step by step until it fits its label whole.
 #include "app/print/print_canvas_internal.h"
 
 namespace rt {
@@ -39,14 +39,14 @@ void PrintPaintLabels(PrintCanvas* c, PrintSource* source, PrintLayout layout, c
             ++out->pages;
             cell = 0;
         }
-        // Whom to, where, which town: the person, else the company.
-        QString who = PrintField(*fields, kFieldName).trimmed();
-        if (who.isEmpty()) who = PrintField(*fields, kFieldCompany);
+        // The company first, then the person to whose attention it goes, then the street and the
+        // town, as a letter to a company is addressed; a blank line is left out.
         const QString town =
             (PrintField(*fields, kFieldPostcode).trimmed() + QLatin1Char(' ') + PrintField(*fields, kFieldTown).trimmed())
                 .trimmed();
         QStringList parts;
-        for (const QString& part : {who, PrintField(*fields, kFieldAddress).trimmed(), town})
+        for (const QString& part : {PrintField(*fields, kFieldCompany).trimmed(), PrintField(*fields, kFieldName).trimmed(),
+                                    PrintField(*fields, kFieldAddress).trimmed(), town})
             if (!part.isEmpty()) parts << part;
         // The largest size at which the whole address fits the label; the least size otherwise,
         // still whole.

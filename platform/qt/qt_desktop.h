@@ -2,6 +2,8 @@
 // It needs a QApplication; without one, boxes are not shown (kNone), fonts measure as zero and no
 // window can be made.
 #pragma once
+#include <QString>
+
 #include "platform/desktop.h"
 
 namespace rt {
@@ -56,5 +58,9 @@ public:
 
 // True when a QApplication (widgets, not only a core or GUI application) is running.
 bool QtWidgetsReady();
+
+// The width a window needs for its whole caption in a window manager's title bar: the caption in a
+// bold face of the application's font (title bars are commonly bold), plus the bar's icon and buttons.
+int QtTitleWidth(const QString& title);
 
 }  // namespace rt

@@ -1,6 +1,8 @@
 // Message boxes on the Qt desktop: a modal QMessageBox with the request's icon, buttons and caption.
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <QString>
 
@@ -89,6 +91,12 @@ MsgButton QtDesktop::ShowMessageBox(const MsgBoxRequest& request) {
         b->setText(FromUtf16(request.first_text));
     if (QAbstractButton* b = box.button(ToQtButton(second)); b != nullptr && !request.second_text.empty())
         b->setText(FromUtf16(request.second_text));
+    // A box is never narrower than its caption: a short text would leave a title bar too narrow for
+    // it, and the window manager would cut the caption. A row of its own in the box's grid holds
+    // the width (the box sizes itself; a minimum width of its own is not kept).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(QtTitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     // A question that Escape must cancel (rather than answer No) gets a Cancel of its own, hidden:
     // the box has only Yes and No to show, and Escape or its close box press the hidden one.
     if (request.escape_cancels) {

@@ -334,18 +334,12 @@ void CentreOver(QWidget* w, QWidget* over) {
     w->move(x, y);
 }
 
-// Room a window manager's title bar takes beside its caption: the window's icon and its buttons.
-constexpr int kTitleBarRoomPx = 150;
-
-// Widens a window whose caption would not fit its title bar: the caption measured in a bold face of
-// the application's font (title bars are commonly bold), plus the bar's icon and buttons. A control
-// that filled the window's width (a selection list's list) fills the new width.
+// Widens a window whose caption would not fit its title bar (QtTitleWidth). A control that filled
+// the window's width (a selection list's list) fills the new width.
 void FitCaption(RuntimeWindow* w) {
     const QString title = w->windowTitle();
     if (title.isEmpty()) return;
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const int need = QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoomPx;
+    const int need = QtTitleWidth(title);
     const int old = w->width();
     if (old >= need) return;
     if (w->minimumWidth() == w->maximumWidth()) w->setFixedWidth(need);
@@ -355,6 +349,16 @@ void FitCaption(RuntimeWindow* w) {
 }
 
 }  // namespace
+
+// Room a window manager's title bar takes beside its caption: the window's icon and its buttons.
+constexpr int kTitleBarRoomPx = 150;
+
+int QtTitleWidth(const QString& title) {
+    if (title.isEmpty()) return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarRoomPx;
+}
 
 // ---- Windows ----
 

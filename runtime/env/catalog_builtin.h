@@ -233,6 +233,38 @@ inline constexpr char kMsgLetterDescription[] = "0362";
 inline constexpr char kMsgEditDescription[] = "0363";
 inline constexpr char kMsgListDescription[] = "0364";
 
+// The guide's window: its find box, buttons, the note of a text not found, and what screen readers
+// hear of the page.
+inline constexpr char kMsgGuideFind[] = "0510";
+inline constexpr char kMsgGuideFindPrevious[] = "0511";
+inline constexpr char kMsgGuideFindNext[] = "0512";
+inline constexpr char kMsgGuideNotFound[] = "0513";  // %s the text looked for
+inline constexpr char kMsgGuideOutside[] = "0514";   // the button that hands the page to the desktop's browser
+inline constexpr char kMsgGuideClose[] = "0515";
+inline constexpr char kMsgGuideBack[] = "0516";
+inline constexpr char kMsgGuideDescription[] = "0517";
+
+// Counts in words: qrt's summaries, and the companions of counted texts for a count of one
+// (runtime/env/catalog_count.h pairs them).
+inline constexpr char kMsgCountContacts[] = "0520";
+inline constexpr char kMsgCountContactsOne[] = "0521";
+inline constexpr char kMsgCountRestored[] = "0522";
+inline constexpr char kMsgCountRestoredOne[] = "0523";
+inline constexpr char kMsgImportExtraValuesOne[] = "0524";
+inline constexpr char kMsgTrashCountOne[] = "0525";
+inline constexpr char kMsgDuplicatesCountOne[] = "0526";
+inline constexpr char kMsgRunLostWrittenOne[] = "0527";
+inline constexpr char kMsgImportRefusedOne[] = "0528";
+inline constexpr char kMsgImportCutOne[] = "0529";
+
+// The About box's line of the runtime's version, %s the line.
+inline constexpr char kMsgAboutRuntimeLine[] = "0530";
+// Cambiar razón social on a blank form: no contact is shown to rename.
+inline constexpr char kMsgRenameNothingShown[] = "0531";
+// The note beside a field when a paste did not fit it: %s the characters the field takes, %s what was
+// left out.
+inline constexpr char kMsgPasteCut[] = "0532";
+
 // Printing: the menu item, the printouts, the preview's choices and the phone list's texts.
 inline constexpr char kMsgMenuPrint[] = "0370";
 inline constexpr char kMsgPrintList[] = "0371";       // the phone list, also its title

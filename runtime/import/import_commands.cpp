@@ -122,23 +122,30 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
         DynScope scope;
         destino += ListItem(StrToStd(MsgText(kMsgMapUnassign)));
     }
+    // Each list opens where the last pair left it: the columns' at the column just matched, the
+    // fields' at the column's field (else the field last chosen), so that a long header is matched
+    // top to bottom without scrolling back each time.
+    std::uint16_t column = 0, field = 0;
     for (;;) {
         std::string shown = ShownList(working);
         if (shown.size() > 0xFFFF) break;
         DynScope scope;
-        std::uint16_t column = SelectList(MsgText(kMsgMapSource), StrViewStd(shown),
-                                          kSelectOwnWindow | kSelectListBox | kSelectKeepShown);
+        column = SelectList(MsgText(kMsgMapSource), StrViewStd(shown),
+                            kSelectOwnWindow | kSelectListBox | kSelectKeepShown, column);
         if (column == 0 || column == kNoChoice || column > working.size()) {
             SelectListCloseKept();
             break;
         }
         // The fields' list stands to the right of the columns' list, which stays in view, and goes
         // first; then the columns' list closes too.
-        std::uint16_t field = SelectList(MsgText(kMsgMapTarget), StrViewStd(destino),
-                                         kSelectOwnWindow | kSelectListBox | kSelectBesideLast);
+        const std::size_t i = column - 1u;
+        for (std::size_t f = 0; f < fields.size() && !working[i].field.empty(); ++f)
+            if (ImportUnquote(fields[f]) == working[i].field) field = static_cast<std::uint16_t>(f + 1);
+        const std::uint16_t chosen = SelectList(MsgText(kMsgMapTarget), StrViewStd(destino),
+                                                kSelectOwnWindow | kSelectListBox | kSelectBesideLast, field);
         SelectListCloseKept();
-        if (field == 0 || field == kNoChoice) continue;
-        std::size_t i = column - 1u;
+        if (chosen == 0 || chosen == kNoChoice) continue;
+        field = chosen;
         working[i].field = field <= fields.size() ? ImportUnquote(fields[field - 1u]) : std::string();
     }
     return ImportWorkingMap(working);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/data/field_caption.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"
@@ -29,8 +30,10 @@ constexpr std::uint16_t kLabelFrom = 4, kLabelTo = 5;
 // Appends one entry to spec (with ',' when spec is not empty); the new spec on DynStrings.
 StrDesc AddEntry(StrDesc spec, std::uint8_t file, std::uint16_t field, StrDesc suffix, std::uint16_t op) {
     FieldDesc f = FieldInfo(file, field);
+    // The label is the caption people read; the expression names the field itself.
+    StrDesc caption = FieldCaption(file, field);
     StrDesc name = FieldName(file, field);
-    StrDesc entry = Format(0xFFFF, "'%.*s %.*s:':'%c%u':%.*s{}%.*s", int(name.len), name.ptr, int(suffix.len),
+    StrDesc entry = Format(0xFFFF, "'%.*s %.*s:':'%c%u':%.*s{}%.*s", int(caption.len), caption.ptr, int(suffix.len),
                            suffix.ptr, f.type, unsigned(f.width), int(name.len), name.ptr,
                            int(Item(kOperators, ',', op).len), Item(kOperators, ',', op).ptr);
     return spec.len == 0 ? entry : StrJoin(spec, S(","), entry);
@@ -44,7 +47,7 @@ StrDesc LimitsChoiceForm(std::uint8_t file) {
     if (count > kLimitsChoiceFields) count = kLimitsChoiceFields;
     StrDesc spec = StrEmpty();
     for (std::uint16_t i = 1; i <= count; ++i) {
-        StrDesc name = FieldName(file, i);
+        StrDesc name = FieldCaption(file, i);
         StrDesc entry = Format(0xFFFF, "'%.*s(L/S):':'A1'", int(name.len), name.ptr);
         spec = i == 1 ? entry : StrJoin(spec, S(","), entry);
         if (spec.IsError()) break;

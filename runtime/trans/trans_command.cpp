@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "runtime/data/field_caption.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"
@@ -36,7 +37,7 @@ StrDesc FieldChoiceForm(std::uint8_t file) {
     DynScope scope;
     StrDesc spec = StrEmpty();
     for (std::uint16_t i = 1; i <= FieldCount(file) && !spec.IsError(); ++i) {
-        StrDesc name = FieldName(file, i);
+        StrDesc name = FieldCaption(file, i);
         StrDesc entry = Format(0xFFFF, "'%.*s:':'L1'::1", int(name.len), name.ptr);
         spec = i == 1 ? entry : StrJoin(spec, S(","), entry);
     }

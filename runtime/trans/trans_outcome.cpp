@@ -5,6 +5,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
+#include "runtime/env/catalog_count.h"
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -42,7 +43,8 @@ std::string TransNoteText(const TransNote& note) {
     std::string first = note.count ? std::to_string(*note.count) : note.name;
     std::string second = note.count ? note.name : std::string();
     StrDesc text = FormatText(static_cast<std::uint16_t>(first.size() + second.size() + kFormatRoom),
-                              MsgText(note.msg), StrToC(StrViewStd(first)), StrToC(StrViewStd(second)));
+                              MsgText(note.count ? MsgCountCode(note.msg, *note.count) : note.msg),
+                              StrToC(StrViewStd(first)), StrToC(StrViewStd(second)));
     return StrToStd(text);
 }
 

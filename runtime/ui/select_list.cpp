@@ -107,7 +107,7 @@ bool ButtonProc(WinHandle button, const WinEvent& e) {
 
 }  // namespace
 
-std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags) {
+std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags, std::uint16_t current) {
     Desktop* d = DesktopGet();
     if (caption.IsError() || caption.len == 0 || items.IsError() || items.len == 0 || d == nullptr) return kNone;
     DynScope scope;
@@ -173,6 +173,7 @@ std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags) {
         const WinHandle list = d->ControlCreate(r);
         d->ControlSetFont(list, font);
         d->ListSetItems(list, texts, item_height);
+        if (current > 1 && current <= texts.size()) d->ListSetCurrent(list, current - 1);
         d->WindowFocus(list);
     } else {
         for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -18,7 +18,8 @@ enum SelectListFlags : std::uint16_t {
 // caret item or the highlighted button, chooses; Escape or the close box chooses nothing. Gives the
 // item number (1-based, also left in _STAT), 0 for nothing, 0xFFFF without showing anything when the
 // caption or the list is empty or no window can be made. The list always gets a window of its own.
-std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags);
+// A list box opens at item current (1-based; 0 or beyond the list: the first), scrolled into view.
+std::uint16_t SelectList(StrDesc caption, StrDesc items, std::uint16_t flags, std::uint16_t current = 0);
 
 // Closes the list a choice kept shown (kSelectKeepShown); nothing when there is none.
 void SelectListCloseKept();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window on a desktop with a window manager (openbox): made larger, its fields grow (a click where
-# only the grown NOMBRE reaches, then typing and Ctrl+S, changes that contact); F1 hands the user guide,
-# at the window's section, to the desktop (a stand-in xdg-open records the URL); Ctrl+L opens the list
-# at the contact shown (Down and Enter then show the next one), and F1 there opens the list's section;
+# only the grown NOMBRE reaches, then typing and Ctrl+S, changes that contact); F1 shows the user guide
+# in a window of the program at the window's section, whose "Abrir en el navegador" hands the page to
+# the desktop (a stand-in xdg-open records the URL); Ctrl+L opens the list at the contact shown (Down
+# and Enter then show the next one), and F1 there shows the list's section;
 # a second window of the same working folder opens beside the first, not over it; the size is kept for
 # the next start.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
@@ -30,6 +31,19 @@ window_shot() {
     steady "the window before screenshot $1" "$2" || true
     import -window "$2" "$SCENARIO_SHOTS/guide_$1.png" 2>/dev/null || fail "window screenshot $1"
 }
+# F1 shows the guide's window; Alt+N (its browser button) hands the page, at the section shown, to
+# the desktop; Escape closes the window. The URL handed over.
+guide_section() {
+    local guide url
+    key F1
+    guide="$(expect_window "Manual de Quintara")" || return 1
+    [[ -n "${1:-}" ]] && window_shot "$1" "$guide"
+    key alt+n
+    url="$(opened_after "$2")"
+    key Escape
+    gone "Manual de Quintara"
+    echo "$url"
+}
 size_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'; }
 size_is_not() { [[ "$(size_of "$1")" != "$2" ]]; }
 place_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
@@ -55,9 +69,8 @@ type_text "Campo Ancho"
 key ctrl+s
 until_nombre "$first" "Campo Ancho" "a click in the grown NOMBRE did not reach it"
 
-# F1 in the window: the Spanish guide at the window's section.
-key F1
-url="$(opened_after 0)"
+# F1 in the window: the Spanish guide at the window's section, in a window of the program.
+url="$(guide_section manual 0)"
 [[ "$url" == file://*/doc/manual/quintara-es.html#ventana ]] || fail "F1 opened '$url'"
 [[ -f "$(echo "${url#file://}" | sed 's/#.*//')" ]] || fail "the guide $url is not there"
 
@@ -75,8 +88,7 @@ key ctrl+l
 list="$(expect_window "Lista de contactos")" || exit 1
 shot window_list
 window_shot lista "$list"
-key F1
-url="$(opened_after 1)"
+url="$(guide_section "" 1)"
 [[ "$url" == *quintara-es.html#lista ]] || fail "F1 in the list opened '$url'"
 key Down
 key Return
@@ -94,8 +106,7 @@ if w=$(expect_window "Selección de Tabla"); then
     key Return
     if w=$(expect_window "Selección de Campos de Limites"); then
         window_shot exportar "$w"
-        key F1
-        url="$(opened_after 2)"
+        url="$(guide_section "" 2)"
         [[ "$url" == *quintara-es.html#exportar ]] || fail "F1 in the export's question opened '$url'"
     fi
     # Escape in the export's question ends the export.

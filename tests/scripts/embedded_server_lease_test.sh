@@ -132,6 +132,9 @@ finish first 20
 expect_run first 0 20
 log_has first "stopping" && fail "the first launch stopped the server under the others"
 [[ $(db_status) == 0 ]] || fail "the server is not running after the first launch ended"
+# status says it in words: running, its port, its folder.
+said="$(bash "$local_db" status 2>&1 || true)"
+[[ "$said" == *"is running"*"port 5432"*"$tmp/db"* ]] || fail "status said: $said"
 finish second 30
 expect_run second 0 50
 log_has second "stopping" && fail "the second launch stopped the server under the export"
@@ -140,6 +143,8 @@ finish export 30
 expect_run export 0 38
 log_has export "stopping the database server" || fail "the export, the last user, did not stop the server"
 [[ $(db_status) == 3 ]] || fail "the server is still running after the last user ended"
+said="$(bash "$local_db" status 2>&1 || true)"
+[[ "$said" == *"not running"*"$tmp/db"* ]] || fail "status said: $said"
 
 # --- A launch that starts while the server is being stopped ---
 # The stopping launch's pg_ctl takes two seconds before it stops the server, like a slow shutdown.

@@ -22,7 +22,7 @@ TEST(QrtDuplicatesTest, PrintsThePairsWithTheirReasons) {
     QrtRun r = QrtIn(folder.path(), "--duplicates");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "0\n");
+    EXPECT_EQ(r.err, "0 pares de posibles duplicados\n");
 
     db.ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\", \"POBLACION\", \"TELEFONO\", \"EMAIL\") VALUES "
               "('Bodegas Peñalba, S.L.', 'Haro', '+34 941 31 07 55', 'INFO@bodegaspenalba.es'), "
@@ -31,7 +31,12 @@ TEST(QrtDuplicatesTest, PrintsThePairsWithTheirReasons) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Bodegas Peñalba\tBodegas Peñalba, S.L.\temail,phone,name\n"
                      "Alfarería Hermanos Muñoz\tJoaquín (taller)\temail\n");
-    EXPECT_EQ(r.err, "2\n");
+    EXPECT_EQ(r.err, "2 pares de posibles duplicados\n");
+
+    // One pair is one "par".
+    db.ExecOk("DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = 'Joaquín (taller)';");
+    r = QrtIn(folder.path(), "--duplicates");
+    EXPECT_EQ(r.err, "1 par de posibles duplicados\n");
 }
 
 }  // namespace

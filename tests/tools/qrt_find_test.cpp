@@ -34,7 +34,7 @@ TEST_F(QrtFindTest, PrintsTheMatchesAsDelimitedLinesInKeyOrderAndTheirCount) {
         {"--find munoz",
          "\"Alfarería Hermanos Muñoz\",\"Joaquín Muñoz Gil\",\"Calle del Barro, 7\",\"45600\",\"Talavera de la "
          "Reina\",\"925 80 14 22\",\"\",\"taller@alfareriamunoz.es\",\"\",\"Cerámica pintada a mano.\"\n",
-         "1\n", 0},
+         "1 contacto\n", 0},
         {"--find 'GRANADA' --table contactos",
          "\"Construcciones Ortega e Hijos\",\"Sebastián Ortega\",\"Calle de la Cantera, 2\",\"18014\",\"Granada\",\"958 "
          "27 44 19\",\"650 771 302\",\"obras@ortegaehijos.es\",\"Cliente\",\"Reforma de la oficina de la calle "
@@ -42,8 +42,10 @@ TEST_F(QrtFindTest, PrintsTheMatchesAsDelimitedLinesInKeyOrderAndTheirCount) {
          "\"Hotel Mirador de la Alhambra\",\"Inés Morales\",\"Cuesta de Gomérez, 30\",\"18009\",\"Granada\",\"958 22 "
          "61 90\",\"\",\"recepcion@hotelmiradoralhambra.es\",\"Cliente\",\"Convenio para empleados: 15 % de "
          "descuento.\"\n",
-         "2\n", 0},
-        {"--find 'no hay tal cosa'", "", "0\n", 0},
+         "2 contactos\n", 0},
+        {"--find 'no hay tal cosa'", "", "0 contactos\n", 0},
+        // The count in the run's language.
+        {"--find 'no hay tal cosa' --lang en", "", "0 contacts\n", 0},
         {"--find x --table nada", "", "error 163: no data file is named nada\n", 1},
         {"--find-index",
          "CREATE INDEX IF NOT EXISTS \"contactos_buscar\" ON \"contactos\" USING gin (quintara_fold(coalesce("
@@ -61,10 +63,16 @@ TEST_F(QrtFindTest, PrintsTheMatchesAsDelimitedLinesInKeyOrderAndTheirCount) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.status, c.status);
     }
-    for (const char* misuse : {"--find", "--find x --table", "--table contactos"}) {
-        QrtRun r = Qrt(misuse);
-        EXPECT_EQ(r.status, 2) << misuse;
-        EXPECT_EQ(r.err.rfind("usage: qrt", 0), 0u) << misuse;
+    struct Misuse { const char* args; const char* err; };
+    const Misuse misuses[] = {
+        {"--find", "qrt: --find needs a TEXT (qrt --help shows the usage)\n"},
+        {"--find x --table", "qrt: --table needs a NAME (qrt --help shows the usage)\n"},
+        {"--table contactos", "usage: qrt"},  // belongs to no command: the usage
+    };
+    for (const Misuse& m : misuses) {
+        QrtRun r = Qrt(m.args);
+        EXPECT_EQ(r.status, 2) << m.args;
+        EXPECT_EQ(r.err.substr(0, std::string(m.err).size()), m.err) << m.args;
     }
 }
 
@@ -73,7 +81,7 @@ TEST_F(QrtFindTest, MoreMatchesThanAPageHoldsComeWholeAndInOrder) {
                "SELECT 'Lote ' || lpad(n::text, 4, '0'), 'qxlote' FROM generate_series(1, 1234) AS n;");
     QrtRun r = Qrt("--find QXLOTE");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "1234\n");
+    EXPECT_EQ(r.err, "1234 contactos\n");
     std::string expected;
     for (int n = 1; n <= 1234; ++n) {
         char key[16];

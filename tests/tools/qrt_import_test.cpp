@@ -108,7 +108,7 @@ TEST_F(QrtImportTest, OnADatabaseReadingBackslashEscapesValuesStayValues) {
     EXPECT_EQ(db_.Value("SELECT to_regclass('pwned') IS NULL;"), "t") << "a value ran as SQL";
     r = Qrt("--find '9%'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "1\n");
+    EXPECT_EQ(r.err, "1 contacto\n");
     EXPECT_EQ(r.out, "\"C:\\new\\table\",\"it's \"\"quoted\"\"; -- $$x$$\",\"9%\"\n");
 }
 
@@ -272,7 +272,11 @@ TEST_F(QrtImportTest, WhatDidNotLandIsToldAndNothingImportedIsNoSuccess) {
         {"an empty file", "empty.txt", "", "--import standard empty.txt", 1, "status 127: No hay datos\n"},
         {"a value longer than its field", "long.csv", "EMPRESA,NOMBRE\r\nHUGO," + longName + "\r\n",
          "--import external long.csv --map EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE", 0,
-         "Contados 1 registros en contactos\n1 valores recortados al ancho del campo (el primero en HUGO)\n"},
+         "Contados 1 registros en contactos\n1 valor recortado al ancho del campo (en HUGO)\n"},
+        // One of a kind is worded as one.
+        {"one line refused", "one.txt", "JUAN,j,000\r\nKIKO,k,8\r\n", "--import standard one.txt", 0,
+         "Contados 1 registros en contactos\n1 l\xC3\xADnea no importada: la nombra log.txt con su n\xC3\xBAmero de "
+         "l\xC3\xADnea\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,7 +286,7 @@ TEST_F(QrtImportTest, WhatDidNotLandIsToldAndNothingImportedIsNoSuccess) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea|;CIRO|Ciro|3;DORA|Dora|4;HUGO|" + std::string(60, 'x') +
-                          "|;\xC1NGEL|Jos\xE9|7");
+                          "|;KIKO|k|8;\xC1NGEL|Jos\xE9|7");
     std::string log = folder_.Read("log.txt");
     EXPECT_NE(log.find("(line 1)"), std::string::npos) << log;
     EXPECT_NE(log.find("(line 2)"), std::string::npos) << log;

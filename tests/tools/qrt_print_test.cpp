@@ -3,6 +3,7 @@
 // one page carried over whole; and the misuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -61,8 +62,10 @@ TEST_F(QrtPrintTest, EachPrintoutHoldsEveryContactInKeyOrderOnItsPages) {
          {"Lista de teléfonos", "Página 1 de 2", "RAZON SOCIAL", "NOMBRE", "TELEFONO", "MOVIL", "E-MAIL", "\nA\n",
           "Aceites del Guadalquivir", "654 112 908", "\nB\n", "Bodegas Peñalba", "Íñigo Peñalba Ruiz",
           "Página 2 de 2"}},
-        // Whom to (the person, else the company), the street, postcode and town.
-        {"--print labels out.pdf", 2, {"Rocío Martín Peña", "Avda. de Andalucía, 112", "41007 Sevilla", "Joaquín Muñoz Gil"}},
+        // The company, the person, the street, postcode and town.
+        {"--print labels out.pdf", 2,
+         {"Aceites del Guadalquivir S.A.", "Rocío Martín Peña", "Avda. de Andalucía, 112", "41007 Sevilla",
+          "Joaquín Muñoz Gil"}},
         {"--print labels out.pdf --sheet 2x7", 3, {"Rocío Martín Peña", "41007 Sevilla", "Íñigo Peñalba Ruiz"}},
         // One card a page: every label with its value, OBSERVACIONES whole.
         {"--print card out.pdf", 38,
@@ -74,7 +77,7 @@ TEST_F(QrtPrintTest, EachPrintoutHoldsEveryContactInKeyOrderOnItsPages) {
         SCOPED_TRACE(c.args);
         QrtRun r = Qrt(c.args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "38\n");
+        EXPECT_EQ(r.err, "38 contactos\n");
         const std::string text = PdfText(Pdf());
         EXPECT_EQ(PdfPages(text), c.pages);
         // The list and the cards keep the key order; labels stand side by side across the sheet.
@@ -90,7 +93,7 @@ TEST_F(QrtPrintTest, EachPrintoutHoldsEveryContactInKeyOrderOnItsPages) {
 TEST_F(QrtPrintTest, AFindPrintsOnlyTheContactsHoldingItsText) {
     QrtRun r = Qrt("--print list out.pdf --find GRANADA --table contactos");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "2\n");
+    EXPECT_EQ(r.err, "2 contactos\n");
     const std::string text = PdfText(Pdf());
     EXPECT_EQ(PdfPages(text), 1);
     ExpectInOrder(text, {"Página 1 de 1", "Construcciones Ortega e Hijos", "Hotel Mirador de la Alhambra"});
@@ -99,8 +102,43 @@ TEST_F(QrtPrintTest, AFindPrintsOnlyTheContactsHoldingItsText) {
     // No contact holds it: a list with its header and no rows.
     r = Qrt("--print labels out.pdf --find 'no hay tal cosa'");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "0\n");
+    EXPECT_EQ(r.err, "0 contactos\n");
     EXPECT_EQ(PdfPages(PdfText(Pdf())), 1);
+}
+
+// The lines of a one-label printout, as printed, blank ones left out.
+std::vector<std::string> LabelLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size() && text[at] != '\f') {
+        std::size_t end = text.find_first_of("\n\f", at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        line.erase(0, line.find_first_not_of(' '));
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) lines.push_back(line);
+        at = text[end] == '\n' ? end + 1 : end;
+    }
+    return lines;
+}
+
+TEST_F(QrtPrintTest, ALabelReadsCompanyThenPersonThenStreetThenTown) {
+    db_.ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\", \"DIRECCION\", \"CP\", \"POBLACION\") "
+               "VALUES ('Zeta Sin Persona SL', 'Calle Mayor, 1', '28013', 'Madrid');");
+    struct Case { const char* find; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"Guadalquivir", {"Aceites del Guadalquivir S.A.", "Rocío Martín Peña", "Avda. de Andalucía, 112", "41007 Sevilla"}},
+        // No person: the company and the address, no empty line between them.
+        {"'Zeta Sin Persona'", {"Zeta Sin Persona SL", "Calle Mayor, 1", "28013 Madrid"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* sheet : {"", " --sheet 2x7"}) {
+            SCOPED_TRACE(std::string(c.find) + sheet);
+            QrtRun r = Qrt(std::string("--print labels out.pdf --find ") + c.find + sheet);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(LabelLines(PdfText(Pdf())), c.lines);
+        }
+    }
 }
 
 TEST_F(QrtPrintTest, ACardTooLongForOnePageGoesOnOverTheNextWhole) {
@@ -118,8 +156,14 @@ TEST_F(QrtPrintTest, ACardTooLongForOnePageGoesOnOverTheNextWhole) {
 }
 
 TEST_F(QrtPrintTest, MisusesAreRefusedAndAFailureLeavesTheOldFile) {
-    for (const char* misuse : {"--print", "--print list", "--print poster out.pdf", "--print list out.pdf --sheet 2x7",
-                               "--print labels out.pdf --sheet 4x4", "--print list out.pdf --find"}) {
+    for (const char* misuse : {"--print", "--print list", "--print list out.pdf --find"}) {
+        QrtRun r = Qrt(misuse);
+        EXPECT_EQ(r.status, 2) << misuse;
+        EXPECT_EQ(r.err.rfind("qrt: --", 0), 0u) << misuse << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << misuse << ": one line";
+    }
+    for (const char* misuse : {"--print poster out.pdf", "--print list out.pdf --sheet 2x7",
+                               "--print labels out.pdf --sheet 4x4"}) {
         QrtRun r = Qrt(misuse);
         EXPECT_EQ(r.status, 2) << misuse;
         EXPECT_EQ(r.err.rfind("usage: qrt", 0), 0u) << misuse;

@@ -99,7 +99,32 @@ TEST(QrtTest, HelpAndMisuse) {
     EXPECT_EQ(quiet.out, "");
     EXPECT_EQ(quiet.status, 2);
     QrtRun told = Qrt({"-e", "1", "-e"}, "2\n", QrtErrors::kMerged);
-    EXPECT_EQ(told.out.rfind("usage: qrt ", 0), 0u);
+    EXPECT_EQ(told.out, "qrt: -e needs an EXPRESSION (qrt --help shows the usage)\n");
+}
+
+// An argument left out is named in one line, the command as given; a wrong one shows the usage.
+TEST(QrtTest, AMissingArgumentIsNamedInOneLine) {
+    struct Case { std::vector<std::string> args; const char* err; };
+    const Case cases[] = {
+        {{"--export", "csv"}, "qrt: --export csv needs a FILE (qrt --help shows the usage)\n"},
+        {{"--export"}, "qrt: --export needs vcard|csv and a FILE (qrt --help shows the usage)\n"},
+        {{"--import", "external", "a.csv", "--map"}, "qrt: --map needs 'COLUMN=FIELD,...' (qrt --help shows the usage)\n"},
+        {{"--print", "labels"}, "qrt: --print labels needs a FILE (qrt --help shows the usage)\n"},
+        {{"--print", "list", "out.pdf", "--find"}, "qrt: --find needs a TEXT (qrt --help shows the usage)\n"},
+        {{"--find", "x", "--table"}, "qrt: --table needs a NAME (qrt --help shows the usage)\n"},
+        {{"--restore-deleted"}, "qrt: --restore-deleted needs a KEY (qrt --help shows the usage)\n"},
+        {{"--transfer", "52", "out.txt"}, "qrt: --transfer needs MODE, TARGET and BLOCK (qrt --help shows the usage)\n"},
+        {{"--lang"}, "qrt: --lang needs a language: es, en, fr, de or it (qrt --help shows the usage)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : std::string()));
+        QrtRun r = Qrt(c.args, "", QrtErrors::kMerged);
+        EXPECT_EQ(r.out, c.err);
+        EXPECT_EQ(r.status, 2);
+    }
+    QrtRun wrong = Qrt({"--export", "xml", "a.xml"}, "", QrtErrors::kMerged);
+    EXPECT_EQ(wrong.out.rfind("usage: qrt ", 0), 0u);
+    EXPECT_EQ(wrong.status, 2);
 }
 
 // The version printed is the project's, as its CMakeLists.txt sets it, and nothing else runs.

@@ -36,7 +36,7 @@ TEST_F(QrtTrashTest, ListsTheDeletedContactsNewestFirstAndRestoresOneByItsKey) {
                "DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = 'Editorial Añil';");
     QrtRun r = Qrt("--trash");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "2\n");
+    EXPECT_EQ(r.err, "2 contactos en la papelera\n");
     EXPECT_EQ(r.out, Prefix() +
                          "\"Editorial Añil\",\"Nuria Castaño\",\"Calle de Atocha, 101\",\"28012\",\"Madrid\",\"914 29 "
                          "30 31\",\"661 220 440\",\"redaccion@editorialanil.es\",\"\",\"Catálogo de otoño pendiente de "
@@ -47,7 +47,7 @@ TEST_F(QrtTrashTest, ListsTheDeletedContactsNewestFirstAndRestoresOneByItsKey) {
 
     struct Case { const char* args; const char* err; int status; };
     const Case cases[] = {
-        {"--restore-deleted 'Editorial Añil'", "1\n", 0},
+        {"--restore-deleted 'Editorial Añil'", "1 contacto recuperado de la papelera\n", 0},
         {"--restore-deleted 'Editorial Añil'", "status 1: Clave no encontrada\n", 1},  // restored already
         {"--restore-deleted Nadie", "status 1: Clave no encontrada\n", 1},
     };
@@ -78,7 +78,7 @@ TEST_F(QrtTrashTest, MoreEntriesThanAPageHoldsComeWholeAndNewestFirst) {
                "LIKE 'Lote %' ORDER BY 1 LOOP DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = k; END LOOP; END $$;");
     QrtRun r = Qrt("--trash");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "1234\n");
+    EXPECT_EQ(r.err, "1234 contactos en la papelera\n");
     std::string expected;
     for (int n = 1234; n >= 1; --n) {
         char key[16];
@@ -97,7 +97,7 @@ TEST_F(QrtTrashTest, WithoutTheTrashAndWithoutAKeyItSaysSo) {
     }
     QrtRun r = Qrt("--restore-deleted");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("usage: qrt", 0), 0u);
+    EXPECT_EQ(r.err, "qrt: --restore-deleted needs a KEY (qrt --help shows the usage)\n");
 }
 
 }  // namespace

@@ -128,6 +128,13 @@ int main(int argc, char** argv) {
     rest = rt::qrt::QrtFindTakeArgs(rest, &findArgs);
     rt::qrt::QrtArgs args = rt::qrt::QrtParseArgs(static_cast<int>(rest.size()), rest.data());
     if (args.misused || importArgs.misused || findArgs.misused || trashArgs.misused || printArgs.misused) {
+        // An argument left out is named in one line; any other misuse shows the usage.
+        for (const std::string* missing :
+             {&importArgs.missing, &trashArgs.missing, &printArgs.missing, &findArgs.missing, &args.missing}) {
+            if (missing->empty()) continue;
+            std::fputs(missing->c_str(), stderr);
+            return 2;
+        }
         std::fputs(rt::qrt::QrtUsage(), stderr);
         return 2;
     }

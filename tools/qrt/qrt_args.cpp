@@ -13,12 +13,16 @@ QrtArgs QrtParseArgs(int argc, const char* const* argv) {
         const char* arg = argv[i] ? argv[i] : "";
         if (std::strcmp(arg, "-e") == 0) {
             // A -e at the end would otherwise leave qrt waiting on standard input.
-            if (i + 1 >= argc) a.misused = true;
+            if (i + 1 >= argc) {
+                a.misused = true;
+                a.missing = QrtMissingLine("-e", "an EXPRESSION");
+            }
             else a.expressions.emplace_back(argv[++i]);
         } else if (std::strcmp(arg, "--transfer") == 0) {
             // MODE, TARGET and BLOCK follow; BLOCK may be empty but must be there.
             if (i + 3 >= argc) {
                 a.misused = true;
+                a.missing = QrtMissingLine("--transfer", "MODE, TARGET and BLOCK");
                 break;
             }
             a.transfer = true;
@@ -26,6 +30,7 @@ QrtArgs QrtParseArgs(int argc, const char* const* argv) {
             a.transferTarget = argv[++i];
             a.transferBlock = argv[++i];
         } else if (std::strcmp(arg, "--lang") == 0) {
+            if (i + 1 >= argc) a.missing = QrtMissingLine("--lang", "a language: es, en, fr, de or it");
             std::string lang = i + 1 < argc && argv[i + 1] ? argv[++i] : "";
             for (char& c : lang)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -42,6 +47,10 @@ QrtArgs QrtParseArgs(int argc, const char* const* argv) {
         }
     }
     return a;
+}
+
+std::string QrtMissingLine(const std::string& what, const char* needs) {
+    return "qrt: " + what + " needs " + needs + " (qrt --help shows the usage)\n";
 }
 
 const char* QrtUsage() {

@@ -11,6 +11,7 @@ struct QrtArgs {
     bool help = false;                     // -h, --help or /? was given
     bool version = false;                  // --version was given
     bool misused = false;                  // a -e without an expression after it, an unknown --lang
+    std::string missing;                   // what a misuse lacks, in words ("-e needs an EXPRESSION")
     std::string lang;                      // --lang XX: es, en, fr, de or it; empty without it
     bool checkConnection = false;          // --check-connection: what the connection reached
     // --transfer MODE TARGET BLOCK: one transfer in batch form instead of expressions.
@@ -19,6 +20,9 @@ struct QrtArgs {
 };
 
 QrtArgs QrtParseArgs(int argc, const char* const* argv);
+
+// The one line that names a missing argument: "qrt: WHAT needs NEEDS (qrt --help shows the usage)".
+std::string QrtMissingLine(const std::string& what, const char* needs);
 
 // The usage text, ending with a line end.
 const char* QrtUsage();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_duplicates.h"
 #include "runtime/text/dyn_strings.h"
@@ -45,7 +46,7 @@ int QrtDuplicates(std::uint8_t file) {
             return 1;
     }
     if (!WriteOut(std::string(), true)) return 1;
-    std::fprintf(stderr, "%zu\n", pairs.size());
+    PrintCount(kMsgDuplicatesCount, pairs.size());
     return 0;
 }
 

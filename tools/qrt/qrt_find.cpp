@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/stop_signals.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/record_buffer.h"
@@ -16,6 +17,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_writer.h"
+#include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_duplicates.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
@@ -42,6 +44,7 @@ std::vector<const char*> QrtFindTakeArgs(const std::vector<const char*>& args, Q
         } else if (find || table) {
             if (i + 1 >= args.size()) {
                 out->misused = true;
+                out->missing = QrtMissingLine(arg, find ? "a TEXT" : "a NAME");
                 break;
             }
             (find ? out->text : out->table) = args[++i];
@@ -101,7 +104,7 @@ int QrtFind(const QrtFindArgs& args) {
     // Lines that never left the process are no result: the failure was told, and the count is not.
     if (!WriteOut(std::string(), true)) return 1;
     if (e != 0) return PrintFailure(e, FailureText(e));
-    std::fprintf(stderr, "%lu\n", count);
+    PrintCount(kMsgCountContacts, count);
     return 0;
 }
 

@@ -11,6 +11,7 @@ struct QrtFindArgs {
     bool given = false;    // --find or --find-index was on the command line
     bool index = false;    // --find-index: print the statement of the table's find index instead
     bool duplicates = false;  // --duplicates: print the pairs of contacts that are probably the same
+    std::string missing;   // what a misuse lacks, as one line (QrtMissingLine)
     bool misused = false;  // --find without its text, --table without its name
     std::string text, table;  // UTF-8 as given
 };

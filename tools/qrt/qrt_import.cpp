@@ -21,6 +21,7 @@
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_text.h"
 #include "runtime/trans/trans_outcome.h"
+#include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
 
@@ -57,6 +58,9 @@ std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, Qr
         if (i > 0 && (std::strcmp(arg, "--import") == 0 || exporting)) {
             if (i + 2 >= argc || out->given) {
                 out->misused = true;
+                // The command and its kind, as given: "--export csv needs a FILE".
+                if (!out->given && i + 1 < argc) out->missing = QrtMissingLine(std::string(arg) + " " + argv[i + 1], "a FILE");
+                else if (!out->given) out->missing = QrtMissingLine(arg, exporting ? "vcard|csv and a FILE" : "standard|external|vcard and a FILE");
                 break;
             }
             out->given = true;
@@ -69,6 +73,7 @@ std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, Qr
         } else if (out->given && (std::strcmp(arg, "--table") == 0 || std::strcmp(arg, "--map") == 0)) {
             if (i + 1 >= argc) {
                 out->misused = true;
+                out->missing = QrtMissingLine(arg, arg[2] == 'm' ? "'COLUMN=FIELD,...'" : "a NAME");
                 break;
             }
             bool map = arg[2] == 'm';

@@ -8,6 +8,7 @@ namespace rt::qrt {
 
 struct QrtImportArgs {
     bool given = false;    // --import or --export was on the command line
+    std::string missing;   // what a misuse lacks, as one line (QrtMissingLine)
     bool misused = false;  // --import without KIND and FILE, a kind other than standard/external/vcard,
                            // --export with a kind other than vcard, or an option without its value
     bool exporting = false;  // --export vcard FILE

@@ -7,10 +7,12 @@
 
 #include "app/print/print_layout.h"
 #include "platform/cp1252.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
+#include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_output.h"
 #include "tools/qrt/qrt_progress.h"
@@ -33,6 +35,8 @@ std::vector<const char*> QrtPrintTakeArgs(const std::vector<const char*>& args, 
         if (i > 0 && std::strcmp(arg, "--print") == 0) {
             if (i + 2 >= args.size()) {
                 out->misused = true;
+                out->missing = i + 1 < args.size() ? QrtMissingLine(std::string(arg) + " " + args[i + 1], "a FILE")
+                                                   : QrtMissingLine(arg, "list|labels|card and a FILE");
                 break;
             }
             out->layout = args[++i];
@@ -40,6 +44,7 @@ std::vector<const char*> QrtPrintTakeArgs(const std::vector<const char*>& args, 
         } else if (value != nullptr) {
             if (i + 1 >= args.size()) {
                 out->misused = true;
+                out->missing = QrtMissingLine(arg, value == &out->text ? "a TEXT" : value == &out->table ? "a NAME" : "3x8 or 2x7");
                 break;
             }
             *value = args[++i];
@@ -73,7 +78,7 @@ int QrtPrint(const QrtPrintArgs& args) {
             what = FailureText(out.failure);
         return PrintFailure(out.failure, what);
     }
-    std::fprintf(stderr, "%lu\n", out.contacts);
+    PrintCount(kMsgCountContacts, out.contacts);
     return 0;
 }
 

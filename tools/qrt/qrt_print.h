@@ -8,6 +8,7 @@ namespace rt::qrt {
 
 struct QrtPrintArgs {
     bool given = false;    // --print was on the command line
+    std::string missing;   // what a misuse lacks, as one line (QrtMissingLine)
     bool misused = false;  // a missing value, an unknown printout or sheet, --sheet on other than labels
     std::string layout;    // list, labels or card
     std::string file, table, text;  // UTF-8 as given; text: --find's

@@ -6,12 +6,19 @@
 #include <cstdio>
 
 #include "platform/process.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_count.h"
+#include "runtime/text/dyn_strings.h"
+#include "platform/cp1252.h"
+#include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
 #include "tools/qrt/qrt_output.h"
 
 namespace rt::qrt {
 namespace {
 
 constexpr std::uint64_t kRedrawMs = 100;  // the progress line is redrawn at most ten times a second
+constexpr std::uint16_t kCountRoom = 384;  // for a catalog text around its count
 
 }  // namespace
 
@@ -45,6 +52,15 @@ void PrintLine(const std::string& line) {
     std::string out = OneLine(line);
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fputc('\n', stderr);
+}
+
+void PrintCount(const char* code, std::uint64_t count) {
+    DynScope scope;
+    const std::string number = std::to_string(count);
+    StrDesc text = FormatText(static_cast<std::uint16_t>(number.size() + kCountRoom), MsgText(MsgCountCode(code, count)),
+                              StrToC(StrViewStd(number)));
+    // Without the text (a language file that lacks it) the count still says what it is.
+    PrintLine(text.IsError() || text.len == 0 ? number : Cp1252ToUtf8(StrToStd(text)));
 }
 
 int PrintFailure(ErrCode e, const std::string& what) {

@@ -24,6 +24,9 @@ private:
 
 // Writes line on standard error as one line (control bytes written out, as OneLine does).
 void PrintLine(const std::string& line);
+// Writes a count in words on standard error, as PrintLine does: the catalog text code (with its
+// companion for a count of one) filled with the count, "2 contactos".
+void PrintCount(const char* code, std::uint64_t count);
 // Writes "error E: WHAT" as PrintLine does and gives the exit status of a failed run, 1.
 int PrintFailure(ErrCode e, const std::string& what);
 

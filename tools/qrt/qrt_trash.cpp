@@ -12,6 +12,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_trash.h"
+#include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_output.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -74,7 +75,7 @@ int List(std::uint8_t file) {
     RecWrite(file, kRecCurrent, StrViewStd(kept));
     if (!WriteOut(std::string(), true)) return 1;
     if (e != 0) return PrintError(e);
-    std::fprintf(stderr, "%lu\n", count);
+    PrintCount(kMsgTrashCount, count);
     return 0;
 }
 
@@ -86,7 +87,7 @@ int Restore(std::uint8_t file, const std::string& keyUtf8) {
     if (e == kStatusNoRecord) return PrintStatus(kStatusOtherKey);  // "Clave no encontrada"
     if (e == 0) e = SqlTrashRestore(file, id, StrError(kNone));
     if (e != 0) return e < kErrSerious ? PrintStatus(e) : PrintError(e);
-    std::fputs("1\n", stderr);
+    PrintCount(kMsgCountRestored, 1);
     return 0;
 }
 
@@ -101,6 +102,7 @@ std::vector<const char*> QrtTrashTakeArgs(int argc, const char* const* argv, Qrt
         } else if (i > 0 && std::strcmp(arg, "--restore-deleted") == 0) {
             if (i + 1 >= argc) {
                 out->misused = true;
+                out->missing = QrtMissingLine(arg, "a KEY");
                 break;
             }
             out->given = out->restore = true;

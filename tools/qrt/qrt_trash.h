@@ -10,6 +10,7 @@ namespace rt::qrt {
 struct QrtTrashArgs {
     bool given = false;    // --trash or --restore-deleted was on the command line
     bool restore = false;  // --restore-deleted KEY
+    std::string missing;   // what a misuse lacks, as one line (QrtMissingLine)
     bool misused = false;  // --restore-deleted without its key
     std::string key;       // UTF-8 as given
 };

@@ -1,9 +1,15 @@
 // The contact directory on the real database, driven with real clicks and keys: paging in key
-// order, the end of the file, the letter find, new contacts, the refused key change, deleting,
-// accented contacts left untouched by paging, and the keys that do what the buttons do.
+// order, the end of the file, the letter find, new contacts, the refused key change, the rename,
+// deleting, accented contacts left untouched by paging, and the keys that do what the buttons do.
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
 
 #include "tests/app/contact_db_fixture.h"
 #include "tests/app/box_answers.h"
@@ -90,6 +96,50 @@ TEST_F(ContactDbTest, ChangingTheKeyOfALoadedContactIsRefused) {
     EXPECT_EQ(robot.texts()[0], kKeyRefusedText);
     EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones'"), "1");
     EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Alfa Cambiada'"), "0");
+}
+
+// Commandos > Cambiar razón social: on a blank form it says that no contact is shown; a name another
+// contact has is refused and asked for again as typed, so that it can be mended.
+TEST_F(ContactDbTest, CambiarRazonSocialSaysWhatIsWrongAndAsksAgainWithTheTypedName) {
+    BoxAnswers robot;
+    std::vector<QString> offered, answers;
+    QPointer<QInputDialog> last;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (question == nullptr || !question->isVisible() || question == last.data()) return;
+        last = question;
+        offered.push_back(question->textValue());
+        auto* edit = question->findChild<QLineEdit*>();
+        if (offered.size() > answers.size()) {
+            KeyToWindow(edit, Qt::Key_Escape);
+            return;
+        }
+        KeyToWindow(edit, Qt::Key_A, Qt::ControlModifier);
+        TypeToWindow(edit, answers[offered.size() - 1]);
+        KeyToWindow(edit, Qt::Key_Return);
+    });
+    poll.start(5);
+
+    Click(kIdButtonLast);
+    Click(kIdButtonNext);  // "Fin de fichero": a blank form
+    dialog_->menuAction(kMenuRename)->trigger();
+    ASSERT_EQ(robot.texts().size(), 2u);
+    EXPECT_EQ(robot.texts()[1],
+              "No se muestra ningún contacto que renombrar: vaya primero a uno (Inicio, Siguiente o una letra)");
+    EXPECT_TRUE(offered.empty()) << "no name asked for without a contact";
+
+    Click(kIdButtonFirst);
+    answers = {QString::fromUtf8("Bodegas Peñalba"), QStringLiteral("Alfa Renombrada")};
+    dialog_->menuAction(kMenuRename)->trigger();
+    QTRY_COMPARE(offered.size(), std::size_t(2));
+    EXPECT_EQ(offered[0], QStringLiteral("Alfa Distribuciones"));
+    EXPECT_EQ(offered[1], QString::fromUtf8("Bodegas Peñalba")) << "the refused name is offered again";
+    ASSERT_EQ(robot.texts().size(), 3u);
+    EXPECT_EQ(robot.texts()[2], "Clave Repetida");
+    EXPECT_EQ(Shown(), "Alfa Renombrada");
+    EXPECT_EQ(Stored("SELECT string_agg(\"RAZON_SOCIAL\", '|' ORDER BY \"RAZON_SOCIAL\") FROM contactos WHERE \"RAZON_SOCIAL\" < 'C'"),
+              "Alfa Renombrada|Bodegas Peñalba");
 }
 
 TEST_F(ContactDbTest, BorrarAsksFirstAndDeletesOnlyWhenConfirmed) {

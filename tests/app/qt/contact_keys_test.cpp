@@ -3,6 +3,7 @@
 // command keys do to the contacts is tested on the database, in contact_db_test.)
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,6 +17,7 @@
 #include "app/contact_template.h"
 #include "tests/app/contact_fixture.h"
 #include "tests/support/qt_box_robot.h"
+#include "tests/support/qt_ui_robot.h"
 
 namespace rt::test {
 namespace {
@@ -113,15 +115,25 @@ TEST_F(ContactTest, MenuMnemonicsOpenTheirMenus) {
     EXPECT_EQ(dialog_->result(), QDialog::Rejected);
 }
 
-TEST_F(ContactTest, AyudaAcercaDeShowsTheRuntimesAboutBox) {
+// Ayuda, Acerca de: the program's one About box, the runtime's version a labelled line of it.
+TEST_F(ContactTest, AyudaAcercaDeShowsTheOneAboutBoxWithTheRuntimesLine) {
     Show();
     BoxRobot robot;
+    QStringList texts;
     KeyTo(Control<QLineEdit>(kIdEditNombre), Qt::Key_Y, Qt::AltModifier);
     ASSERT_NE(ActivePopup(), nullptr);
+    WhenShown(dialog_.get(), [] { return qobject_cast<AboutDialog*>(QApplication::activeModalWidget()); },
+              [&](QWidget* about) {
+                  for (QLabel* label : about->findChildren<QLabel*>())
+                      if (!label->text().isEmpty()) texts << label->text();
+                  UiView(UiKind::kMessageBox, about, kNoWindow).Screenshot("about_box");
+                  KeyToWindow(about, Qt::Key_Escape);
+              });
     KeyToWindow(ActivePopup(), Qt::Key_A);
-    ASSERT_EQ(robot.seen().size(), 1u);
-    EXPECT_EQ(robot.seen()[0].caption, "Acerca de");
-    EXPECT_EQ(robot.seen()[0].text, "Quintara\nVersion 2.20 (0 ES  1900)");
+    EXPECT_TRUE(robot.seen().empty()) << "no second box";
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8("Quintara Versión "))) << texts[0].toStdString();
+    EXPECT_EQ(texts[2], QString::fromUtf8("Motor de ejecución: Version 2.20 (0 ES  1900)"));
     EXPECT_TRUE(dialog_->isVisible());
 }
 

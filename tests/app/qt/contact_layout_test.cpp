@@ -121,11 +121,18 @@ TEST_F(ContactTest, TheAboutBoxFollowsItsTemplate) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de Quintara"));
     ASSERT_EQ(about.baseUnits().width, 6);
     ASSERT_EQ(about.baseUnits().height, 12);
-    EXPECT_EQ(about.size(), QSize(353, 83));  // 235 x 55 units
+    // 235 x 55 units, and one line more for the runtime's version, whole.
+    EXPECT_EQ(about.width(), 353);
+    EXPECT_EQ(about.height(), 83 + 21);
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         if (!label->text().isEmpty()) texts << label->text();
-    EXPECT_EQ(texts, QStringList({QString::fromUtf8("Quintara Versión 1.0"), QStringLiteral("Directorio de contactos")}));
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("Quintara Versión 1.0"), QStringLiteral("Directorio de contactos"),
+                                  QString::fromUtf8("Motor de ejecución: Version 2.20 (0 ES  1900)")}));
+    QLabel* runtime = about.findChild<QLabel*>(QStringLiteral("aboutRuntime"));
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_LE(runtime->geometry().right(), about.width()) << "the runtime's line is whole";
+    EXPECT_GE(runtime->width(), runtime->fontMetrics().horizontalAdvance(runtime->text()));
     auto* ok = about.findChild<QPushButton*>();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("Aceptar"));

@@ -1,6 +1,7 @@
 // Nothing typed is lost without a word, on the real database: the edits hold what their fields
-// store, Nuevo leads to RAZON SOCIAL, Borrar's question declines on Enter, and the close box saves a
-// changed contact first (and stays open, the edit on screen, when the save fails).
+// store (a paste cut short is told beside its field), Nuevo leads to RAZON SOCIAL, Borrar's question
+// declines on Enter, and the close box saves a changed contact first (and stays open, the edit on
+// screen, when the save fails).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 
 #include <string>
 #include <vector>
@@ -148,6 +150,38 @@ TEST_F(ContactTypingTest, EveryEditHoldsAtMostWhatItsFieldStores) {
     EXPECT_EQ(Stored("SELECT \"CP\" || '|' || \"TELEFONO\" || '|' || length(\"NOMBRE\")" + where),
               "28001|+34 911 222 333 ext.|60");
     EXPECT_EQ(Stored("SELECT \"OBSERVACIONES\"" + where), std::string(248, 'o') + "pe");
+}
+
+// A paste that does not fit is cut to the field and told in a note beside it, with what was left
+// out; typing past the end is not a paste and gets none.
+TEST_F(ContactTypingTest, ACutPasteIsToldBesideItsField) {
+    Click(kIdButtonNew);
+    TypeToWindow(dialog_.get(), QStringLiteral("Notas SL"));
+    TypeTo(Line(kIdEditCp), QStringLiteral("280015"));
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+    KeyTo(Line(kIdEditCp), Qt::Key_A, Qt::ControlModifier);
+    KeyToWindow(dialog_.get(), Qt::Key_Delete);
+    QGuiApplication::clipboard()->setText(QStringLiteral("28001555 Madrid"));
+    KeyToWindow(dialog_.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line(kIdEditCp)->text(), QStringLiteral("28001"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString::fromUtf8("Pegado recortado: el campo admite 5 caracteres; quedó fuera «555 Madrid»"));
+    QToolTip::hideText();
+    // Into a full field nothing fits: all of it is told.
+    KeyToWindow(dialog_.get(), Qt::Key_End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    KeyToWindow(dialog_.get(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().endsWith(QString::fromUtf8("«99»"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
+    // OBSERVACIONES keeps what fits of a paste and tells the rest.
+    TypeTo(Notes(), QString(245, QLatin1Char('o')));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Llamar por la tarde"));
+    KeyToWindow(dialog_.get(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Notes()->toPlainText(), QString(245, QLatin1Char('o')) + QStringLiteral("Llama"));
+    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().endsWith(QString::fromUtf8("«r por la tarde»"))) << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 // The close box saves a changed contact as every command does. When the save fails the window stays

@@ -1,7 +1,7 @@
 // The contact window as a person meets it on the default schema: contacts in Spanish order (Ó among
 // the O's, Ñ after N), a window that grows its fields when it grows, a list that opens at the contact
-// shown and follows it, F1 opening the user guide at the section of the focused window, and every
-// control found by its label through the accessibility interface.
+// shown and follows it, F1 showing the user guide in a window of its own at the section of the
+// focused window, and every control found by its label through the accessibility interface.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -11,18 +11,25 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextBrowser>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/contact_help.h"
 #include "app/contact_list.h"
+#include "app/guide_window.h"
 #include "app/window_place.h"
 #include "platform/desktop.h"
 #include "tests/app/box_answers.h"
 #include "tests/app/contact_db_fixture.h"
+#include "tests/support/qt_ui_robot.h"
 
 namespace rt::test {
 namespace {
@@ -145,16 +152,109 @@ TEST_F(ContactWindowTest, TheListOpensAtTheContactShownAndFollowsTheWindow) {
     EXPECT_TRUE(robot.texts().empty()) << robot.texts()[0];
 }
 
-TEST_F(ContactWindowTest, F1OpensTheGuideAtTheSectionOfTheFocusedWindow) {
+// The list opens wide enough for every column whole (within the screen) and comes back at the size
+// the user gave it.
+TEST_F(ContactWindowTest, TheListOpensWideEnoughForItsColumnsAndKeepsItsSize) {
+    BoxAnswers robot;
+    // Columns that fit the screen (the offscreen one is 800 pixels wide), though not beside the dialog.
+    db_.ExecOk("UPDATE contactos SET \"EMAIL\" = 'administracion@alfa-distribuciones.es' "
+               "WHERE \"RAZON_SOCIAL\" = 'Alfa Distribuciones';");
+    ContactList* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    QTableView* view = list->view();
+    const QRect screen = list->screen()->availableGeometry();
+    QTRY_VERIFY(view->horizontalHeader()->length() <= view->viewport()->width());
+    for (int c = 0; c < list->model()->columnCount(); ++c) {
+        int widest = view->horizontalHeader()->sectionSizeHint(c);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            widest = std::max(widest, view->fontMetrics().horizontalAdvance(list->model()->index(row, c).data().toString()));
+        EXPECT_GE(view->horizontalHeader()->sectionSize(c), widest) << "column " << c << " is cut";
+    }
+    EXPECT_TRUE(screen.contains(list->geometry())) << "the list runs past the screen";
+    // Made smaller by the user, closed and opened again: the same size.
+    const QSize given = list->size() - QSize(60, 40);
+    list->resize(given);
+    QTRY_COMPARE(list->size(), given);
+    KeyToWindow(list->searchField(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    dialog_->activateWindow();
+    QTRY_VERIFY(dialog_->isActiveWindow());
+    list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->size(), given);
+    EXPECT_TRUE(robot.texts().empty()) << robot.texts()[0];
+}
+
+// A desktop without a browser: the URL is refused, as xdg-open refuses it.
+bool NoBrowser(const std::u16string& url) {
+    g_launched.push_back(url);
+    return false;
+}
+
+// The guide window once it shows, its section's heading in view at the top of the page.
+GuideWindow* ShownGuide(const char* section, const char* heading) {
+    GuideWindow* guide = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        guide = GuideWindow::Current();
+        return guide != nullptr && guide->isVisible() && guide->section() == QLatin1String(section);
+    })) << "no guide window at " << section;
+    if (guide == nullptr) return nullptr;
+    QTextBrowser* text = guide->browser();
+    EXPECT_EQ(QFileInfo(text->source().toLocalFile()).fileName(), QStringLiteral("quintara-es.html"));
+    // The heading itself, not a link to it.
+    QTextCursor at = text->document()->find(QString::fromUtf8(heading));
+    while (!at.isNull() && at.blockFormat().headingLevel() == 0)
+        at = text->document()->find(QString::fromUtf8(heading), at);
+    EXPECT_FALSE(at.isNull()) << heading;
+    // Scrolled so that the heading's block stands at the top of the view (or as near as the end of
+    // the page lets it).
+    QScrollBar* bar = text->verticalScrollBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const int top = static_cast<int>(text->document()->documentLayout()->blockBoundingRect(at.block()).top());
+        return std::abs(bar->value() - std::min(top, bar->maximum())) <= text->fontMetrics().height();
+    })) << heading << " is not at the top of the view: " << bar->value();
+    return guide;
+}
+
+TEST_F(ContactWindowTest, F1ShowsTheGuideInAWindowOfItsOwnAtTheSectionOfTheFocusedWindow) {
+    OpenUrlSet(NoBrowser);
     BoxAnswers robot;
     KeyToWindow(dialog_->control(kIdEditNombre), Qt::Key_F1);
-    EXPECT_EQ(LaunchedSection(), "quintara-es.html#ventana");
+    GuideWindow* guide = ShownGuide("ventana", "La ventana de contactos");
+    ASSERT_NE(guide, nullptr);
+    // Its pictures are there; the find box goes round the page and says when the text is missing.
+    EXPECT_FALSE(guide->browser()->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("img/ventana.png")))
+                     .isNull());
+    QTRY_VERIFY(guide->isActiveWindow());
+    KeyToWindow(guide, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), guide->findField());
+    TypeToWindow(guide, QStringLiteral("papelera"));
+    KeyToWindow(guide, Qt::Key_Return);
+    EXPECT_EQ(guide->browser()->textCursor().selectedText().toLower(), QStringLiteral("papelera"));
+    EXPECT_FALSE(guide->note()->isVisible());
+    UiView(UiKind::kMessageBox, guide, kNoWindow).Screenshot("guide_window_find");
+    KeyToWindow(guide, Qt::Key_A, Qt::ControlModifier);
+    TypeToWindow(guide, QStringLiteral("zzqx"));
+    KeyToWindow(guide, Qt::Key_Return);
+    EXPECT_TRUE(guide->note()->isVisible());
+    EXPECT_TRUE(guide->note()->text().contains(QStringLiteral("zzqx")));
+    // Escape closes it.
+    KeyToWindow(guide, Qt::Key_Escape);
+    QTRY_VERIFY(GuideWindow::Current() == nullptr);
+
+    dialog_->activateWindow();
+    QTRY_VERIFY(dialog_->isActiveWindow());
     ContactList* list = OpenList();
     ASSERT_NE(list, nullptr);
     KeyToWindow(list->searchField(), Qt::Key_F1);
-    EXPECT_EQ(LaunchedSection(), "quintara-es.html#lista");
-    // The find's question, and the menu item of the window.
+    guide = ShownGuide("lista", "La lista de contactos");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_GT(guide->browser()->verticalScrollBar()->value(), 0);
+    UiView(UiKind::kMessageBox, guide, kNoWindow).Screenshot("guide_window_list_section");
+
+    // Over the find's question the guide takes the keyboard, and goes when the question goes.
     bool asked = false;
+    bool reached = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* question = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
@@ -162,17 +262,34 @@ TEST_F(ContactWindowTest, F1OpensTheGuideAtTheSectionOfTheFocusedWindow) {
         asked = true;
         auto* edit = question->findChild<QLineEdit*>();
         KeyToWindow(edit, Qt::Key_F1);
+        GuideWindow* over = ShownGuide("buscar", "Buscar un contacto");
+        if (over != nullptr) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(over));
+            KeyToWindow(over, Qt::Key_F, Qt::ControlModifier);
+            TypeToWindow(over, QStringLiteral("lista"));
+            reached = over->findField()->text() == QStringLiteral("lista");
+            KeyToWindow(over, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(GuideWindow::Current() == nullptr);
         KeyToWindow(edit, Qt::Key_Escape);
     });
     poll.start(5);
     dialog_->activateWindow();
     QTRY_VERIFY(dialog_->isActiveWindow());
     KeyToWindow(dialog_.get(), Qt::Key_F, Qt::ControlModifier);
+    poll.stop();
     EXPECT_TRUE(asked);
-    EXPECT_EQ(LaunchedSection(), "quintara-es.html#buscar");
+    EXPECT_TRUE(reached) << "the keys did not reach the guide over the question";
+
+    // The menu item; the desktop's browser only from the guide's button, at the section shown.
     dialog_->menuAction(kMenuManual)->trigger();
+    guide = ShownGuide("ventana", "La ventana de contactos");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(g_launched.empty()) << "nothing handed to a browser before the button";
+    rt::test::Click(guide->browserButton());
     EXPECT_EQ(LaunchedSection(), "quintara-es.html#ventana");
-    EXPECT_EQ(g_launched.size(), 4u) << "one page per request";
+    EXPECT_TRUE(guide->note()->isVisible()) << "a browser that does not start is said";
+    guide->close();
     EXPECT_TRUE(robot.texts().empty()) << robot.texts()[0];
 }
 

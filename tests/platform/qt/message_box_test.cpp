@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -114,6 +115,22 @@ TEST_F(QtMessageBoxTest, TextAndCaptionArriveDecodedAndPlain) {
     EXPECT_EQ(title, QStringLiteral("Acerca de Quintara"));
     EXPECT_EQ(text, QString::fromUtf16(u"<b>Espa\u00f1a</b>\n\u20ac \u008d"));
     EXPECT_EQ(format, Qt::PlainText);
+}
+
+// A short text under a long caption: the box is as wide as its title bar needs, so that no window
+// manager cuts the caption.
+TEST_F(QtMessageBoxTest, ABoxIsWideEnoughForItsCaption) {
+    const QString caption = QString::fromUtf8("Schwerwiegender Fehler bei der Übertragung der Kontakte");
+    int width = 0, need = 0;
+    BoxWatcher watcher([&](QMessageBox* box) {
+        width = box->width();
+        need = QtTitleWidth(box->windowTitle());
+        Click(box, QMessageBox::Ok);
+    });
+    MsgShow(S("Ja"), S("Schwerwiegender Fehler bei der \xDC" "bertragung der Kontakte"), 1);
+    ASSERT_TRUE(watcher.seen());
+    EXPECT_GT(need, QFontMetrics(QApplication::font()).horizontalAdvance(caption));
+    EXPECT_GE(width, need);
 }
 
 TEST_F(QtMessageBoxTest, KindsBeyondTheTableShowAsInformation) {

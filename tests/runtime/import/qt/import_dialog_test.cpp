@@ -5,6 +5,8 @@
 // question's cancellation importing nothing.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +116,49 @@ TEST_F(ImportDialogTest, TheColumnsMatchedInTheDialogImportAndAreRemembered) {
     EXPECT_EQ(origen_[0], "NOMBRE,TELEFONO");
     EXPECT_EQ(origen_[2], "NOMBRE -> RAZON_SOCIAL,TELEFONO -> DIRECCION");
     EXPECT_EQ(origen_[3], "NOMBRE -> RAZON_SOCIAL,TELEFONO");
+}
+
+// After a pair the lists open where it left them: "Origen" at the column just matched, "Destino" at
+// that column's field, so that the keyboard goes on from there.
+TEST_F(ImportDialogTest, TheListsKeepTheirPlaceAfterAPair) {
+    folder_.Write("lista.csv", "A,B,NOMBRE,TELEFONO\r\n1,2,ANA,222\r\n");
+    std::vector<int> origen, destino;  // the current row (1-based) each list opened at
+    auto current = [](UiView& v) {
+        auto* list = v.top()->findChild<QListWidget*>();
+        return list == nullptr ? -1 : list->currentRow() + 1;
+    };
+    UiRobot robot(20000);
+    ChooseSource(robot);
+    auto pair = [&](int column, int field) {
+        robot.OnWindow([&, column](UiView& v) {
+                 origen.push_back(current(v));
+                 v.ChooseItem(column);
+             })
+            .OnWindow([&, field](UiView& v) {
+                destino.push_back(current(v));
+                v.ChooseItem(field);
+            });
+    };
+    pair(4, kToTelefono);
+    pair(4, kToTelefono);  // the same column again: its field is where "Destino" opens
+    // Enter takes the column "Origen" opened at.
+    robot.OnWindow([&](UiView& v) {
+             origen.push_back(current(v));
+             v.Key(Qt::Key_Return);
+         })
+        .OnWindow([&](UiView& v) {
+            destino.push_back(current(v));
+            v.Key(Qt::Key_Escape);
+        });
+    robot.OnWindow([&](UiView& v) {
+        origen.push_back(current(v));
+        v.Key(Qt::Key_Escape);
+    });
+    Answer(robot, "No");
+    ImportExternal();
+    EXPECT_EQ(robot.pending(), 0u);
+    EXPECT_EQ(origen, std::vector<int>({1, 4, 4, 4}));
+    EXPECT_EQ(destino, std::vector<int>({1, kToTelefono, kToTelefono}));
 }
 
 TEST_F(ImportDialogTest, TheRememberedMapAnsweredNoImportsWithIt) {
