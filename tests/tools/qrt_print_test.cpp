@@ -126,6 +126,19 @@ TEST_F(QrtPrintTest, ACardTooLongForOnePageGoesOnOverTheNextWhole) {
     ExpectInOrder(text, {"Larga", "OBSERVACIONES:", "palabra0001", "palabra0450", "palabra0900"});
 }
 
+TEST_F(QrtPrintTest, ACardOfAnotherTableLabelsEachFieldByItsOwnName) {
+    db_.ExecOk("CREATE TABLE piezas (\"CODIGO\" varchar(10) PRIMARY KEY, \"DESCRIPCION\" varchar(40), "
+               "\"ALMACEN\" varchar(20), \"PRECIO\" numeric(8,2));"
+               "INSERT INTO piezas VALUES ('T-100', 'Tornillo de latón', 'Norte', 12.50);");
+    QrtRun r = Qrt("--print card out.pdf --table piezas");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText(Pdf());
+    ExpectInOrder(text, {"T-100", "CODIGO:", "T-100", "DESCRIPCION:", "Tornillo de latón", "ALMACEN:", "Norte",
+                         "PRECIO:", "12.50"});
+    for (const char* label : {"RAZON SOCIAL:", "DIRECCION:", "C.P. / POBLACION:", "TELEFONO:"})
+        EXPECT_EQ(text.find(label), std::string::npos) << label;
+}
+
 TEST_F(QrtPrintTest, MisusesAreRefusedAndAFailureLeavesTheOldFile) {
     for (const char* misuse : {"--print", "--print list", "--print poster out.pdf", "--print list out.pdf --sheet 2x7",
                                "--print labels out.pdf --sheet 4x4", "--print list out.pdf --find"}) {
