@@ -156,6 +156,7 @@ constexpr char kBlock3[] =
     "\t0415 %s no cabe en su campo (%s caracteres como m\xE1" "ximo): ac\xF3" "rtelo antes de fusionar."
     "\t0416 Fusionados: se conserva %s; %s est\xE1" " en la papelera."
     "\t0417 Fusi\xF3" "n deshecha: %s ha vuelto."
+    "\t0450 La tabla %s no tiene los campos que compara la b\xFA" "squeda de duplicados: %s"
     "\t0310 %s es un enlace simb\xF3" "lico: no se abre"
     "\t0311 No se puede escribir en el registro %s (%s): el proceso sigue sin \xE9" "l"
     // Refusals that name what they refuse: a map's unknown field, files the start cannot use.

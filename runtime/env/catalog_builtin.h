@@ -158,6 +158,7 @@ inline constexpr char kMsgMergeConfirm[] = "0414";
 inline constexpr char kMsgMergeTooLong[] = "0415";  // a value longer than its field
 inline constexpr char kMsgMergeDone[] = "0416";  // after a merge and after its undo
 inline constexpr char kMsgMergeUndone[] = "0417";
+inline constexpr char kMsgDuplicatesFieldsMissing[] = "0450";  // the table, the fields it lacks
 
 // Refusals that name what they refuse.
 inline constexpr char kMsgImportUnknownField[] = "0290";  // a column map's field the data file lacks
