@@ -1,14 +1,21 @@
 // Keeps the PDF of a printout without the desktop: a Gui application on the offscreen platform when
-// the process has none, a PDF writer on a file saved under its name only once it is whole.
+// the process has none, a PDF writer on a file written as the exports write theirs: a regular file
+// replaced only once the new one is whole, a pipe or a device written in place, a symbolic link
+// followed to the file it names (the link itself stays).
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/print/print_layout.h"
 #include "app/print/print_paint.h"
+#include "platform/cp1252.h"
+#include "platform/process.h"
+#include "platform/whole_file.h"
 #include "runtime/text/err_codes.h"
 
 namespace rt {
@@ -24,31 +31,72 @@ void KeepOnlyFailures(QtMsgType type, const QMessageLogContext&, const QString& 
 // The PDF's resolution: fine enough that a line placed in points lands where it is meant to.
 constexpr int kPdfDpi = 1200;
 
+// The PDF writer's bytes, passed on to the stream of a file written whole. Written in one pass from
+// the start, never sought, so a pipe takes them as well as a file; the first failed write is kept.
+class StreamDevice : public QIODevice {
+public:
+    explicit StreamDevice(std::FILE* stream) : stream_(stream) {}
+    bool isSequential() const override { return true; }
+    int error() const { return error_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (error_ != 0) return -1;
+        errno = 0;
+        if (std::fwrite(data, 1, static_cast<std::size_t>(size), stream_) != static_cast<std::size_t>(size)) {
+            error_ = errno != 0 ? errno : EIO;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    std::FILE* stream_;
+    int error_ = 0;
+};
+
+// "path: reason" for the user, the reason being the system's text of an error number.
+std::string Problem(const QString& path, int error) {
+    return (path + QStringLiteral(": ")).toStdString() + Cp1252ToUtf8(PlatformErrorText(error));
+}
+
 }  // namespace
 
 PrintOutcome PrintToPdf(const QString& path, PrintLayout layout, PrintSource* source, const PrintPaintOptions& options) {
     PrintOutcome out;
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly)) {
+    // Files are named in the runtime's Windows-1252: a name it cannot spell would be another file.
+    const std::string utf8 = path.toStdString();
+    const std::string runtimePath = PlatformPathFromShown(Utf8ToCp1252(utf8));
+    PlatformWholeFile target;
+    const bool spelt = Cp1252ToUtf8(Utf8ToCp1252(utf8)) == utf8;
+    if (!spelt || !target.Open(runtimePath, false)) {
         out.failure = kErrFileOpening;
-        out.problem = (path + QStringLiteral(": ") + target.errorString()).toStdString();
+        out.problem = Problem(path, spelt ? target.error() : EILSEQ);
         return out;
     }
+    StreamDevice device(target.stream());
+    device.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&target);
+        QPdfWriter writer(&device);
         writer.setResolution(kPdfDpi);
         writer.setCreator(QStringLiteral("Quintara"));
         writer.setPageSize(QPageSize(QPageSize::A4));
         PrintPreparePage(&writer, layout);
         out = PrintPaint(&writer, layout, source, options);
     }
+    device.close();
+    if (out.failure == 0 && device.error() != 0) {
+        out.failure = kErrWrite;
+        out.problem = Problem(path, device.error());
+    }
     if (out.failure != 0) {
-        target.cancelWriting();
+        target.Abandon();
         return out;
     }
-    if (!target.commit()) {
+    if (int error = target.Commit(); error != 0) {
         out.failure = kErrWrite;
-        out.problem = (path + QStringLiteral(": ") + target.errorString()).toStdString();
+        out.problem = Problem(path, error);
     }
     return out;
 }

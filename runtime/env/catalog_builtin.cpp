@@ -165,6 +165,7 @@ constexpr char kBlock3[] =
     "\t0442 El valor de %s tiene %s caracteres: su campo guarda %s como m\xE1" "ximo"
     "\t0443 %s tarjetas no importadas por su tama\xF1" "o o por estar anidadas (la primera empieza en la l\xED" "nea %s)"
     "\t0444 %s registros no exportados por un valor m\xE1" "s largo que su campo: los nombra %s"
+    "\t0450 La tabla %s no tiene los campos que compara la b\xFA" "squeda de duplicados: %s"
     // Another user's change beside the typed one; the question before a file is replaced or appended to.
     "\t0490 Datos cambiados por otro usuario"
     "\t0491 Otro usuario ha grabado este contacto despu\xE9s de que usted lo leyera. Elija qu\xE9 grabar en "

@@ -161,6 +161,7 @@ inline constexpr char kMsgMergeConfirm[] = "0414";
 inline constexpr char kMsgMergeTooLong[] = "0415";  // a value longer than its field
 inline constexpr char kMsgMergeDone[] = "0416";  // after a merge and after its undo
 inline constexpr char kMsgMergeUndone[] = "0417";
+inline constexpr char kMsgDuplicatesFieldsMissing[] = "0450";  // the table, the fields it lacks
 
 // Wide columns and bounded cards: a table left out, a column narrower than the server's, a value
 // longer than its field, cards refused for their size or nesting.

@@ -7,6 +7,9 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
@@ -14,6 +17,7 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/vars/var_system.h"
 
@@ -24,6 +28,8 @@ namespace {
 constexpr std::uint16_t kKeyOne = 1;
 constexpr const char* kRejected = "quintara.distintos";
 constexpr ErrCode kChanged = kStatusDataChanged;  // "Datos Cambiados. Grabación canceleda"
+constexpr std::uint16_t kMessageRoom = 256;  // for the message's own text around the names
+constexpr std::uint16_t kNoField = 0xFFFF;    // FieldByName of a name the file lacks
 
 // The folded values, computed in the query where the table does not keep them (the same expressions
 // as the default schema's functions quintara_phone and quintara_name_key).
@@ -133,6 +139,18 @@ ErrCode OneTransaction(const std::vector<std::string>& statements) {
     return SqlExecCommand("COMMIT;", nullptr);
 }
 
+// The fields the search compares that file lacks, comma-separated (empty: it has them all). A table
+// without them has no duplicates to find: saying which ones is the answer, not the statement's failure.
+std::string MissingFields(std::uint8_t file, const SqlDuplicateFields& fields) {
+    std::string missing;
+    for (const char* name : {fields.email.field, fields.phones[0].field, fields.phones[1].field, fields.names[0].field,
+                             fields.names[1].field, fields.town}) {
+        DynScope scope;
+        if (FieldByName(file, StrViewStd(name)) == kNoField) missing += (missing.empty() ? "" : ", ") + std::string(name);
+    }
+    return missing;
+}
+
 }  // namespace
 
 ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, std::uint16_t most,
@@ -140,6 +158,12 @@ ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, s
     pairs->clear();
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
+    if (const std::string missing = MissingFields(file, fields); !missing.empty()) {
+        DynScope scope;
+        const std::string name = StrToStd(FileName(file, kFileNameBare));
+        return ErrSetText(kErrData, FormatText(static_cast<std::uint16_t>(name.size() + missing.size() + kMessageRoom),
+                                               MsgText(kMsgDuplicatesFieldsMissing), name.c_str(), missing.c_str()));
+    }
     const std::string table = " FROM " + Table(file) + " t";
     const std::string key = "t." + KeyColumn(file);
     const std::string email = Folded(file, fields.email, EmailExpr);

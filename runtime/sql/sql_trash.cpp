@@ -30,6 +30,15 @@ constexpr const char* kPresentQuery =
     "SELECT count(*) = 4 FROM pg_attribute WHERE attrelid = to_regclass('public.papelera') "
     "AND attname IN ('ID', 'BORRADO', 'USUARIO', 'FILA') AND NOT attisdropped;";
 constexpr const char* kWhenText = "to_char(t.\"BORRADO\", 'YYYY-MM-DD HH24:MI:SS')";
+// Every character Windows-1252 does not hold, as a class of the server's regular expressions (in
+// escapes, so that the pattern itself travels as plain ASCII): the bytes 0x80 to 0x9F of
+// Windows-1252 are these letters and signs, not the control characters of the same numbers.
+constexpr char kNotWin1252[] =
+    "[^\\u0001-\\u007F\\u00A0-\\u00FF\\u20AC\\u201A\\u0192\\u201E\\u2026\\u2020\\u2021\\u02C6\\u2030"
+    "\\u0160\\u2039\\u0152\\u017D\\u2018\\u2019\\u201C\\u201D\\u2022\\u2013\\u2014\\u02DC\\u2122"
+    "\\u0161\\u203A\\u0153\\u017E\\u0178]";
+// What stands for a character the connection cannot carry, as the runtime's own crossing does.
+constexpr char kReplacementMark[] = "?";
 
 std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameBare)); }
 
@@ -41,6 +50,27 @@ std::string FieldColumns(std::uint8_t file, const std::string& prefix) {
     for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
         DynScope scope;
         columns += (columns.empty() ? "" : ", ") + prefix + SqlIdent(FieldName(file, i));
+    }
+    return columns;
+}
+
+// A column of an entry as the list reads it: in a UTF-8 database an entry may hold characters the
+// connection's Windows-1252 lacks (another program wrote them), which would fail the whole list; the
+// list shows a replacement mark for each of them instead. The entry itself is not changed: a restore
+// works on the stored row.
+std::string Listed(const std::string& column, bool utf8) {
+    if (!utf8) return column;
+    DynScope scope;
+    return "regexp_replace(" + column + "::text, " + StrToStd(SqlQuote(S(kNotWin1252))) + ", " +
+           StrToStd(SqlQuote(S(kReplacementMark))) + ", 'g')";
+}
+
+// The file's fields of the entry's row r as the list reads them, comma-separated.
+std::string ListedColumns(std::uint8_t file, bool utf8) {
+    std::string columns;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) {
+        DynScope scope;
+        columns += (columns.empty() ? "" : ", ") + Listed("r." + SqlIdent(FieldName(file, i)), utf8);
     }
     return columns;
 }
@@ -89,7 +119,11 @@ ErrCode SqlTrashList(std::uint8_t file, std::int64_t before, std::uint16_t count
     out->clear();
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
-    std::string statement = "SELECT " + FieldColumns(file, "r.") + ", t.\"ID\", " + std::string(kWhenText) + ", t.\"USUARIO\" FROM " + kTrash +
+    std::string encoding;
+    if (ErrCode e = QueryValue("SELECT current_setting('server_encoding');", &encoding)) return e;
+    const bool utf8 = encoding == "UTF8";
+    std::string statement = "SELECT " + ListedColumns(file, utf8) + ", t.\"ID\", " + std::string(kWhenText) + ", " +
+                            Listed("t.\"USUARIO\"", utf8) + " FROM " + kTrash +
                             " AS t, " + RowOf(file, "t.\"FILA\"") +
                             (before > 0 ? " WHERE t.\"ID\" < " + std::to_string(before) : std::string()) +
                             " ORDER BY t.\"ID\" DESC LIMIT " + std::to_string(count) + ";";
@@ -125,9 +159,13 @@ ErrCode SqlTrashFindKey(std::uint8_t file, StrDesc key, std::int64_t* id) {
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
     if (key.IsError()) return key.len;
     DynScope scope;
-    std::string statement = "SELECT t.\"ID\" FROM " + std::string(kTrash) + " AS t WHERE t.\"FILA\" ->> " +
-                            KeyNameLiteral(file) + " = " + StrToStd(SqlQuote(Trim(key, kTrimBoth))) +
-                            " ORDER BY t.\"ID\" DESC LIMIT 1;";
+    // The key as it was stored, leading blanks included; a key given with other blanks at its edges
+    // finds an entry only when none holds it exactly.
+    const std::string stored = "(t.\"FILA\" ->> " + KeyNameLiteral(file) + ")";
+    const std::string given = StrToStd(SqlQuote(Trim(key, kTrimRight)));
+    std::string statement = "SELECT t.\"ID\" FROM " + std::string(kTrash) + " AS t WHERE btrim(" + stored +
+                            ", ' ') = btrim(" + given + ", ' ') ORDER BY " + stored + " = " + given +
+                            " DESC, t.\"ID\" DESC LIMIT 1;";
     std::string value;
     ErrCode r = QueryValue(statement, &value);
     if (r == 0) *id = std::strtoll(value.c_str(), nullptr, 10);

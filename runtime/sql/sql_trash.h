@@ -36,13 +36,16 @@ struct SqlTrashEntry {
 bool SqlTrashPresent();
 
 // Up to count entries of file's rows, newest first, older than the entry before (0: from the newest).
-// 0 (also for none), or the failure.
+// A character of an entry that Windows-1252 lacks is listed as '?' (the entry keeps it). 0 (also for
+// none), or the failure.
 ErrCode SqlTrashList(std::uint8_t file, std::int64_t before, std::uint16_t count, std::vector<SqlTrashEntry>* out);
 
 // The number of entries in the trash; 0 after a failure.
 std::uint32_t SqlTrashCount();
 
-// The number of the newest entry whose key 1 (its first field) is key; kStatusNoRecord when none.
+// The number of the newest entry whose key 1 (its first field) is key as it was stored, leading
+// blanks included (the trailing blanks of a record's field are not part of it); when no entry holds
+// it exactly, the newest whose key differs from it only in blanks at its edges. kStatusNoRecord when none.
 ErrCode SqlTrashFindKey(std::uint8_t file, StrDesc key, std::int64_t* id);
 
 // Puts entry id back into file's table and removes it from the trash, in one statement (both or

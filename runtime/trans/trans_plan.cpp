@@ -11,6 +11,7 @@
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/formats/delimited.h"
+#include "runtime/formats/sheet_cell.h"
 
 namespace rt {
 namespace {
@@ -73,6 +74,8 @@ ErrCode TransferPlanRead(const TransferPlan& plan, StrDesc line, bool* extra) {
             if (extra != nullptr) *extra = true;
             break;
         }
+        // A spreadsheet file's cell may carry the mark the spreadsheet export puts before a formula.
+        value = SheetCellUnmarked(value);
         for (const TransferMove& m : plan.moves) {
             if (m.column != n) continue;
             ErrCode e = AppendToField(file, m.field, value);

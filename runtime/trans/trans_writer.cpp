@@ -16,6 +16,7 @@
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/formats/delimited.h"
+#include "runtime/formats/sheet_cell.h"
 #include "runtime/vars/fixed_number.h"
 #include "runtime/vars/masks.h"
 #include "runtime/vars/var_arena_number.h"
@@ -169,6 +170,7 @@ void TransWriteLayoutOfFields(std::uint8_t file, TransMode mode, const std::vect
 ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out) {
     const std::size_t mark = sizeof(kUtf8Mark) - 1;
     layout->utf8 = !header.IsError() && header.len >= mark && std::memcmp(header.ptr, kUtf8Mark, mark) == 0;
+    layout->sheet = layout->utf8;
     bool readable = (layout->mode & kTransHumanRead) != 0;
     if (readable) {
         // Titles: a field taken for an empty STRUCT$ is titled by its name in its display width; an
@@ -236,6 +238,18 @@ ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {
         }
         if (delimited) {
             value = TrimSpaces(value);
+            // A spreadsheet opening the file shows such a cell as its text instead of running it.
+            std::string marked;
+            if (layout.sheet && SheetCellMarked(value)) {
+                if (value.len == 0xFFFF) {
+                    if (scratch) DynRelease(mark);
+                    return kErrStringTooLong;
+                }
+                marked.reserve(value.len + 1u);
+                marked.push_back(kSheetCellMark);
+                marked.append(value.ptr, value.len);
+                value = StrViewStd(marked);
+            }
             // A UTF-8 file takes each value's accented letters as UTF-8; a plain value is its own
             // UTF-8 and is not copied.
             std::string utf8;

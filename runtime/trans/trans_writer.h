@@ -29,6 +29,9 @@ struct TransWriteLayout {
     std::uint16_t capacity = 16384;  // the longest line
     std::vector<TransColumn> columns;
     bool utf8 = false;               // values in UTF-8: the header began with UTF-8's byte-order mark
+    // The spreadsheet export (the same header): a value a spreadsheet would run as a formula is
+    // written with the mark of runtime/formats/sheet_cell.h, which the external import takes off.
+    bool sheet = false;
 };
 
 // The byte-order mark of UTF-8. A header that begins with it makes the export a UTF-8 file (the
@@ -48,7 +51,8 @@ bool TransIsTextType(char type);
 
 // Appends the header to out: header when not empty, else for HUMAN_READ the titles and a line of '='
 // (column widths are settled here), each line ended by CR LF; with STREAM one more CR LF follows.
-// Nothing for other modes without a header. A header beginning with kUtf8Mark sets layout->utf8.
+// Nothing for other modes without a header. A header beginning with kUtf8Mark sets layout->utf8 and
+// layout->sheet.
 ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out);
 
 // Appends the current record's export line (without line end) to out: 0, the failure of an item's

@@ -39,5 +39,23 @@ TEST(QrtDuplicatesTest, PrintsThePairsWithTheirReasons) {
     EXPECT_EQ(r.err, "1 par de posibles duplicados\n");
 }
 
+TEST(QrtDuplicatesTest, ATableWithoutTheFieldsItComparesSaysWhichInOneLine) {
+    PgDatabase db;
+    LoadSampleContacts(db);
+    db.ExecOk("CREATE TABLE socios (\"NOMBRE\" varchar(60) PRIMARY KEY, \"EMAIL\" varchar(60), \"CUOTA\" integer);"
+              "INSERT INTO socios VALUES ('Ana Gil', 'ana@example.org', 10), ('Luis Gil', 'ana@example.org', 12);");
+    TempFolder folder;
+    WriteSqlParams(folder, db);
+    QrtRun r = QrtIn(folder.path(), "--duplicates --table socios");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find("La tabla socios no tiene los campos que compara la búsqueda de duplicados: TELEFONO, "
+                         "MOVIL, RAZON_SOCIAL, POBLACION\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("SELECT"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace rt::test

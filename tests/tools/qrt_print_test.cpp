@@ -1,12 +1,21 @@
 // qrt --print against the sample contacts, read back with pdftotext: each printout's names with
 // their accents, in key order, on the pages expected; the contacts of a find; a card too long for
-// one page carried over whole; and the misuses.
+// one page carried over whole; and the misuses. A printout to a pipe, a device or a symbolic link
+// writes through it as the exports do, leaving it what it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/pg_fixture.h"
@@ -155,6 +164,19 @@ TEST_F(QrtPrintTest, ACardTooLongForOnePageGoesOnOverTheNextWhole) {
     ExpectInOrder(text, {"Larga", "OBSERVACIONES:", "palabra0001", "palabra0450", "palabra0900"});
 }
 
+TEST_F(QrtPrintTest, ACardOfAnotherTableLabelsEachFieldByItsOwnName) {
+    db_.ExecOk("CREATE TABLE piezas (\"CODIGO\" varchar(10) PRIMARY KEY, \"DESCRIPCION\" varchar(40), "
+               "\"ALMACEN\" varchar(20), \"PRECIO\" numeric(8,2));"
+               "INSERT INTO piezas VALUES ('T-100', 'Tornillo de latón', 'Norte', 12.50);");
+    QrtRun r = Qrt("--print card out.pdf --table piezas");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string text = PdfText(Pdf());
+    ExpectInOrder(text, {"T-100", "CODIGO:", "T-100", "DESCRIPCION:", "Tornillo de latón", "ALMACEN:", "Norte",
+                         "PRECIO:", "12.50"});
+    for (const char* label : {"RAZON SOCIAL:", "DIRECCION:", "C.P. / POBLACION:", "TELEFONO:"})
+        EXPECT_EQ(text.find(label), std::string::npos) << label;
+}
+
 TEST_F(QrtPrintTest, MisusesAreRefusedAndAFailureLeavesTheOldFile) {
     for (const char* misuse : {"--print", "--print list", "--print list out.pdf --find"}) {
         QrtRun r = Qrt(misuse);
@@ -173,6 +195,101 @@ TEST_F(QrtPrintTest, MisusesAreRefusedAndAFailureLeavesTheOldFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "error 163: no data file is named nada\n");
     EXPECT_EQ(folder_.Read("out.pdf"), "the old file");
+}
+
+// What a name is, as the system sees it without following a link.
+mode_t KindOf(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Prints the list to name in folder, read from the pipe fifo (name itself or a link to it) while qrt writes
+// it: the reader is there before qrt opens the pipe and reads while it writes (a printout is more
+// than a pipe holds); it stops once qrt has ended and the pipe is drained. Gives what came through.
+std::string PrintThroughPipe(const std::string& folder, const std::string& fifo, const std::string& name, QrtRun* run) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return std::string();
+    std::atomic<bool> ended{false};
+    std::string got;
+    std::thread drain([&] {
+        char chunk[8192];
+        for (;;) {
+            const bool last = ended.load();
+            const ssize_t n = ::read(reader, chunk, sizeof chunk);
+            if (n > 0) {
+                got.append(chunk, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (last) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    *run = QrtIn(folder, "--print list " + name);
+    ended = true;
+    drain.join();
+    ::close(reader);
+    return got;
+}
+
+TEST_F(QrtPrintTest, APipeIsWrittenInPlaceAndStaysAPipe) {
+    const std::string fifo = folder_.File("tubo.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("tubo.pdf", folder_.File("enlace.pdf").c_str()), 0);
+    for (const char* name : {"tubo.pdf", "enlace.pdf"}) {
+        SCOPED_TRACE(name);
+        QrtRun r;
+        const std::string got = PrintThroughPipe(folder_.path(), fifo, name, &r);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "38\n");
+        EXPECT_EQ(KindOf(fifo), static_cast<mode_t>(S_IFIFO));
+        EXPECT_EQ(KindOf(folder_.File("enlace.pdf")), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(got.rfind("%PDF", 0), 0u);
+        EXPECT_NE(got.find("%%EOF"), std::string::npos);
+    }
+}
+
+TEST_F(QrtPrintTest, ADeviceIsWrittenInPlaceAndStaysADevice) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    // A private copy of the null device, named itself or through a link: printing to it must neither
+    // replace nor remove it.
+    const std::string device = folder_.File("nulo.pdf");
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::symlink(device.c_str(), folder_.File("enlace.pdf").c_str()), 0);
+    for (const char* name : {"nulo.pdf", "enlace.pdf"}) {
+        SCOPED_TRACE(name);
+        QrtRun r = Qrt(std::string("--print list ") + name);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(KindOf(device), static_cast<mode_t>(S_IFCHR));
+        EXPECT_EQ(KindOf(folder_.File("enlace.pdf")), static_cast<mode_t>(S_IFLNK));
+        struct stat st;
+        ASSERT_EQ(::stat(device.c_str(), &st), 0);
+        EXPECT_EQ(st.st_rdev, ::makedev(1, 3));
+    }
+}
+
+TEST_F(QrtPrintTest, ASymbolicLinkIsWrittenThroughAndStays) {
+    // The link's file is replaced whole (or made, when the link points at nothing yet), in its own
+    // folder; the link keeps pointing at it.
+    std::filesystem::create_directory(folder_.File("destino"));
+    folder_.Write("destino/viejo.pdf", "the old file");
+    struct Case { const char* link; const char* to; const char* file; };
+    const Case cases[] = {
+        {"enlace.pdf", "destino/viejo.pdf", "destino/viejo.pdf"},
+        {"colgante.pdf", "destino/nuevo.pdf", "destino/nuevo.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        ASSERT_EQ(::symlink(c.to, folder_.File(c.link).c_str()), 0);
+        QrtRun r = Qrt(std::string("--print card ") + c.link + " --find GRANADA");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(KindOf(folder_.File(c.link)), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(KindOf(folder_.File(c.file)), static_cast<mode_t>(S_IFREG));
+        EXPECT_EQ(PdfPages(PdfText(folder_.File(c.file))), 2);
+    }
+    // No work file is left beside the files.
+    const auto names = std::distance(std::filesystem::directory_iterator(folder_.File("destino")),
+                                     std::filesystem::directory_iterator());
+    EXPECT_EQ(names, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/pg_fixture.h"
 #include "tests/support/qrt_runner.h"
@@ -64,6 +65,56 @@ TEST_F(QrtSheetTest, TheSampleContactsGoToASpreadsheetFileAndComeBackTheSame) {
     EXPECT_EQ(r.err, "Contados " + count + " registros en contactos\n");
     EXPECT_EQ(Rows(), before) << "the same contacts, field for field";
     EXPECT_FALSE(folder_.Exists("config.txt")) << "a header of the fields' own names needs no map to remember";
+}
+
+TEST_F(QrtSheetTest, FormulaCellsAreWrittenAsTextAndComeBackByteForByte) {
+    // Each value (UTF-8) as a contact's name, with the cell the file holds for it.
+    struct Case { const char* value; const char* cell; };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://malo.example\";\"Pulse\")", "\"'=HYPERLINK(\"\"http://malo.example\"\";\"\"Pulse\"\")\""},
+        {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+        {"+1+2", "\"'+1+2\""},
+        {"@SUM(1)", "\"'@SUM(1)\""},
+        {"-2+3", "\"'-2+3\""},
+        {"\t=1+1", "\"'\t=1+1\""},
+        {"+34 600 111 222", "\"'+34 600 111 222\""},
+        {"-12,5", "\"-12,5\""},       // a plain number stays a number
+        {"'=ya marcado", "\"''=ya marcado\""},
+        {"'texto", "\"'texto\""},     // an apostrophe before no formula is the value's own
+        {"Peña = Ruiz", "\"Peña = Ruiz\""},
+    };
+    db_.ExecOk("DELETE FROM contactos;");
+    int n = 0;
+    for (const Case& c : cases) {
+        PgResultPtr done(PQexecParams(db_.conn(), "INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\") VALUES ($1, $2)",
+                                      2, nullptr, std::vector<const char*>{("Caso " + std::to_string(++n)).c_str(), c.value}.data(),
+                                      nullptr, nullptr, 0));
+        ASSERT_EQ(PQresultStatus(done.get()), PGRES_COMMAND_OK) << c.value;
+    }
+    db_.ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\", \"EMAIL\") VALUES ('=1+1', '@malo');");
+    const std::string before = Rows();
+
+    QrtRun r = Qrt("--export csv hoja.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string sheet = folder_.Read("hoja.csv");
+    n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_NE(sheet.find("\r\n\"Caso " + std::to_string(++n) + "\"," + c.cell + ","), std::string::npos);
+    }
+    EXPECT_NE(sheet.find("\r\n\"'=1+1\",\"\",\"\",\"\",\"\",\"\",\"\",\"'@malo\","), std::string::npos) << sheet;
+
+    db_.ExecOk("DELETE FROM contactos;");
+    r = Qrt("--import external hoja.csv");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Rows(), before) << "every value as it was, byte for byte";
+
+    // The plain-text exports are data files, not spreadsheets: they write the values as they are.
+    r = Qrt("--transfer 52 texto.txt FILE=contactos");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = folder_.Read("texto.txt");
+    EXPECT_NE(text.find("\"=1+1\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("'=1+1"), std::string::npos) << text;
 }
 
 TEST_F(QrtSheetTest, AnUnknownTableOrAMissingFileNameIsAMisuse) {

@@ -1,13 +1,15 @@
 // Keeps qrt --trash and --restore-deleted: the entries read in pages by their number, each written
-// from the record buffer as the export writes a record.
+// with its fields as they were stored, so that a key with blanks at its start can be given back.
 #include "tools/qrt/qrt_trash.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp1252.h"
 #include "runtime/data/fields.h"
-#include "runtime/data/record_buffer.h"
+#include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
@@ -26,7 +28,6 @@ namespace rt::qrt {
 namespace {
 
 constexpr std::uint16_t kPageRows = 500;         // entries read per statement
-constexpr std::uint16_t kLineCapacity = 0xFFFF;  // the longest export line
 
 // "status N: TEXT" of a maintenance outcome (item N of its messages); the exit status 1.
 int PrintStatus(ErrCode status) {
@@ -48,11 +49,24 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+// The fields of an entry, comma-separated: a text quoted as the export quotes it but with its
+// leading blanks (the stored key may start with some), anything else as the export writes it.
+std::string FieldsLine(std::uint8_t file, const SqlTrashEntry& entry) {
+    std::string line;
+    for (std::size_t i = 0; i < entry.fields.size(); ++i) {
+        if (i != 0) line += ',';
+        const std::string& value = entry.fields[i];
+        if (TransIsTextType(FieldInfo(file, static_cast<std::uint16_t>(i + 1)).type)) {
+            line += Quoted(value);
+        } else {
+            const std::size_t start = value.find_first_not_of(' ');
+            if (start != std::string::npos) line += value.substr(start);
+        }
+    }
+    return line;
+}
+
 int List(std::uint8_t file) {
-    TransWriteLayout layout;
-    if (ErrCode e = TransWriteLayoutBuild(file, kTransExportDelimited, StrEmpty(), S(","), kLineCapacity, &layout))
-        return PrintError(e);
-    std::string kept = StrToStd(RecImage(file, kRecCurrent));
     std::vector<SqlTrashEntry> entries;
     std::int64_t before = 0;
     unsigned long count = 0;
@@ -61,31 +75,32 @@ int List(std::uint8_t file) {
         DynScope scope;
         if ((e = SqlTrashList(file, before, kPageRows, &entries)) != 0) break;
         for (const SqlTrashEntry& entry : entries) {
-            DynScope each;
-            for (std::size_t i = 0; i < entry.fields.size(); ++i)
-                FieldSet(file, static_cast<std::uint16_t>(i + 1), StrViewStd(entry.fields[i]));
-            std::string line;
-            if ((e = TransExportLine(layout, &line)) != 0) break;
-            line = Cp1252ToUtf8(Quoted(entry.when) + "," + Quoted(entry.user) + "," + line) + "\n";
+            const std::string line = std::to_string(entry.id) + "," +
+                                     Cp1252ToUtf8(Quoted(entry.when) + "," + Quoted(entry.user) + "," +
+                                                  FieldsLine(file, entry)) + "\n";
             if (!WriteOut(line, false)) break;
             ++count;
         }
         if (!entries.empty()) before = entries.back().id;
     } while (e == 0 && !OutFailed() && entries.size() == kPageRows);
-    RecWrite(file, kRecCurrent, StrViewStd(kept));
     if (!WriteOut(std::string(), true)) return 1;
     if (e != 0) return PrintError(e);
     PrintCount(kMsgTrashCount, count);
     return 0;
 }
 
-int Restore(std::uint8_t file, const std::string& keyUtf8) {
-    std::string key = Utf8ToCp1252(keyUtf8);
-    if (key.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the key is too long");
-    std::int64_t id = 0;
-    ErrCode e = SqlTrashFindKey(file, StrViewStd(key), &id);
-    if (e == kStatusNoRecord) return PrintStatus(kStatusOtherKey);  // "Clave no encontrada"
+// Restores the entry of the key given, or the entry given by its number; an entry that is not
+// there (never, or no longer) is "Clave no encontrada" either way.
+int Restore(std::uint8_t file, const QrtTrashArgs& args) {
+    std::int64_t id = args.id;
+    ErrCode e = 0;
+    if (id == 0) {
+        std::string key = Utf8ToCp1252(args.key);
+        if (key.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the key is too long");
+        e = SqlTrashFindKey(file, StrViewStd(key), &id);
+    }
     if (e == 0) e = SqlTrashRestore(file, id, StrError(kNone));
+    if (e == kStatusNoRecord) return PrintStatus(kStatusOtherKey);  // "Clave no encontrada"
     if (e != 0) return e < kErrSerious ? PrintStatus(e) : PrintError(e);
     PrintCount(kMsgCountRestored, 1);
     return 0;
@@ -107,6 +122,19 @@ std::vector<const char*> QrtTrashTakeArgs(int argc, const char* const* argv, Qrt
             }
             out->given = out->restore = true;
             out->key = argv[++i];
+            if (out->key == "--id") {
+                // An entry's number: digits alone, at least 1.
+                const char* number = i + 1 < argc ? argv[++i] : nullptr;
+                char* end = nullptr;
+                errno = 0;
+                const long long id = number != nullptr && *number >= '0' && *number <= '9' ? std::strtoll(number, &end, 10) : 0;
+                if (id <= 0 || errno != 0 || end == nullptr || *end != '\0') {
+                    out->misused = true;
+                    break;
+                }
+                out->id = id;
+                out->key.clear();
+            }
         } else {
             rest.push_back(arg);
         }
@@ -125,7 +153,7 @@ int QrtTrash(const QrtTrashArgs& args) {
         DynScope scope;
         return PrintFailure(kErrData, Cp1252ToUtf8(StrToStd(MsgText(kMsgTrashMissing))));
     }
-    return args.restore ? Restore(file, args.key) : List(file);
+    return args.restore ? Restore(file, args) : List(file);
 }
 
 }  // namespace rt::qrt

@@ -1,7 +1,9 @@
-// qrt --trash: the deleted contacts the trash keeps, newest first, each as the export's delimited line
-// after when and by whom it was deleted, and their count on standard error; qrt --restore-deleted KEY:
-// the newest deleted contact of that key back into contactos.
+// qrt --trash: the deleted contacts the trash keeps, newest first, each as its entry number, when and
+// by whom it was deleted, then its fields as stored (a key's leading blanks included, so that it can
+// be given back), and their count on standard error; qrt --restore-deleted KEY or --id N: the newest
+// deleted contact of that key, or entry N, back into contactos.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,13 +11,15 @@ namespace rt::qrt {
 
 struct QrtTrashArgs {
     bool given = false;    // --trash or --restore-deleted was on the command line
-    bool restore = false;  // --restore-deleted KEY
+    bool restore = false;  // --restore-deleted KEY or --restore-deleted --id N
     std::string missing;   // what a misuse lacks, as one line (QrtMissingLine)
-    bool misused = false;  // --restore-deleted without its key
+    bool misused = false;  // --restore-deleted without its key, --id without a number
     std::string key;       // UTF-8 as given
+    std::int64_t id = 0;   // the entry's number given with --id (0: a key was given)
 };
 
-// Takes "--trash" or "--restore-deleted KEY" out of the arguments; gives the others.
+// Takes "--trash", "--restore-deleted KEY" or "--restore-deleted --id N" out of the arguments; gives
+// the others.
 std::vector<const char*> QrtTrashTakeArgs(int argc, const char* const* argv, QrtTrashArgs* out);
 
 // Lists or restores (the runtime is started and its data files open); exit status 0 when the listing

@@ -174,6 +174,28 @@ TEST_F(ContactTrashTest, WithoutTheTrashTheMenuSaysSoAndBorrarDeletesAsEver) {
     EXPECT_EQ(Shown(), "Bodegas Peñalba");
 }
 
+// An entry another program wrote with a character Windows-1252 lacks: listed with a mark beside the
+// others, and restored whole from the stored row.
+TEST_F(ContactTrashTest, AnEntryWithACharacterTheConnectionLacksIsListedAndRestoredWhole) {
+    Click(kIdButtonFirst);
+    Delete();  // Alfa Distribuciones
+    db_.ExecOk("SET client_encoding TO 'UTF8';"
+               "INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\") VALUES ('Ωmega Sistemas', 'Ω ≠ €');"
+               "DELETE FROM contactos WHERE \"RAZON_SOCIAL\" = 'Ωmega Sistemas';");
+    std::vector<std::string> rows;
+    {
+        // The window cannot show such a contact after the restore: whatever it says is answered.
+        BoxAnswers robot;
+        OpenTrash([&](TrashWindow* w) {
+            rows = Rows(w);
+            RestoreRow(w, 0);
+        });
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"?mega Sistemas | ? ? €", "Alfa Distribuciones | Ana Martín"}));
+    EXPECT_EQ(Stored("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Ωmega Sistemas'"), "Ω ≠ €");
+    EXPECT_EQ(Stored("SELECT string_agg(\"FILA\"->>'RAZON_SOCIAL', ',') FROM papelera"), "Alfa Distribuciones");
+}
+
 // A trash larger than the window lists: the newest entries, and the count of all above them.
 TEST_F(ContactTrashTest, ALargeTrashListsItsNewestEntriesAndCountsThemAll) {
     db_.ExecOk("INSERT INTO contactos (\"RAZON_SOCIAL\") SELECT 'Lote ' || lpad(n::text, 4, '0') "
