@@ -262,13 +262,14 @@ ContactList::ContactList(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void ContactList::takeChanges() {
-    // Taken also while the list is hidden, so that they do not pile up; shown when it opens again.
-    changed_ = ContactTakeChanges() > 0 || changed_;
-    if (!isVisible()) return;
-    // While a question or a transfer of the dialog is on, the connection is theirs: the rows are read
-    // once the dialog is the window in front again.
+    // While a question or a transfer of the dialog is on, the connection is theirs: nothing is taken
+    // (nor a session the server ended opened anew under them) until the dialog is in front again.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!changed_ || (modal != nullptr && modal != parentWidget())) return;
+    if (modal != nullptr && modal != parentWidget()) return;
+    // Taken also while the list is hidden, so that they do not pile up; shown when it opens again. A
+    // new session after a lost one counts as a change: what changed meanwhile was not announced.
+    changed_ = ContactTakeChanges() > 0 || changed_;
+    if (!isVisible() || !changed_) return;
     changed_ = false;
     refresh();
 }
@@ -309,8 +310,12 @@ int ContactList::currentRow() const {
 
 void ContactList::openBeside(QWidget* owner, const std::string& key) {
     // The contacts may have changed since the list was last open; from now on colleagues' changes
-    // show as they are announced.
-    if (!changes_->isActive() && ContactListenChanges()) changes_->start();
+    // show as they are announced. The runtime listens again on every session it opens, so a LISTEN
+    // refused now (the server away) takes effect once the server is back.
+    if (!changes_->isActive()) {
+        ContactListenChanges();
+        changes_->start();
+    }
     model_->setFilter(search_->text());
     if (!isVisible()) {
         // As wide as its columns need (the size the user gave it, once there is one), within the

@@ -8,6 +8,7 @@
 
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_internal.h"
+#include "runtime/sql/sql_notify.h"
 #include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -111,20 +112,28 @@ ErrCode Failure(ErrCode code, const char* message, StrDesc statement, const std:
     return code;
 }
 
+// A new session on conn in place of the one the server closed, prepared as every session is (its
+// encoding, its literals, the channels the runtime listens to): whether it is ready.
+bool Reopen(PGconn* conn) {
+    if (g_ahead.conn == conn) g_ahead = Ahead{};
+    PQreset(conn);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        Trace(S("PQreset 162"), kErrSqlError);
+        return false;
+    }
+    MarkLost(conn, false);
+    SqlConnPrepare(conn);
+    Trace(S("PQreset 0"), 0);
+    return true;
+}
+
 // A connection that the server closed is reset once before the next statement runs on it. An open
 // transaction died with the old session: the statement that would have continued it fails.
 ErrCode ResetIfLost(PGconn* conn, StrDesc statement) {
     CollectPending(conn);
     if (!IsLost(conn)) return 0;
-    if (g_ahead.conn == conn) g_ahead = Ahead{};
-    PQreset(conn);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        Trace(S("PQreset 162"), kErrSqlError);
+    if (!Reopen(conn))
         return Failure(kErrSqlError, PQerrorMessage(conn), statement, StrToStd(SqlLostConnectionWords(statement)));
-    }
-    MarkLost(conn, false);
-    SqlConnPrepare(conn);
-    Trace(S("PQreset 0"), 0);
     std::uint16_t aux = SysBits(kSysAuxStat);
     if (aux & kAuxTransaction) {
         SysBitsSet(kSysAuxStat, static_cast<std::uint16_t>(aux & ~kAuxTransaction));
@@ -167,7 +176,9 @@ bool SqlConnPrepare(PGconn* conn) {
     PGresult* res = PQexec(conn, "SET standard_conforming_strings = on");
     bool conforming = PQresultStatus(res) == PGRES_COMMAND_OK;
     PQclear(res);
-    return encoded && conforming;
+    // A new session listens to nothing: what the runtime listened to before is asked for again.
+    bool listening = SqlListenSession(conn);
+    return encoded && conforming && listening;
 }
 
 void SqlControlShutdown() {
@@ -177,6 +188,7 @@ void SqlControlShutdown() {
     }
     for (SqlControl& s : g_slots) SqlConnFinish(s.conn);
     g_lost.fill(nullptr);
+    SqlListenShutdown();
 }
 
 namespace {
@@ -318,6 +330,19 @@ void SqlPendingSet(SqlPendingCollect collect) {
 }
 
 bool SqlConnectionLost() { return IsLost(SqlSlotConn(kSqlCurrent)); }
+
+bool SqlConnectionWatch() {
+    PGconn* conn = SqlSlotConn(kSqlCurrent);
+    if (conn == nullptr) return false;
+    // What the server sent is read without sending anything: a session it ended shows here as a
+    // connection libpq reports bad.
+    if (!IsLost(conn) && (PQstatus(conn) != CONNECTION_OK || PQconsumeInput(conn) == 0)) SqlConnClosed(conn);
+    if (!IsLost(conn)) return true;
+    // A transaction, or statements whose results a run still collects, died with the old session:
+    // their owner meets the loss at its next statement and reports it; nothing is reopened under it.
+    if ((SysBits(kSysAuxStat) & kAuxTransaction) || g_pending.conn == conn) return false;
+    return Reopen(conn);
+}
 
 ErrCode SqlConnReady(PGconn* conn, StrDesc statement) {
     if (g_ahead.conn == conn) AheadDrop();

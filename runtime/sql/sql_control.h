@@ -91,6 +91,14 @@ bool SqlSlotHasResult(std::uint16_t slot);
 // lost what the failed one was doing.
 bool SqlConnectionLost();
 
+// For a window that only watches the current slot's connection (the list waiting for announced
+// changes): reads what the server sent (nothing is sent), and when the server closed the session, opens
+// a new one in its place, as the next statement would. Never while a transaction or statements sent
+// ahead of their collection were open on the old session: their owner meets the loss itself. No error
+// is noted (a failed reopen is traced and left for the next statement to meet). Whether the
+// connection holds a session now; false without a connection.
+bool SqlConnectionWatch();
+
 // A server or client message made fit for the detail text: trailing line ends and blanks removed
 // (a closing quote, a full stop, a number or an accented letter at its end stays), and the UTF-8
 // forms of « and » turned into '"', of ó and ñ into their Windows-1252 bytes. On DynStrings.

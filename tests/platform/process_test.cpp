@@ -1,5 +1,6 @@
 // Process services against the real file system and environment.
 #include "platform/process.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,15 @@ TEST_F(ProcessTest, APrivateFileIsPrivateBeforeItIsWritten) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "x");
 }
 
+// Whether process pid is blocked waiting for a file lock (the kernel's table of locks).
+bool WaitsOnALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    const std::string wanted = " " + std::to_string(pid) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> ") != std::string::npos && line.find(wanted) != std::string::npos) return true;
+    return false;
+}
+
 // The lock excludes another process, also one that waited while the holder renamed a new file over
 // the path: it then holds the new file's lock.
 TEST_F(ProcessTest, ALockWaitsForItsHolderAndFollowsARename) {
@@ -308,12 +318,14 @@ TEST_F(ProcessTest, ALockWaitsForItsHolderAndFollowsARename) {
         ::_exit(0);
     }
     ::close(release[0]);
-    ::usleep(300 * 1000);
+    // The kernel lists a process blocked on a lock with "->" before the lock's line: the other
+    // process is known to wait, not merely not to have started yet.
+    ASSERT_TRUE(test::PollUntil([child] { return WaitsOnALock(child); })) << "the other process never waited";
     EXPECT_FALSE(fs::exists(got)) << "the other process waits while the lock is held";
     Touch(dir_ + "/config.new", "new");
     fs::rename(dir_ + "/config.new", dir_ + "/config.txt");
     PlatformUnlock(held);
-    for (int i = 0; i < 500 && !fs::exists(got); ++i) ::usleep(10 * 1000);
+    EXPECT_TRUE(test::PollUntil([&] { return fs::exists(got); }));
     std::ifstream in(got);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "locked");
     int again = ::open((dir_ + "/config.txt").c_str(), O_RDONLY);

@@ -4,6 +4,7 @@
 # and the dialog answers the keyboard again.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
+scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 scen_make_db
 # Enough contacts for the progress window to stay up while the user presses Escape.
 sql "INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\") SELECT 'Z' || lpad(i::text, 7, '0'), 'N' || i

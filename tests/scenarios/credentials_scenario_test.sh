@@ -3,6 +3,7 @@
 # password in the credentials dialog; typed with the keyboard they log in and the contact dialog opens.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
+scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 scen_make_db
 mkdir -p "$scen_tmp/nofile"
 # A login of its own whose password fits the dialog's field (the test server's is longer).

@@ -5,6 +5,7 @@
 # on the screen; File -> Export for spreadsheet writes contactos.csv in UTF-8 with its mark and header.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
+scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 scen_start_wm  # the captions are photographed in their title bars
 scen_make_db
 SCEN_LANG=en scen_launch

@@ -8,6 +8,7 @@
 # shown each time and the dialog answers the keyboard afterwards. Every form and list is photographed.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
+scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 scen_make_db
 scen_launch
 scen_dialog

@@ -8,8 +8,7 @@
 # next one needs something it can see: a window by its title that the keys go to (keys sent before
 # would be lost), a window gone, a row in the table, a file, the program's end, or the screen holding
 # still before a screenshot. Every wait is bounded by SCENARIO_WAIT seconds and, when that runs out,
-# fails the scenario saying what it awaited. No step waits a fixed time but confirm_form's, where a
-# Return that moves to the next field shows nothing outside the dialog.
+# fails the scenario saying what it awaited. No step waits a fixed time.
 #
 # Needs: QUINTARA_BINARY (the program), SCENARIO_SHOTS (a folder), the PG* variables of a server.
 set -euo pipefail
@@ -72,6 +71,8 @@ scen_cleanup() {
         kill -TERM -- "-$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
     fi
+    local bus_pid
+    for bus_pid in "${a11y_pids[@]}"; do kill "$bus_pid" 2>/dev/null || true; done
     if [[ -n "$xvfb_pid" ]]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -106,6 +107,24 @@ scen_start_wm() {
     return 1
 }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A session bus with the accessibility bus on it (AT-SPI, what screen readers listen to), for
+# scenarios that read what the program shows as text: programs started afterwards publish their
+# widgets there, and accessible_table reads a table's cells back. Both buses end with the scenario.
+scen_start_a11y() {
+    local bus
+    bus="$(dbus-daemon --session --fork --print-address=1 --print-pid=1 --nosyslog)" ||
+        { scen_log "no session bus"; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS="$(head -n1 <<<"$bus")"
+    a11y_pids+=("$(sed -n 2p <<<"$bus")")
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$scen_tmp/a11y.log" 2>&1 &
+    a11y_pids+=("$!")
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    await "the accessibility bus" accessible_table "" || return 1
+}
+a11y_pids=()
+# The accessible names of the cells of the shown tables named $1 (one a line).
+accessible_table() { /usr/bin/python3 "$here/accessible_table.py" "$1"; }
 
 sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 -d "$scen_db" -c "$1"; }
 
@@ -280,23 +299,29 @@ scen_end() {
     scen_log "passed"
 }
 
-# How long, in milliseconds, confirm_form gives a field-entry dialog to go after each Return.
-: "${SCENARIO_STEP_MS:=500}"
+# The control of the window named $1 that has the keyboard focus, as a screen reader learns it (needs
+# scen_start_a11y before the program starts); empty when none has.
+accessible_focus() { /usr/bin/python3 "$here/accessible_focus.py" "$1"; }
+# The window id $1 has gone, or the focus in it is no longer on the control $3 (the window's name $2).
+focus_moved_from() { not_shown "$1" || [[ "$(accessible_focus "$2")" != "$3" ]]; }
 
 # Confirms a field-entry dialog as a user does with the keyboard: Return in each field in turn, the
-# last one confirming. Return in a field before the last only moves the focus inside the dialog,
-# which shows nothing that can be told from outside it (the caret blinks anyway); so after each
-# Return the dialog is given SCENARIO_STEP_MS to go before the next Return is sent. Fails when the
-# dialog does not go.
+# last one confirming. A Return before the last moves the focus to the next field: after each Return
+# the next one waits until the focus has left the field it was in (as a screen reader tells it; the
+# scenario starts the accessibility bus with scen_start_a11y) or the dialog has gone, so that no Return
+# is sent before the dialog has taken the one before. Fails when the dialog does not go.
 confirm_form() {
-    local id="$1" i
+    local id="$1" i name at
+    name="$(xdotool getwindowname "$id" 2>/dev/null)"
     for ((i = 0; i < 30; i++)); do
         not_shown "$id" && break
+        at="$(accessible_focus "$name")"
+        [[ -n "$at" ]] || { not_shown "$id" && break; fail "no control of '$name' has the focus (is scen_start_a11y on?)"; return 1; }
         key Return
-        poll_ms "$SCENARIO_STEP_MS" not_shown "$id" && break
+        await "the dialog '$name' to take Return" focus_moved_from "$id" "$name" "$at" || return 1
     done
     if ! not_shown "$id"; then
-        fail "the dialog '$(xdotool getwindowname "$id" 2>/dev/null)' did not take Return as its confirmation"
+        fail "the dialog '$name' did not take Return as its confirmation"
         return 1
     fi
     await "the keyboard focus in a window after the dialog" focus_on_visible

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Two desks on the team server (the test run's TLS-only server, reached with sslmode verify-full and a
 # SCRAM password from sqlparams.dat): the second window's list is open while the first saves a new
-# contact, and the list shows it within a second without being touched. Under a window manager
-# (openbox), as on a desktop, so that the keyboard goes to the window brought to the front.
+# contact, and the list shows it without being touched. What the list shows is read back as a screen
+# reader reads it (the accessible names of its cells), so the check is the new row itself. Under a
+# window manager (openbox), as on a desktop, so that the keyboard goes to the window brought to the
+# front. How soon a change shows is measured by bench/notices, not here.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 [[ -n "${QUINTARA_TLS_PORT:-}" ]] || { scen_log "no TLS server (scripts/test.sh starts one)"; exit 1; }
 scen_start_x
 scen_start_wm || fail "openbox did not start"
+scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 # At the end the scenario's database on the TLS server goes too; the status is the scenario's.
 end_team() {
     local status=$?
@@ -51,32 +54,28 @@ xdotool windowactivate --sync "$window_b"
 key ctrl+l
 list="$(expect_window "Lista de contactos")" || exit 1
 xdotool windowmove --sync "$list" 560 40
-steady "the list" "$list"
-shot team_list_before
-import -window "$list" "$scen_tmp/list-before.png"
+# The list as a screen reader reads it: RAZON SOCIAL is the first column of each row.
+list_shows() { accessible_table "Lista de contactos" | grep -xF -- "$1" >/dev/null; }
+first="$(tls_sql "SELECT \"RAZON_SOCIAL\" FROM contactos ORDER BY 1 LIMIT 1")"
+await "desk B's list to show its first contact, $first" list_shows "$first"
+list_shows "Cerrajeria Luna" && fail "desk B's list shows the new contact before it was saved"
 
-# Desk A saves a new contact: Nuevo, RAZON SOCIAL (the first field, where the focus is) and NOMBRE.
+# Desk A comes to the front (the list keeps its rows), then saves a new contact: Nuevo, RAZON SOCIAL
+# (the first field, where the focus is) and NOMBRE.
 xdotool windowactivate --sync "$window_a"
+await "the keys in desk A's window" focused "$window_a"
+shot team_list_before
 key ctrl+Home
 key ctrl+n
 type_text "Cerrajeria Luna"
 key Tab
 type_text "Luis Luna"
 xdotool key ctrl+s
-saved_at=$(date +%s%N)
 saved() { [[ "$(tls_sql "SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Cerrajeria Luna'")" == "Luis Luna" ]]; }
 await "desk A to save the new contact" saved
 
-# Desk B's list, untouched, changes within a second of the save.
-changed=0
-while (( ($(date +%s%N) - saved_at) / 1000000 < 1000 )); do
-    import -window "$list" "$scen_tmp/list-after.png"
-    if [[ "$(compare -metric AE "$scen_tmp/list-before.png" "$scen_tmp/list-after.png" null: 2>&1 || true)" != 0 ]]; then
-        changed=1
-        break
-    fi
-done
-(( changed )) || fail "desk B's open list did not change within a second of desk A's save"
+# Desk B's list, untouched, shows the new row.
+await "desk B's open list to show the new contact" list_shows "Cerrajeria Luna"
 shot team_list_after
 
 # Both desks end with the scenario (their ending is the other scenarios' business).

@@ -2,12 +2,14 @@
 # The embedded server's lifetime with several users at once, on a cluster of the test's own (its own
 # working folder and database folder; the test run's server is never touched):
 # - two launches started at once on a folder without a cluster, and an export through local-db.sh
-#   with-lease: the first launch ends while the second pages through the contacts and the export runs;
-#   both go on and finish, and the server stops after the last of them;
+#   with-lease: the first launch ends while the second holds its connection and the export waits to
+#   run; both go on and finish, and the server stops after the last of them;
 # - a launch that starts while the last one is stopping the server waits and gets a running server;
 # - a server asked for by hand (ensure) stays up after the launch; stop refuses while a lease is held,
 #   and stop --force stops it anyway.
 # The launches run a stand-in for the application through scripts/launch.sh, as the run command does.
+# Every run holds on until the test tells it to end (a file NAME.go), so the order in which they end
+# is the test's, whatever the machine's speed.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 launch="$repo/scripts/launch.sh"
@@ -37,8 +39,9 @@ fail() {
 }
 
 # A window: one connection for its whole life (the sqlparams.dat of its working folder, the port
-# launch.sh gives it), showing the next contact ten times a second for the given number of pages.
-# It marks NAME.ready once connected and writes each contact shown to NAME.pages.
+# launch.sh gives it), showing the next contact for the given number of pages. It marks NAME.ready
+# once connected, writes each contact shown to NAME.pages, and then stays open, asking the server
+# for a row now and then as an open window does, until NAME.go exists.
 cat >"$tmp/window.sh" <<'EOF'
 #!/usr/bin/env bash
 set -uo pipefail
@@ -50,11 +53,15 @@ user=$(sed -n "s/.* user='\([^']*\)'.*/\1/p" sqlparams.dat)
     echo "\\! touch '$dir/$name.ready'"
     for ((i = 0; i < pages; i++)); do
         echo "SELECT \"RAZON_SOCIAL\" FROM contactos ORDER BY 1 OFFSET $((i % 38)) LIMIT 1;"
-        sleep 0.1
+    done
+    until [[ -e "$dir/$name.go" ]]; do
+        echo "SELECT 1 \\g /dev/null"
+        sleep 0.05
     done
 } | psql -X -q -tA -v ON_ERROR_STOP=1 -h "$host" -p "$PGPORT" -U "$user" -d quintara >"$dir/$name.pages"
 EOF
-# An export: one long statement that sends the contacts one by one, a fifth of a second apart.
+# An export: connected (and holding its lease) until NAME.go exists, then one statement that sends
+# the contacts.
 cat >"$tmp/export.sh" <<'EOF'
 #!/usr/bin/env bash
 set -uo pipefail
@@ -63,7 +70,8 @@ host=$(sed -n "s/^sqlhost='\([^']*\)'.*/\1/p" sqlparams.dat)
 user=$(sed -n "s/.* user='\([^']*\)'.*/\1/p" sqlparams.dat)
 psql -X -q -v ON_ERROR_STOP=1 -h "$host" -p "$PGPORT" -U "$user" -d quintara >"$dir/$name.pages" <<SQL
 \\! touch '$dir/$name.ready'
-COPY (SELECT c."RAZON_SOCIAL", pg_sleep(0.2) FROM contactos c ORDER BY 1) TO STDOUT;
+\\! until [ -e '$dir/$name.go' ]; do sleep 0.05; done
+COPY (SELECT c."RAZON_SOCIAL" FROM contactos c ORDER BY 1) TO STDOUT;
 SQL
 EOF
 chmod 755 "$tmp/window.sh" "$tmp/export.sh"
@@ -79,6 +87,8 @@ start() {
 start_window() {  # start_window NAME PAGES [ENVIRONMENT...]
     start "$1" env "${@:3}" bash "$launch" "$tmp/window.sh" "$1" "$2"
 }
+# Tells the run NAME to end.
+go() { touch "$tmp/$1.go"; }
 # Waits up to $2 seconds for the file $1.
 wait_for() {
     local i
@@ -128,6 +138,7 @@ created=$(cat "$tmp/first.log" "$tmp/second.log" | grep -c "creating the databas
 start export env -C "$QUINTARA_HOME" bash "$local_db" with-lease "$tmp/export.sh" export
 wait_for "$tmp/export.ready" 30 || fail "the export did not connect"
 
+go first
 finish first 20
 expect_run first 0 20
 log_has first "stopping" && fail "the first launch stopped the server under the others"
@@ -135,10 +146,12 @@ log_has first "stopping" && fail "the first launch stopped the server under the 
 # status says it in words: running, its port, its folder.
 said="$(bash "$local_db" status 2>&1 || true)"
 [[ "$said" == *"is running"*"port 5432"*"$tmp/db"* ]] || fail "status said: $said"
+go second
 finish second 30
 expect_run second 0 50
 log_has second "stopping" && fail "the second launch stopped the server under the export"
 [[ $(db_status) == 0 ]] || fail "the server is not running after the second launch ended"
+go export
 finish export 30
 expect_run export 0 38
 log_has export "stopping the database server" || fail "the export, the last user, did not stop the server"
@@ -147,25 +160,36 @@ said="$(bash "$local_db" status 2>&1 || true)"
 [[ "$said" == *"not running"*"$tmp/db"* ]] || fail "status said: $said"
 
 # --- A launch that starts while the server is being stopped ---
-# The stopping launch's pg_ctl takes two seconds before it stops the server, like a slow shutdown.
+# The stopping launch's pg_ctl holds on before it stops the server, like a slow shutdown, until the
+# test has seen the late launch wait for it (gate/stop.begun marks the stop under way, gate/stop.go
+# ends it; pg_ctl runs as the cluster's owner, who may write in gate/).
 real_bindir="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
 mkdir -m 755 "$tmp/pgbin"
+mkdir -m 1777 "$tmp/gate"
 ln -s "$real_bindir/initdb" "$tmp/pgbin/initdb"
 cat >"$tmp/pgbin/pg_ctl" <<EOF
 #!/usr/bin/env bash
-if [[ " \$* " == *" stop "* ]]; then sleep 2; fi
+if [[ " \$* " == *" stop "* ]]; then
+    touch "$tmp/gate/stop.begun"
+    until [[ -e "$tmp/gate/stop.go" ]]; do sleep 0.05; done
+fi
 exec "$real_bindir/pg_ctl" "\$@"
 EOF
 chmod 755 "$tmp/pgbin/pg_ctl"
 
 start_window stopping 10 QUINTARA_PG_BINDIR="$tmp/pgbin"
 wait_for "$tmp/stopping.ready" 30 || fail "the stopping launch did not connect"
-for ((i = 0; i < 400; i++)); do
-    log_has stopping "stopping the database server" && break
+go stopping
+wait_for "$tmp/gate/stop.begun" 60 || fail "the stopping launch did not begin to stop the server"
+start_window late 20
+for ((i = 0; i < 1200; i++)); do
+    log_has late "waiting for the database server to finish stopping" && break
     sleep 0.05
 done
-start_window late 20
 kill -0 "$pid_stopping" 2>/dev/null || fail "the stop was over before the late launch began (nothing tested)"
+touch "$tmp/gate/stop.go"
+wait_for "$tmp/late.ready" 60 || fail "the late launch did not connect"
+go late
 finish stopping 30
 expect_run stopping 0 10
 finish late 60
@@ -185,11 +209,12 @@ out="$(bash "$repo/scripts/run.sh" --stop-db 2>&1)" || refused=$?
 [[ $refused == 1 && "$out" == *"in use by a Quintara window or command; not stopped"* ]] \
     || fail "stop while a launch runs: status $refused, '$out'"
 [[ $(db_status) == 0 ]] || fail "a refused stop stopped the server"
+go by_hand
 finish by_hand 30
 expect_run by_hand 0 20
 [[ $(db_status) == 0 ]] || fail "the launch stopped a server asked for by hand"
 
-start_window forced 300
+start_window forced 0
 wait_for "$tmp/forced.ready" 30 || fail "the last launch did not connect"
 bash "$local_db" stop --force >/dev/null || fail "stop --force failed"
 [[ $(db_status) == 3 ]] || fail "stop --force left the server running"

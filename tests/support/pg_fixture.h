@@ -56,6 +56,8 @@ public:
     const std::string& name() const { return name_; }
     // A connection of the test's own to the database (opened on first use).
     PGconn* conn();
+    // The next use opens that connection anew (after the test restarted the server).
+    void Reconnect() { conn_.reset(); }
     // Runs sql there and fails the test unless it succeeded.
     PgResultPtr ExecOk(const std::string& sql);
     // The first value of the first row of a query, empty when it gave none.

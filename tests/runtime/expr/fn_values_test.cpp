@@ -86,29 +86,31 @@ TEST_F(FnValuesTest, ChoicesEvaluateOnlyTheChosenArgument) {
 }
 
 TEST_F(FnValuesTest, AccumulatingCountingAndConditional) {
-    EXPECT_EQ(Eval("FN#ACUM(I;I;1;4)"), "#10");
-    EXPECT_EQ(Eval("I"), "#5");
-    EXPECT_EQ(Eval("FN#ACUM('2.5';K;1;3)"), "#7.5");
-    EXPECT_EQ(Eval("FN#ACUM((I*2);(I);(0);(2))"), "#6");
-    EXPECT_EQ(Eval("FN#ACUM(1;N#;1;3)"), "E147");
-    EXPECT_EQ(Eval("FN#ACUM(1;I;1;'x')"), "E128");
-    // The loop variable goes up by one from the value the addend left in it.
-    EXPECT_EQ(Eval("FN#ACUM((I=I+1);I;1;10)"), "#30");
-    EXPECT_EQ(Eval("I"), "#11");
-    // An addend that creates variables, and a loop variable the loop creates: each round still
-    // reads and steps the loop variable itself.
-    EXPECT_EQ(Eval("FN#ACUM((NUEVA=NUEVA+CUENTA);CUENTA;1;5)"), "#35");
-    EXPECT_EQ(Eval("CUENTA"), "#6");
-    // Conditional form: the test, then the step (or the test again) after every addition.
-    EXPECT_EQ(Eval("J=0"), "#0");
-    EXPECT_EQ(Eval("FN#ACUM(J;(J=J+1)<4)"), "#6");
-    EXPECT_EQ(Eval("FN#ACUM(5;0)"), "#0");
-    EXPECT_EQ(Eval("J=0"), "#0");
-    EXPECT_EQ(Eval("FN#ACUM(2;J<1;(J=J+1)<3)"), "#6");
-    // An empty test is true, so the step alone decides; with no step either it would never end.
-    EXPECT_EQ(Eval("J=0"), "#0");
-    EXPECT_EQ(Eval("FN#ACUM(J;;(J=J+1)<3)"), "#3");
-    EXPECT_EQ(Eval("FN#ACUM(1;)"), "E147");
+    ExpectAll({
+        {"FN#ACUM(I;I;1;4)", "#10"},
+        {"I", "#5"},
+        {"FN#ACUM('2.5';K;1;3)", "#7.5"},
+        {"FN#ACUM((I*2);(I);(0);(2))", "#6"},
+        {"FN#ACUM(1;N#;1;3)", "E147"},
+        {"FN#ACUM(1;I;1;'x')", "E128"},
+        // The loop variable goes up by one from the value the addend left in it.
+        {"FN#ACUM((I=I+1);I;1;10)", "#30"},
+        {"I", "#11"},
+        // An addend that creates variables, and a loop variable the loop creates: each round still
+        // reads and steps the loop variable itself.
+        {"FN#ACUM((NUEVA=NUEVA+CUENTA);CUENTA;1;5)", "#35"},
+        {"CUENTA", "#6"},
+        // Conditional form: the test, then the step (or the test again) after every addition.
+        {"J=0", "#0"},
+        {"FN#ACUM(J;(J=J+1)<4)", "#6"},
+        {"FN#ACUM(5;0)", "#0"},
+        {"J=0", "#0"},
+        {"FN#ACUM(2;J<1;(J=J+1)<3)", "#6"},
+        // An empty test is true, so the step alone decides; with no step either it would never end.
+        {"J=0", "#0"},
+        {"FN#ACUM(J;;(J=J+1)<3)", "#3"},
+        {"FN#ACUM(1;)", "E147"},
+    });
 }
 
 TEST_F(FnValuesTest, SumsHoldAtTheEndsOfTheRangeAsTheOperatorsDo) {
@@ -145,9 +147,11 @@ TEST_F(FnValuesTest, AccumulatorArrayByIndexNameAndRange) {
 }
 
 TEST_F(FnValuesTest, ClearingAnArrayThatDoesNotExistGivesZero) {
-    EXPECT_EQ(Eval("_#('CLS';0;10)"), "#0");
-    EXPECT_EQ(Eval("_#(5)=1"), "#1");  // the first assignment still creates all 257 elements
-    EXPECT_EQ(Eval("_#(256)"), "#0");
+    ExpectAll({
+        {"_#('CLS';0;10)", "#0"},
+        {"_#(5)=1", "#1"},  // the first assignment still creates all 257 elements
+        {"_#(256)", "#0"},
+    });
 }
 
 TEST_F(FnValuesTest, StringSlotsByItemAndAsStacks) {

@@ -13,11 +13,11 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/sql/sql_fixture.h"
+#include "tests/support/poll_until.h"
 
 namespace rt::test {
 namespace {
 
-constexpr int kWaitMs = 300;  // long enough for the save to reach the server and wait on the row lock
 
 class SqlWriteTest : public SqlTest {
 protected:
@@ -188,7 +188,11 @@ TEST_F(SqlWriteTest, ASaveRacingAnotherUsersCommitOfTheSameFieldGets7AndOfAnothe
         exec(std::string("BEGIN; UPDATE contactos SET ") + k.other + " WHERE \"RAZON_SOCIAL\" = 'ACME';");
         ErrCode saved = kNone;
         std::thread save([&] { saved = FileUpdate(c, 0); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
+        // The other user commits only once the save waits on the row lock the other holds, so that
+        // the race is run every time.
+        const std::string blocked = "SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND " +
+                                    std::to_string(PQbackendPID(other.get())) + " = ANY (pg_blocking_pids(pid));";
+        EXPECT_TRUE(test::PollUntil([&] { return db().Value(blocked) == "1"; })) << "the save never waited on the row";
         exec("COMMIT;");
         save.join();
         EXPECT_EQ(saved, k.want) << Detail();

@@ -2,6 +2,9 @@
 // file, and the parameters and mode read from the top parameter block.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,15 +103,43 @@ TEST_F(TransFilesTest, BlockRewriteReplacesOneBlockInPlace) {
     EXPECT_EQ(files, 2);
 }
 
+// Failures that no permission bypasses (the suite runs as root as well): the work file's name beside
+// the old one is longer than a folder entry may be, and the new file finds no room (the process may
+// write no file longer than a few bytes, as on a full disk).
 TEST_F(TransFilesTest, BlockRewriteLeavesTheOldFileWhenTheNewOneCannotBeWritten) {
-    std::string old = " 0 FD$=\"uno\"\r\n";
-    folder_.Write("t.ppn", old);
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    ErrCode e = TransBlockRewrite(D(Path("t.ppn")), 1, 0, S("FD$=\"uno,dos\""));
-    std::filesystem::permissions(folder_.path(), std::filesystem::perms::owner_all);
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-    EXPECT_EQ(e, kErrFileNotFound);
-    EXPECT_EQ(folder_.Read("t.ppn"), old);
+    struct Case {
+        const char* why;
+        std::string name;
+        rlim_t room;  // the longest file the process may write
+        ErrCode want;
+    };
+    const Case cases[] = {
+        {"no work file beside it", std::string(240, 'p') + ".ppn", RLIM_INFINITY, kErrFileNotFound},
+        {"no room for the new file", "t.ppn", 4, kErrFileIo},
+    };
+    const std::string old = " 0 FD$=\"uno\"\r\n";
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        folder_.Write(k.name, old);
+        rlimit limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = k.room;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        ErrCode e = TransBlockRewrite(D(Path(k.name)), 1, 0, S("FD$=\"uno,dos\""));
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_EQ(e, k.want);
+        EXPECT_EQ(folder_.Read(k.name), old);
+        std::vector<std::string> left;
+        for (auto& entry : std::filesystem::directory_iterator(folder_.path()))
+            if (entry.path().filename() != k.name && entry.path().filename() != "log.txt")
+                left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << left.front();
+        std::filesystem::remove(folder_.File(k.name));
+    }
+    std::signal(SIGXFSZ, previous);
 }
 
 TEST_F(TransFilesTest, ModeAndParametersComeFromTheTopBlockTargetFirst) {
