@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xdotool imagemagick     # the scenario tests: a real X server, keys and clicks from outside, screenshots
   openbox                      # the scenario tests' window manager: frames, resizing, cascading windows
   poppler-utils                # the printing tests read the PDFs back (pdftotext, pdftoppm)
+  dbus-daemon at-spi2-core python3-dbus # the scenario tests read the window as a screen reader does (AT-SPI)
   lua5.4
 )
 
