@@ -30,9 +30,9 @@
 namespace rt {
 namespace {
 
-// For the run, the session's commits do not wait for the server's disk. Each record's statement
-// still commits on its own and nothing is ever half-written; a server crash during the run may only
-// lose the last records' commits. Waiting for every commit is most of an import's time on a server
+// For a run record by record, the session's commits do not wait for the server's disk. Each record's
+// statement still commits on its own and nothing is ever half-written; a server crash during the run
+// may only lose the last records' commits. Waiting for every commit is most of an import's time on a server
 // with the default durability. The run ends with one commit that does wait (Settle), which takes every
 // relaxed commit before it to the disk as well, so that the count shown names no row a crash could
 // still lose. The server's setting comes back at the end.
@@ -84,7 +84,11 @@ std::vector<TransNote> NotesOf(const ImportNotes& notes) {
     if (notes.skipped != 0) out.push_back({kMsgImportSkippedCards, notes.skipped, std::string()});
     if (!notes.cutOffCard.empty()) out.push_back({kMsgImportCardCutOff, std::nullopt, notes.cutOffCard});
     if (notes.headerLines != 0) out.push_back({kMsgImportHeaderSkipped, notes.headerLines, std::string()});
-    if (notes.refused != 0) out.push_back({kMsgImportRefused, notes.refused, ShownLogPath()});
+    if (notes.refused != 0) out.push_back({kMsgImportRefused, notes.refused, ShownLogPath(), true});
+    if (notes.tooLong != 0)
+        out.push_back({kMsgImportTooLong, notes.tooLong, std::to_string(notes.firstTooLong), true});
+    if (notes.overtaken != 0) out.push_back({kMsgImportOvertaken, notes.overtaken, notes.firstOvertaken, true});
+    if (notes.repeated != 0) out.push_back({kMsgImportRepeatedKeys, notes.repeated, notes.firstRepeated});
     if (notes.cut != 0) out.push_back({kMsgImportCut, notes.cut, notes.firstCut});
     return out;
 }
@@ -95,6 +99,12 @@ void Take(const TransTally& tally, ImportNotes* notes) {
     notes->refused += tally.refused;
     if (notes->cut == 0 && tally.cut != 0) notes->firstCut = tally.firstCut;
     notes->cut += tally.cut;
+    if (notes->tooLong == 0 && tally.tooLong != 0) notes->firstTooLong = tally.firstTooLong;
+    notes->tooLong += tally.tooLong;
+    if (notes->repeated == 0 && tally.repeated != 0) notes->firstRepeated = tally.firstRepeated;
+    notes->repeated += tally.repeated;
+    if (notes->overtaken == 0 && tally.overtaken != 0) notes->firstOvertaken = tally.firstOvertaken;
+    notes->overtaken += tally.overtaken;
 }
 
 // The import record by record through the engine on the plan: the update pass, then the add pass.
@@ -120,14 +130,38 @@ ErrCode ImportByRecord(StrDesc source, const TransferPlan& plan, const TransHook
     return e >= kErrSerious ? e : 0;
 }
 
+// The import record by record with relaxed commits, closed by one that waits for the disk: the count
+// names no row a crash could still take back once the run has ended.
+ErrCode ImportByRecordSettled(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
+                              std::uint32_t* total, bool* lost) {
+    ErrCode e = 0;
+    std::string failure;
+    {
+        RelaxedCommits relaxed;
+        e = ImportByRecord(source, plan, hooks, notes, total, lost);
+        // A closing commit the server refuses while the connection holds leaves the count to the
+        // server's own writer of its log, which flushes the relaxed commits within a fraction of a
+        // second; one that loses the connection cannot vouch for them.
+        if (e == 0 && *total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
+            e = kErrSqlError;
+            *lost = true;
+        }
+        failure = StrToStd(ErrDetail());
+    }
+    // Restoring the server's setting may have left a detail of its own.
+    if (e != 0) ErrSetText(e, StrViewStd(failure));
+    return e;
+}
+
 // Both passes, in blocks when the plan and the source allow it: 0 or the failing pass's code, with
 // *total the records written and *lost whether the connection was gone. A failure's detail is the
-// one the failure left.
+// one the failure left. Each block commits once the server's disk holds it, so that the count, also
+// the one told after a crash, names only rows the server keeps.
 ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
                   std::uint32_t* total, bool* lost) {
     *total = 0;
     *lost = false;
-    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, plan, hooks, notes, total, lost);
+    if (!ImportBulkFits(plan, source)) return ImportByRecordSettled(source, plan, hooks, notes, total, lost);
     std::uint8_t file = plan.file;
     // A transfer moves values as they are: an empty date read or written stays empty.
     EmptyDatesStay emptyDates;
@@ -137,7 +171,7 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
         borrowed.GiveBack();
-        return ImportByRecord(source, plan, hooks, notes, total, lost);
+        return ImportByRecordSettled(source, plan, hooks, notes, total, lost);
     }
     std::uint32_t updated = 0, added = 0;
     TransTally tally;
@@ -211,29 +245,29 @@ TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const Trans
     if (notes == nullptr) notes = &own;
     std::uint32_t total = 0;
     bool lost = false;
-    ErrCode e = 0;
-    std::string failure;
-    {
-        RelaxedCommits relaxed;
-        e = RunPasses(source, plan, hooks, notes, &total, &lost);
-        // A closing commit the server refuses while the connection holds leaves the count to the
-        // server's own writer of its log, which flushes the relaxed commits within a fraction of a
-        // second; one that loses the connection cannot vouch for them.
-        if (e == 0 && total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
-            e = kErrSqlError;
-            lost = true;
-        }
-        failure = StrToStd(ErrDetail());
-    }
+    ErrCode e = RunPasses(source, plan, hooks, notes, &total, &lost);
     TransOutcome outcome;
     outcome.file = plan.file;
     outcome.count = total;
     SysCount32Set(total);
     if (e != 0) {
-        // Restoring the server's setting may have left a detail of its own.
-        ErrSetText(e, StrViewStd(failure));
         if (lost) return TransLostOutcome(e, total, plan.file);
         outcome.code = e;
+        if (notes->refused != 0) {
+            // A run the server refused as a whole (no privilege on the table, a server that takes no
+            // writes) tells the refusal in words and the server's message, without its statement, and
+            // counts its lines as refused; what landed before it is told too.
+            if (e == kErrSqlError) {
+                DynScope scope;
+                std::string detail = StrToStd(ErrDetail());
+                const std::size_t last = detail.rfind("\r\n");
+                if (last != std::string::npos) detail.erase(last);
+                ErrSetText(e, StrViewStd(detail));
+            }
+            outcome.notes = NotesOf(*notes);
+            if (total != 0)
+                outcome.notes.push_back({kMsgRunLostWritten, total, StrToStd(FileName(plan.file, kFileNameBare))});
+        }
         return outcome;
     }
     outcome.code = total == 0 ? kErrNoData : kErrDetailMessage;

@@ -42,6 +42,9 @@ std::string StatementTable(StrDesc statement) {
     return std::string();
 }
 
+// Whether the failure worded last refused the whole table.
+bool g_lastWhole = false;
+
 std::string Field(const PGresult* res, int field) {
     const char* value = res != nullptr ? PQresultErrorField(res, field) : nullptr;
     return value != nullptr ? value : "";
@@ -51,6 +54,7 @@ std::string Field(const PGresult* res, int field) {
 
 StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc statement) {
     const std::string state = Field(res, PG_DIAG_SQLSTATE);
+    g_lastWhole = SqlRefusalWholeTable(res);
     std::string table = Field(res, PG_DIAG_TABLE_NAME);
     if (table.empty()) table = StatementTable(statement);
     const char* code = nullptr;
@@ -71,7 +75,15 @@ StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc stateme
     return FormatText(0xFFFF, MsgText(code), table.c_str(), detail.c_str());
 }
 
+bool SqlRefusalWholeTable(const PGresult* res) {
+    const std::string state = Field(res, PG_DIAG_SQLSTATE);
+    return state == kStateNoPrivilege || state == kStateReadOnly;
+}
+
+bool SqlLastRefusalWholeTable() { return g_lastWhole; }
+
 StrDesc SqlLostConnectionWords(StrDesc statement) {
+    g_lastWhole = false;
     return FormatText(0xFFFF, MsgText(kMsgSqlRefusedConnectionLost), StatementTable(statement).c_str());
 }
 

@@ -22,6 +22,7 @@
 #include "runtime/env/paths.h"
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_copy_out.h"
 #include "runtime/sql/sql_read.h"
@@ -92,6 +93,7 @@ struct Loop {
     std::uint32_t line = 0;             // the external file's line the current record came from
     std::vector<std::uint32_t> workLines;  // the line of each record in the work file
     std::uint32_t applied = 0;          // work-file records the data file took
+    ErrCode refusedWhole = 0;           // the server refused the table itself: nothing more is written
     bool needKey = true;
 
     explicit Loop(TransRunState& r) : run(r), plan(r.plan), mode(r.plan.mode), file(r.plan.file) {}
@@ -346,9 +348,8 @@ void CountCuts(Loop& l, StrDesc record) {
     tally.cut += cut;
 }
 
-// The external file read record by record into the current record.
-ErrCode ReadExternal(Loop& l) {
-    TransInput input(l.external);
+// The external file read record by record into the current record, from input.
+ErrCode ReadExternalFrom(Loop& l, TransInput& input) {
     bool stream = (l.mode & kTransStream) != 0;
     // A quoted value may hold line ends (an export writes a multi-line text so): the record goes on.
     if (stream && (l.mode & kTransDelimited)) input.QuotedValues(l.reader.delimiter);
@@ -391,6 +392,19 @@ ErrCode ReadExternal(Loop& l) {
     }
 }
 
+// The external file read record by record; the lines too long to take counted (with the first one's
+// number) when the run counts its lines.
+ErrCode ReadExternal(Loop& l) {
+    TransInput input(l.external);
+    ErrCode e = ReadExternalFrom(l, input);
+    TransTally& tally = l.run.tally;
+    if (tally.lines && input.skipped() != 0) {
+        if (tally.tooLong == 0) tally.firstTooLong = input.firstSkipped() + l.plan.linesBefore;
+        tally.tooLong += input.skipped();
+    }
+    return e;
+}
+
 // Gives the existing record (current) what the incoming one (reference) brings: the definition's
 // MERGE$ assignments, else a copy of each of the plan's merge fields.
 ErrCode Merge(Loop& l) {
@@ -421,10 +435,15 @@ ErrCode ApplyWorkFile(Loop& l) {
     std::uint16_t length = RecordLength(l.file);
     std::vector<char> image(length);
     std::uint32_t position = 0;
+    std::string failure;  // the detail of a refusal of the whole table
     for (std::size_t record = 0;; ++record) {
         if (PlatformStopSignal() != 0) return kErrCancelled;
         std::uint16_t got = StreamRead(l.work, position, length, image.data(), length);
-        if (got == kStreamBad || got == 0) return 0;
+        if (got == kStreamBad || got == 0) {
+            if (l.refusedWhole == 0) return 0;
+            DynScope scope;
+            return ErrSetText(l.refusedWhole, StrViewStd(failure));
+        }
         if (got != length) return kErrFileIo;
         position += length;
         DynScope scope;
@@ -432,6 +451,14 @@ ErrCode ApplyWorkFile(Loop& l) {
         RecWrite(l.file, kRecCurrent, incoming);
         std::string key;
         ErrCode e = 0;
+        std::string line = record < l.workLines.size() ? " (line " + std::to_string(l.workLines[record]) + ")" : "";
+        if (l.refusedWhole != 0) {
+            // The server refuses the table itself: the rest is counted and logged, not sent.
+            LogLine(StrFromStd("Transfer: error " + std::to_string(l.refusedWhole) + " for key " + KeyText(l) + line),
+                    kLogErrors);
+            ++l.run.tally.refused;
+            continue;
+        }
         if (l.mode & kTransOverwrite) {
             RecCopy(l.file, 1);
             StrDesc unique = UniqueKey(l);
@@ -454,9 +481,17 @@ ErrCode ApplyWorkFile(Loop& l) {
             // The server closed the connection: this record and every later one would fail.
             l.run.lost = SqlConnectionLost();
             if (l.run.lost) return e;
-            std::string line = record < l.workLines.size() ? " (line " + std::to_string(l.workLines[record]) + ")" : "";
             LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + line), kLogErrors);
             ++l.run.tally.refused;
+            if (SqlFailureRefusedWholeTable()) {
+                // No privilege on the table, or a server that takes no writes: every record would be
+                // refused alike. The words go to the log once; the run ends with this failure.
+                std::string detail = StrToStd(ErrDetail());
+                LogLine(StrFromStd("Transfer: " + detail.substr(0, detail.find("\r\n"))), kLogErrors);
+                l.refusedWhole = e;
+                failure = detail;
+                continue;
+            }
             if (e != kErrDataExists && !(Batch(l) && e == kErrSqlError)) return ErrSetText(e, StrViewStd(key), true);
         } else if (e == 0) {
             ++l.applied;

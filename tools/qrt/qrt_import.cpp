@@ -167,6 +167,9 @@ int QrtImport(const QrtImportArgs& args) {
         }
     }
     for (const TransNote& note : outcome.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
+    // Lines that did not land (refused, too long, written first by another run) make the run short of
+    // what the file holds: not a success.
+    if (status == 0 && TransOutcomeShort(outcome)) status = 1;
     return status;
 }
 

@@ -1,0 +1,109 @@
+// qrt --import at the edges of what a file or a server gives: a key given on several lines, a line too
+// long to import, a role the server lets only read, and a header in the window's captions. Each run is
+// checked by its lines on standard error, its exit status and what the table holds afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/pg_fixture.h"
+#include "tests/support/qrt_runner.h"
+#include "tests/support/temp_folder.h"
+
+namespace rt::test {
+namespace {
+
+class QrtImportEdgesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_.ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
+                   "\"TELEFONO\" varchar(20));");
+        db_.ExecOk("INSERT INTO contactos VALUES ('ANA', 'Ana', '111');");
+        WriteSqlParams(folder_, db_);
+    }
+    QrtRun Qrt(const std::string& args) { return QrtIn(folder_.path(), args); }
+    std::string Rows() {
+        return db_.Value("SELECT string_agg(\"RAZON_SOCIAL\" || '|' || coalesce(\"NOMBRE\", '') || '|' || "
+                         "coalesce(\"TELEFONO\", ''), ';' ORDER BY \"RAZON_SOCIAL\") FROM contactos;");
+    }
+    PgDatabase db_;
+    TempFolder folder_;
+};
+
+// Of a key given on several lines the last line stands, whether the key is new or stored, in one block
+// or in two (a block holds 2,000 lines); the count names each contact once, the closing note counts the
+// repeated keys and names the first, and the log names every one with its lines.
+TEST_F(QrtImportEdgesTest, AKeyGivenTwiceKeepsItsLastLineAndIsTold) {
+    folder_.Write("twice.txt", "ANA,Ana1,1\r\nBEA,Bea1,2\r\nANA,Ana2,3\r\nBEA,Bea2,4\r\nCIRO,Ciro,5\r\n");
+    QrtRun r = Qrt("--import standard twice.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 3 registros en contactos\n2 claves dadas en m\xC3\xA1s de una l\xC3\xADnea: vale la "
+                     "\xC3\xBAltima (la primera, ANA)\n");
+    EXPECT_EQ(Rows(), "ANA|Ana2|3;BEA|Bea2|4;CIRO|Ciro|5");
+    std::string log = folder_.Read("log.txt");
+    EXPECT_NE(log.find("key ANA given on lines 1, 3; line 3 stands"), std::string::npos) << log;
+    EXPECT_NE(log.find("key BEA given on lines 2, 4; line 4 stands"), std::string::npos) << log;
+
+    // The same keys again, their lines 2,101 apart: in different blocks of both passes.
+    std::string lines = "ANA,AnaX,7\r\nDORA,Dora1,8\r\n";
+    for (int i = 0; i < 2100; ++i) lines += "F" + std::to_string(10000 + i) + ",f,0\r\n";
+    lines += "ANA,AnaY,9\r\nDORA,Dora2,10\r\n";
+    folder_.Write("apart.txt", lines);
+    r = Qrt("--import standard apart.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 2102 registros en contactos\n2 claves dadas en m\xC3\xA1s de una l\xC3\xADnea: vale "
+                     "la \xC3\xBAltima (la primera, ANA)\n");
+    EXPECT_EQ(db_.Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" IN ('ANA', 'DORA') "
+                        "ORDER BY 1;"),
+              "AnaY9");
+    EXPECT_EQ(db_.Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'DORA';"),
+              "Dora210");
+    EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos;"), "2104");
+}
+
+// A line too long to import, whatever its length, is skipped, counted with its number in the note, and
+// the exit status says that not everything landed; the lines around it land.
+TEST_F(QrtImportEdgesTest, ALineTooLongIsCountedWithItsNumberAndTheRunIsNotWhole) {
+    for (std::size_t length : {std::size_t{70000}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(length);
+        db_.ExecOk("DELETE FROM contactos;");
+        folder_.Write("long.txt", "BEA,b,1\r\nLARGO," + std::string(length, 'x') + ",2\r\nCIRO,c,3\r\n");
+        QrtRun r = Qrt("--import standard long.txt");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.err, "Contados 2 registros en contactos\n1 l\xC3\xADneas demasiado largas no importadas (la "
+                         "primera, la l\xC3\xADnea 2)\n");
+        EXPECT_EQ(Rows(), "BEA|b|1;CIRO|c|3");
+    }
+}
+
+// A role that may only read the table: every import says in words that the server gives no privilege on
+// the table and names it, counts its lines as not imported (never "No hay datos") and writes nothing.
+TEST_F(QrtImportEdgesTest, AReadOnlyRoleIsToldTheServerGivesNoPrivilegeOnTheTable) {
+    const std::string role = "qnt_reader_" + db_.name();
+    db_.ExecOk("CREATE ROLE " + role + " LOGIN PASSWORD 'lector';");
+    db_.ExecOk("GRANT SELECT ON contactos TO " + role + ";");
+    folder_.Write("sqlparams.dat", "sqlhost='" + PgSetting("host") + "' database='" + db_.name() + "' user='" + role +
+                                       "' passw='lector'\r\n");
+    folder_.Write("three.txt", "ANA,a,1\r\nBEA,b,2\r\nCIRO,c,3\r\n");
+    folder_.Write("three.csv", "EMPRESA,TEL\r\nANA,1\r\nBEA,2\r\nCIRO,3\r\n");
+    for (const char* args : {"--import standard three.txt",
+                             "--import external three.csv --map EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"}) {
+        SCOPED_TRACE(args);
+        QrtRun r = Qrt(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_EQ(first.rfind("error 162: ", 0), 0u) << r.err;
+        EXPECT_NE(first.find("El servidor no le da permiso sobre la tabla contactos"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\n3 l\xC3\xADneas no importadas"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("No hay datos"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("COPY"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Rows(), "ANA|Ana|111");
+    std::string log = folder_.Read("log.txt");
+    EXPECT_NE(log.find("no le da permiso sobre la tabla contactos"), std::string::npos) << log;
+    EXPECT_NE(log.find("for key CIRO (line 3)"), std::string::npos) << log;
+    db_.ExecOk("DROP OWNED BY " + role + ";");
+    db_.ExecOk("DROP ROLE " + role + ";");
+}
+
+}  // namespace
+}  // namespace rt::test
