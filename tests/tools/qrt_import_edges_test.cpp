@@ -60,6 +60,23 @@ TEST_F(QrtImportEdgesTest, AKeyGivenTwiceKeepsItsLastLineAndIsTold) {
     EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos;"), "2104");
 }
 
+// A key that was new when the update pass looked but that another run wrote before the add pass: the
+// line is not added over it, and it is counted, named and logged, never passed over in silence; the
+// run is not whole. (The other run is a trigger of the update pass's statement, which writes BEA.)
+TEST_F(QrtImportEdgesTest, ALineAnotherRunWroteTheKeyOfFirstIsToldNotSkipped) {
+    db_.ExecOk("CREATE FUNCTION qnt_other() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "INSERT INTO contactos VALUES ('BEA', 'otra', '9') ON CONFLICT DO NOTHING; RETURN NULL; END $$;");
+    db_.ExecOk("CREATE TRIGGER qnt_other AFTER UPDATE ON contactos FOR EACH STATEMENT EXECUTE FUNCTION qnt_other();");
+    folder_.Write("three.txt", "ANA,a,1\r\nBEA,b,2\r\nCIRO,c,3\r\n");
+    QrtRun r = Qrt("--import standard three.txt");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "Contados 2 registros en contactos\n1 l\xC3\xADneas no a\xC3\xB1" "adidas: otra importaci\xC3\xB3n "
+                     "grab\xC3\xB3 antes su clave (la primera, BEA)\n");
+    EXPECT_EQ(Rows(), "ANA|a|1;BEA|otra|9;CIRO|c|3");
+    std::string log = folder_.Read("log.txt");
+    EXPECT_NE(log.find("key BEA (line 2) not added: another run wrote it first"), std::string::npos) << log;
+}
+
 // A line too long to import, whatever its length, is skipped, counted with its number in the note, and
 // the exit status says that not everything landed; the lines around it land.
 TEST_F(QrtImportEdgesTest, ALineTooLongIsCountedWithItsNumberAndTheRunIsNotWhole) {
