@@ -2,12 +2,20 @@
 #include "contacts/contacts_layers.h"
 
 #include "contacts/card_import.h"
+#include "contacts/contact_captions.h"
 #include "runtime/import/import_commands.h"
+#include "runtime/import/import_header.h"
 
 namespace rt {
 
-void ContactsLayersInstall() { ImportExternalOfferSet(ImportKnownCsvOffer); }
+void ContactsLayersInstall() {
+    ImportExternalOfferSet(ImportKnownCsvOffer);
+    ImportCaptionsSet(ContactCaptions);
+}
 
-void ContactsLayersUninstall() { ImportExternalOfferSet(nullptr); }
+void ContactsLayersUninstall() {
+    ImportExternalOfferSet(nullptr);
+    ImportCaptionsSet(nullptr);
+}
 
 }  // namespace rt

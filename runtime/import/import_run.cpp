@@ -17,6 +17,7 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/import/import_bulk.h"
+#include "runtime/import/import_header.h"
 #include "runtime/import/import_plan.h"
 #include "runtime/import/import_source.h"
 #include "runtime/formats/delimited.h"
@@ -203,39 +204,6 @@ std::string FirstValue(const std::string& line) {
     return StrToStd(Trim(value, kTrimBoth));
 }
 
-// A name as a header writes it: upper case, '_' and ' ' alike.
-std::string HeaderName(StrDesc text) {
-    DynScope scope;
-    std::string name = StrToStd(CaseFold(Trim(text, kTrimBoth), kCaseUpper));
-    for (char& c : name)
-        if (c == '_') c = ' ';
-    return name;
-}
-
-// A line whose values, two or more, each name a field of file: the header another program wrote
-// above the records, never a contact.
-bool IsFieldHeader(std::uint8_t file, const std::string& line) {
-    std::vector<std::string> names;
-    for (std::uint16_t f = 1; f <= FieldCount(file); ++f) {
-        DynScope scope;
-        names.push_back(HeaderName(FieldName(file, f)));
-    }
-    DynScope scope;
-    DelimCursor values(StrViewStd(line), ',');
-    std::string scratch;
-    StrDesc value;
-    std::uint16_t count = 0;
-    while (values.Next(&value, &scratch)) {
-        std::string name = HeaderName(value);
-        if (name.empty()) return false;
-        bool known = false;
-        for (const std::string& n : names) known |= n == name;
-        if (!known) return false;
-        ++count;
-    }
-    return count >= 2;
-}
-
 }  // namespace
 
 TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
@@ -287,7 +255,7 @@ TransOutcome ImportStandardOutcome(StrDesc path, std::uint8_t file, const TransH
     ImportSource source;
     ErrCode e = ImportSourceOpen(path, &source, false);
     if (e != 0) return TransOutcome{e, 0, file, {}};
-    notes.headerLines = IsFieldHeader(file, source.header) ? 1 : 0;
+    notes.headerLines = ImportIsHeaderLine(file, source.header) ? 1 : 0;
     notes.replaced = source.replaced;
     if (source.replaced != 0) notes.firstReplaced = FirstValue(source.firstReplaced);
     // A file in the runtime's own encoding without a header is read as it stands.

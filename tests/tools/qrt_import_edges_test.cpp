@@ -122,5 +122,39 @@ TEST_F(QrtImportEdgesTest, AReadOnlyRoleIsToldTheServerGivesNoPrivilegeOnTheTabl
     db_.ExecOk("DROP ROLE " + role + ";");
 }
 
+// A first line that names the fields by their column names or by the window's captions, however a
+// person spells them (case, accents, blanks, '_', '-', '.'), is a header: the standard import skips it
+// and says so, and the external import pairs its columns with those fields without a map.
+TEST_F(QrtImportEdgesTest, AHeaderInTheWindowsCaptionsIsSkippedOrPaired) {
+    db_.ExecOk("ALTER TABLE contactos ADD \"CP\" varchar(5), ADD \"EMAIL\" varchar(60);");
+    struct Case {
+        const char* header;  // UTF-8
+        const char* key;
+    };
+    const Case standard[] = {
+        {"RAZON SOCIAL,NOMBRE,TELEFONO,C.P.,E-MAIL", "BEA"},
+        {"Raz\xC3\xB3n social,nombre,Tel\xC3\xA9" "fono,CP,email", "CIRO"},
+        {"razon_social, Nombre ,TEL\xC3\x89" "FONO,c.p,E_Mail", "DORA"},
+    };
+    for (const Case& c : standard) {
+        SCOPED_TRACE(c.header);
+        folder_.Write("head.txt", std::string(c.header) + "\r\n" + c.key + ",n,5,28001,x@y.es\r\n");
+        QrtRun r = Qrt("--import standard head.txt");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "Contados 1 registros en contactos\n1 l\xC3\xADnea de cabecera con los nombres de los campos "
+                         "omitida\n");
+    }
+    EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|n|5;CIRO|n|5;DORA|n|5");
+    EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos WHERE \"CP\" = '28001' AND \"EMAIL\" = 'x@y.es';"), "3");
+
+    // The external import: the columns in another order, paired by caption, nothing asked.
+    folder_.Write("sheet.csv", "E-MAIL;Raz\xC3\xB3n Social;C.P.\r\ne@f.es;EVA;28002\r\n");
+    QrtRun r = Qrt("--import external sheet.csv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 1 registros en contactos\n");
+    EXPECT_EQ(db_.Value("SELECT \"EMAIL\" || '|' || \"CP\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'EVA';"),
+              "e@f.es|28002");
+}
+
 }  // namespace
 }  // namespace rt::test
