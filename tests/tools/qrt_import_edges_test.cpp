@@ -58,6 +58,20 @@ TEST_F(QrtImportEdgesTest, AKeyGivenTwiceKeepsItsLastLineAndIsTold) {
     EXPECT_EQ(db_.Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'DORA';"),
               "Dora210");
     EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos;"), "2104");
+
+    // Record by record (a table keyed by two fields), the same rule and the same note.
+    db_.ExecOk("CREATE TABLE pares (\"RAZON_SOCIAL\" varchar(60), \"NOMBRE\" varchar(60), \"TELEFONO\" varchar(20), "
+               "PRIMARY KEY (\"RAZON_SOCIAL\", \"NOMBRE\"));");
+    db_.ExecOk("INSERT INTO pares VALUES ('ANA', 'Ana', '111');");
+    folder_.Write("pairs.txt", "ANA,Ana,1\r\nBEA,Bea,2\r\nANA,Ana,3\r\nBEA,Bea,4\r\nCIRO,Ciro,5\r\n");
+    r = Qrt("--import standard pairs.txt --table pares");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 3 registros en pares\n2 claves dadas en m\xC3\xA1s de una l\xC3\xADnea: vale la "
+                     "\xC3\xBAltima (la primera, ANA)\n");
+    EXPECT_EQ(db_.Value("SELECT string_agg(\"RAZON_SOCIAL\" || '|' || \"TELEFONO\", ';' ORDER BY 1) FROM pares;"),
+              "ANA|3;BEA|4;CIRO|5");
+    log = folder_.Read("log.txt");
+    EXPECT_NE(log.find("key BEA given on lines 2 and 4; line 4 stands"), std::string::npos) << log;
 }
 
 // A key that was new when the update pass looked but that another run wrote before the add pass: the
