@@ -111,24 +111,36 @@ TEST_F(QrtImportEdgesTest, ALineTooLongIsCountedWithItsNumberAndTheRunIsNotWhole
 TEST_F(QrtImportEdgesTest, AReadOnlyRoleIsToldTheServerGivesNoPrivilegeOnTheTable) {
     const std::string role = "qnt_reader_" + db_.name();
     db_.ExecOk("CREATE ROLE " + role + " LOGIN PASSWORD 'lector';");
-    db_.ExecOk("GRANT SELECT ON contactos TO " + role + ";");
+    db_.ExecOk("CREATE TABLE pares (\"RAZON_SOCIAL\" varchar(60), \"NOMBRE\" varchar(60), \"TELEFONO\" varchar(20), "
+               "PRIMARY KEY (\"RAZON_SOCIAL\", \"NOMBRE\"));");
+    db_.ExecOk("GRANT SELECT ON contactos, pares TO " + role + ";");
     folder_.Write("sqlparams.dat", "sqlhost='" + PgSetting("host") + "' database='" + db_.name() + "' user='" + role +
                                        "' passw='lector'\r\n");
     folder_.Write("three.txt", "ANA,a,1\r\nBEA,b,2\r\nCIRO,c,3\r\n");
     folder_.Write("three.csv", "EMPRESA,TEL\r\nANA,1\r\nBEA,2\r\nCIRO,3\r\n");
-    for (const char* args : {"--import standard three.txt",
-                             "--import external three.csv --map EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"}) {
-        SCOPED_TRACE(args);
-        QrtRun r = Qrt(args);
+    struct Case {
+        const char* args;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"--import standard three.txt", "contactos"},
+        {"--import external three.csv --map EMPRESA=RAZON_SOCIAL,TEL=TELEFONO", "contactos"},
+        {"--import standard three.txt --table pares", "pares"},  // record by record
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        QrtRun r = Qrt(c.args);
         EXPECT_EQ(r.status, 1) << r.err;
         const std::string first = r.err.substr(0, r.err.find('\n'));
         EXPECT_EQ(first.rfind("error 162: ", 0), 0u) << r.err;
-        EXPECT_NE(first.find("El servidor no le da permiso sobre la tabla contactos"), std::string::npos) << r.err;
+        EXPECT_NE(first.find(std::string("El servidor no le da permiso sobre la tabla ") + c.table), std::string::npos)
+            << r.err;
         EXPECT_NE(r.err.find("\n3 l\xC3\xADneas no importadas"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("No hay datos"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("COPY"), std::string::npos) << r.err;
     }
     EXPECT_EQ(Rows(), "ANA|Ana|111");
+    EXPECT_EQ(db_.Value("SELECT count(*) FROM pares;"), "0");
     std::string log = folder_.Read("log.txt");
     EXPECT_NE(log.find("no le da permiso sobre la tabla contactos"), std::string::npos) << log;
     EXPECT_NE(log.find("for key CIRO (line 3)"), std::string::npos) << log;
