@@ -34,26 +34,29 @@ std::string Trimmed(std::string text) {
     return text;
 }
 
+// The caption a label's text gives its field: without the mnemonic '&', the closing ':' and edge
+// blanks, the field's own part of a shared label. A caption shown inside a question's label has its
+// quote turned into a typographic one, which would otherwise end the label.
+std::string CaptionOfLabel(const std::string& label, LabelPart part, bool forQuestion) {
+    std::string caption;
+    for (char c : label)
+        if (c != '&') caption += forQuestion && c == '\'' ? '\x92' : c;
+    caption = Trimmed(caption);
+    if (!caption.empty() && caption.back() == ':') caption = Trimmed(caption.substr(0, caption.size() - 1));
+    if (part != kWhole) {
+        const std::size_t slash = caption.find('/');
+        if (slash == std::string::npos) return caption;
+        caption = Trimmed(part == kFirst ? caption.substr(0, slash) : caption.substr(slash + 1));
+    }
+    return caption;
+}
+
 }  // namespace
 
 std::string ContactCaption(CardField field) {
     if (field >= kCardFieldCount) return std::string();
-    std::string label;
-    {
-        DynScope scope;
-        label = StrToStd(MsgText(kLabels[field].code));
-    }
-    std::string caption;
-    for (char c : label)
-        if (c != '&') caption += c == '\'' ? '\x92' : c;  // a quote would end the question's label
-    caption = Trimmed(caption);
-    if (!caption.empty() && caption.back() == ':') caption = Trimmed(caption.substr(0, caption.size() - 1));
-    if (kLabels[field].part != kWhole) {
-        const std::size_t slash = caption.find('/');
-        if (slash == std::string::npos) return caption;
-        caption = Trimmed(kLabels[field].part == kFirst ? caption.substr(0, slash) : caption.substr(slash + 1));
-    }
-    return caption;
+    DynScope scope;
+    return CaptionOfLabel(StrToStd(MsgText(kLabels[field].code)), kLabels[field].part, true);
 }
 
 bool ContactFieldCaption(std::uint8_t file, std::uint16_t field, std::string* caption) {
@@ -64,6 +67,18 @@ bool ContactFieldCaption(std::uint8_t file, std::uint16_t field, std::string* ca
             return false;
     *caption = ContactCaption(static_cast<CardField>(field - 1));
     return !caption->empty();
+}
+
+std::vector<ImportCaption> ContactCaptions() {
+    std::vector<ImportCaption> out;
+    for (std::uint16_t i = 0; i < kCardFieldCount; ++i) {
+        const FieldLabel& label = kLabels[i];
+        const std::string column = CardFieldName(static_cast<CardField>(i));
+        DynScope scope;
+        out.push_back({column, CaptionOfLabel(StrToStd(MsgText(label.code)), label.part, false)});
+        out.push_back({column, CaptionOfLabel(StrToStd(MsgBuiltin(StrFromC(label.code))), label.part, false)});
+    }
+    return out;
 }
 
 }  // namespace rt

@@ -5,17 +5,20 @@
 #include "contacts/contact_captions.h"
 #include "runtime/data/field_caption.h"
 #include "runtime/import/import_commands.h"
+#include "runtime/import/import_header.h"
 
 namespace rt {
 
 void ContactsLayersInstall() {
     ImportExternalOfferSet(ImportKnownCsvOffer);
     FieldCaptionSet(ContactFieldCaption);
+    ImportCaptionsSet(ContactCaptions);
 }
 
 void ContactsLayersUninstall() {
     ImportExternalOfferSet(nullptr);
     FieldCaptionSet(nullptr);
+    ImportCaptionsSet(nullptr);
 }
 
 }  // namespace rt

@@ -207,6 +207,9 @@ constexpr char kBlock3[] =
     "\t0303 %s l\xED" "nea de cabecera con los nombres de los campos omitida"
     "\t0304 No se ha encontrado ninguna tarjeta (falta BEGIN:VCARD)"
     "\t0305 La tarjeta %s est\xE1" " cortada por el final del fichero: importada hasta donde se ley\xF3"
+    "\t0420 %s claves dadas en m\xE1s de una l\xED" "nea: vale la \xFA" "ltima (la primera, %s)"
+    "\t0421 %s l\xED" "neas no a\xF1" "adidas: otra importaci\xF3" "n grab\xF3 antes su clave (la primera, %s)"
+    "\t0422 %s l\xED" "neas demasiado largas no importadas (la primera, la l\xED" "nea %s)"
     // Questions a person can answer: the forms' button and notes, file kinds, the column lists.
     "\t0320 Aceptar"
     "\t0321 L: un rango desde/hasta; S: un valor exacto. Sin marcar nada se exporta todo."

@@ -211,6 +211,9 @@ inline constexpr char kMsgImportCut[] = "0302";            // values cut to the 
 inline constexpr char kMsgImportHeaderSkipped[] = "0303";  // header lines of field names skipped: count
 inline constexpr char kMsgImportNoCard[] = "0304";         // a vCard file without BEGIN:VCARD
 inline constexpr char kMsgImportCardCutOff[] = "0305";     // the last card cut off by the end of the file: its name
+inline constexpr char kMsgImportRepeatedKeys[] = "0420";   // keys given on more than one line: count, the first
+inline constexpr char kMsgImportOvertaken[] = "0421";      // lines another run's key came first to: count, the first
+inline constexpr char kMsgImportTooLong[] = "0422";        // lines too long to import: count, the first line's number
 
 // Questions a person can answer: the forms' button and notes, the file dialogs' kinds, the column
 // lists' words, the spreadsheet export's menu item.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/stop_signals.h"
@@ -52,17 +53,43 @@ struct Block {
     }
 };
 
+// A key as the update pass met it: the record that gives it last, the line it came first, whether an
+// update of the pass found it already (a key updated from two blocks counts as one contact), and its
+// place among the repeated keys once a second line gives it.
+struct KeySeen {
+    std::uint32_t last = 0;
+    std::uint32_t firstLine = 0;
+    bool updated = false;
+    std::int32_t repeat = -1;
+};
+// A key given on more than one line: its text as the log shows it and those lines.
+struct Repeat {
+    std::string keyText;
+    std::vector<std::uint32_t> lines;
+};
+
 // What the update pass learnt for the add pass of the same run: which records (by their number in
-// the pass, both passes reading the same records in the same order) found their key in the table.
-// Those the add pass passes over without sending: the server would only find their key there again.
-// One bit a record, so memory stays flat. Kept for the run whose tally both passes share, and only
-// when the update pass went through to its end.
+// the pass, both passes reading the same records in the same order) found their key in the table, and
+// which a later line of the same key replaces. Those the add pass passes over without sending: the
+// server would only find their key there again, and of a key given twice the last line stands, for a
+// new key as for a stored one (the update pass applies every line of a stored key in order). One bit a
+// record and one entry a key. Kept for the run whose tally both passes share, and only when the update
+// pass went through to its end.
 struct Learnt {
     const TransTally* run = nullptr;
     bool complete = false;
     std::vector<bool> existed;
+    std::vector<bool> superseded;
+    std::unordered_map<std::string, KeySeen> keys;  // by the key's SqlCopyValue
+    std::vector<Repeat> repeats;                    // in the order their second line came
 };
 Learnt g_learnt;
+
+bool Bit(const std::vector<bool>& bits, std::uint32_t n) { return n < bits.size() && bits[n]; }
+void SetBit(std::vector<bool>& bits, std::uint32_t n) {
+    if (n >= bits.size()) bits.resize(n + 1, false);
+    bits[n] = true;
+}
 
 struct Pass {
     const TransferPlan& plan;
@@ -75,17 +102,23 @@ struct Pass {
     TransTally& tally;
     std::vector<bool>* existed = nullptr;  // the update pass's findings (the update pass fills them)
     std::uint32_t records = 0;             // records read so far
+    ErrCode refusedWhole = 0;              // the server refuses the table itself: nothing more is sent
 };
 
-// The records of the block whose keys are among found marked as existing.
-void Mark(Pass& p, const Block& block, std::vector<std::string>& found) {
+// The records of the block whose keys are among found (sorted) marked as existing. A key an earlier
+// block of the update pass changed already is one contact: the block's count takes it back.
+void Mark(Pass& p, const Block& block, const std::vector<std::string>& found) {
     if (p.existed == nullptr || found.empty()) return;
-    std::sort(found.begin(), found.end());
     for (std::size_t i = 0; i < block.rows.keys.size(); ++i) {
         if (!std::binary_search(found.begin(), found.end(), block.rows.keys[i])) continue;
-        std::uint32_t n = block.records[i];
-        if (n >= p.existed->size()) p.existed->resize(n + 1, false);
-        (*p.existed)[n] = true;
+        SetBit(*p.existed, block.records[i]);
+    }
+    if (!p.update) return;
+    for (const std::string& key : found) {
+        auto it = g_learnt.keys.find(key);
+        if (it == g_learnt.keys.end()) continue;
+        if (it->second.updated && p.count > 0) --p.count;
+        it->second.updated = true;
     }
 }
 
@@ -94,6 +127,39 @@ void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
     LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + " (line " +
                        std::to_string(line) + ")"),
             kLogErrors);
+}
+
+// The rows of an add pass's block that the server did not add although their key was new when the
+// update pass looked: another run wrote that key in between. Each is counted and logged with its line;
+// found holds the keys the block added (sorted). As many rows are named as the count says are missing
+// (a key the server writes in another form is not recognised by its text).
+void Overtaken(Pass& p, const Block& block, const std::vector<std::string>& found, std::uint32_t written) {
+    if (p.update) return;
+    std::vector<std::string> distinct = block.rows.keys;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::size_t missing = distinct.size() > written ? distinct.size() - written : 0;
+    std::vector<std::string> told;
+    for (std::size_t i = 0; i < block.rows.keys.size() && missing > 0; ++i) {
+        const std::string& key = block.rows.keys[i];
+        if (std::binary_search(found.begin(), found.end(), key)) continue;
+        if (std::find(told.begin(), told.end(), key) != told.end()) continue;
+        told.push_back(key);
+        --missing;
+        DynScope scope;
+        LogLine(StrFromStd("Transfer: key " + block.keyTexts[i] + " (line " + std::to_string(block.lines[i]) +
+                           ") not added: another run wrote it first"),
+                kLogErrors);
+        if (p.tally.overtaken++ == 0) p.tally.firstOvertaken = block.keyTexts[i];
+    }
+}
+
+// The records of block refused with the table itself (e): each logged with its line and counted.
+void RefuseWhole(Pass& p, const Block& block, ErrCode e) {
+    for (std::size_t i = 0; i < block.keyTexts.size(); ++i) {
+        LogFailure(e, block.keyTexts[i], block.lines[i]);
+        ++p.tally.refused;
+    }
 }
 
 // Sends rows as the pass writes them, without waiting for the server.
@@ -119,7 +185,19 @@ ErrCode Settle(Pass& p) {
     ErrCode e = SqlBulkCollect(&written, &found);
     if (e == 0) {
         p.count += written;
+        std::sort(found.begin(), found.end());
         Mark(p, p.sent, found);
+        Overtaken(p, p.sent, found, written);
+    } else if (!SqlConnectionLost() && SqlBulkRefusedWhole()) {
+        // No privilege on the table, or a server that takes no writes: every record would be refused
+        // the same way. The words of the refusal go to the log once, and the block's records with it.
+        {
+            DynScope scope;
+            std::string detail = StrToStd(ErrDetail());
+            LogLine(StrFromStd("Transfer: " + detail.substr(0, detail.find("\r\n"))), kLogErrors);
+        }
+        RefuseWhole(p, p.sent, e);
+        p.refusedWhole = e;
     } else if (!SqlConnectionLost()) {
         e = 0;
         Block one;
@@ -132,13 +210,19 @@ ErrCode Settle(Pass& p) {
             ErrCode r = Send(p, one.rows, &written, &found);
             if (r == 0) {
                 p.count += written;
+                std::sort(found.begin(), found.end());
+                one.keyTexts.push_back(p.sent.keyTexts[i]);
+                one.lines.push_back(p.sent.lines[i]);
                 Mark(p, one, found);
+                Overtaken(p, one, found, written);
             } else if (SqlConnectionLost()) {
                 e = r;
                 break;
             } else {
                 LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
                 ++p.tally.refused;
+                // A line the update pass could not apply is told once: the add pass leaves it too.
+                if (p.update) SetBit(*p.existed, p.sent.records[i]);
             }
         }
     }
@@ -149,6 +233,7 @@ ErrCode Settle(Pass& p) {
 // Sends the block read so far once the one before it has landed, and leaves it in flight.
 ErrCode Flush(Pass& p) {
     if (ErrCode e = Settle(p)) {
+        if (p.refusedWhole != 0) RefuseWhole(p, p.block, e);
         p.block.Clear();
         return e;
     }
@@ -219,8 +304,73 @@ void Refuse(Pass& p, const std::string& text) {
     ++p.tally.refused;
 }
 
-ErrCode ReadAll(Pass& p, std::uint16_t handle) {
+// The update pass meets the key of record (number record, from line) again or for the first time.
+void Remember(const std::string& keyValue, const std::string& keyText, std::uint32_t line, std::uint32_t record) {
+    auto [it, fresh] = g_learnt.keys.try_emplace(keyValue, KeySeen{record, line, false, -1});
+    if (fresh) return;
+    KeySeen& seen = it->second;
+    SetBit(g_learnt.superseded, seen.last);
+    if (seen.repeat < 0) {
+        seen.repeat = static_cast<std::int32_t>(g_learnt.repeats.size());
+        g_learnt.repeats.push_back(Repeat{keyText, {seen.firstLine}});
+    }
+    g_learnt.repeats[seen.repeat].lines.push_back(line);
+    seen.last = record;
+}
+
+// The keys given on more than one line, counted (with the first one) and each logged with its lines.
+void TellRepeats(Pass& p) {
+    if (g_learnt.repeats.empty()) return;
+    p.tally.repeated += static_cast<std::uint32_t>(g_learnt.repeats.size());
+    if (p.tally.firstRepeated.empty()) p.tally.firstRepeated = g_learnt.repeats.front().keyText;
+    for (const Repeat& r : g_learnt.repeats) {
+        std::string lines;
+        for (std::uint32_t n : r.lines) lines += (lines.empty() ? "" : ", ") + std::to_string(n);
+        DynScope scope;
+        LogLine(StrFromStd("Transfer: key " + r.keyText + " given on lines " + lines + "; line " +
+                           std::to_string(r.lines.back()) + " stands"),
+                kLogErrors);
+    }
+}
+
+// After the server refused the table itself: the rest of the pass's records are read only to be
+// counted and logged as refused with the same code.
+ErrCode RefuseRest(Pass& p, TransInput& input, ErrCode e) {
+    for (;;) {
+        if (PlatformStopSignal() != 0) return e;
+        StrDesc line;
+        if (input.NextLine(&line) == kStatusNoRecord) return e;
+        DynScope scope;
+        ErrCode r = TransferPlanRead(p.plan, line, nullptr);
+        if (r != 0) continue;
+        std::uint32_t record = p.records++;
+        if (!p.update && p.existed != nullptr && (Bit(*p.existed, record) || Bit(g_learnt.superseded, record)))
+            continue;
+        LogFailure(e, KeyText(p), input.lineNumber() + p.plan.linesBefore);
+        ++p.tally.refused;
+    }
+}
+
+// The lines the input skipped for their length, counted with the first one's number when the pass
+// counts its lines.
+void CountTooLong(Pass& p, const TransInput& input) {
+    if (!p.tally.lines || input.skipped() == 0) return;
+    if (p.tally.tooLong == 0) p.tally.firstTooLong = input.firstSkipped() + p.plan.linesBefore;
+    p.tally.tooLong += input.skipped();
+}
+
+ErrCode ReadAll(Pass& p, TransInput& input);
+
+ErrCode ReadPass(Pass& p, std::uint16_t handle) {
     TransInput input(handle);
+    ErrCode e = ReadAll(p, input);
+    if (p.refusedWhole != 0 && e == p.refusedWhole) e = RefuseRest(p, input, e);
+    CountTooLong(p, input);
+    if (p.update && e == 0) TellRepeats(p);
+    return e;
+}
+
+ErrCode ReadAll(Pass& p, TransInput& input) {
     input.QuotedValues(p.plan.delimiter);
     for (;;) {
         std::uint64_t before = input.consumed();
@@ -243,13 +393,17 @@ ErrCode ReadAll(Pass& p, std::uint16_t handle) {
         }
         std::string key;
         std::uint32_t record = p.records++;
-        // A record whose key the update pass found needs nothing of the add pass.
-        bool found = !p.update && p.existed != nullptr && record < p.existed->size() && (*p.existed)[record];
+        // A record whose key the update pass found needs nothing of the add pass, nor does one whose
+        // key a later line gives again (that line stands).
+        bool found = !p.update && p.existed != nullptr &&
+                     (Bit(*p.existed, record) || Bit(g_learnt.superseded, record));
         if (found) {
             key = KeyText(p);
         } else if (ErrCode e = Gather(p, number, record, &key)) {
             Refuse(p, "Transfer: error " + std::to_string(e) + " for key " + key + " (line " + std::to_string(number) + ")");
             continue;
+        } else if (p.update) {
+            Remember(p.block.rows.keys.back(), key, number, record);
         }
         if (p.tally.lines) {
             std::uint16_t cut = TransCutFields(p.plan, line);
@@ -291,12 +445,15 @@ bool ImportBulkFits(const TransferPlan& plan, StrDesc source) {
 ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, const TransHooks& hooks,
                        std::uint32_t* count, TransTally* tally) {
     *count = 0;
-    if (update) g_learnt = Learnt{tally, false, {}};
+    if (update) {
+        g_learnt = Learnt{};
+        g_learnt.run = tally;
+    }
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
     Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, 0, *tally};
     if (update || (g_learnt.run == tally && g_learnt.complete)) p.existed = &g_learnt.existed;
-    ErrCode e = ReadAll(p, handle);
+    ErrCode e = ReadPass(p, handle);
     StreamClose(handle);
     g_learnt.complete = update && e == 0;
     if (!g_learnt.complete) g_learnt = Learnt{};

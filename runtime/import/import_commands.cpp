@@ -16,6 +16,7 @@
 #include "runtime/import/import_plan.h"
 #include "runtime/formats/delimited.h"
 #include "runtime/import/import_config.h"
+#include "runtime/import/import_header.h"
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_text.h"
 #include "runtime/ui/error_box.h"
@@ -253,7 +254,9 @@ ErrCode ImportExternal() {
             map.clear();
             e = kErrCancelled;
         } else if (see == MsgReply::kYes || map.empty()) {
-            map = MapDialog(source.header, names, stored);
+            // Without a stored map the list starts with each column that names a field (by name or
+            // caption) paired to it: the person only changes what is wrong.
+            map = MapDialog(source.header, names, found ? stored : ImportMapOfHeader(file, source.header, false));
         }
     }
     MsgReply confirmed = MsgReply::kNo;

@@ -17,6 +17,7 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/import/import_bulk.h"
+#include "runtime/import/import_header.h"
 #include "runtime/import/import_plan.h"
 #include "runtime/import/import_source.h"
 #include "runtime/formats/delimited.h"
@@ -30,9 +31,9 @@
 namespace rt {
 namespace {
 
-// For the run, the session's commits do not wait for the server's disk. Each record's statement
-// still commits on its own and nothing is ever half-written; a server crash during the run may only
-// lose the last records' commits. Waiting for every commit is most of an import's time on a server
+// For a run record by record, the session's commits do not wait for the server's disk. Each record's
+// statement still commits on its own and nothing is ever half-written; a server crash during the run
+// may only lose the last records' commits. Waiting for every commit is most of an import's time on a server
 // with the default durability. The run ends with one commit that does wait (Settle), which takes every
 // relaxed commit before it to the disk as well, so that the count shown names no row a crash could
 // still lose. The server's setting comes back at the end.
@@ -86,7 +87,11 @@ std::vector<TransNote> NotesOf(const ImportNotes& notes) {
     if (notes.refusedCards != 0)
         out.push_back({kMsgImportCardsRefused, notes.refusedCards, std::to_string(notes.firstRefusedCard)});
     if (notes.headerLines != 0) out.push_back({kMsgImportHeaderSkipped, notes.headerLines, std::string()});
-    if (notes.refused != 0) out.push_back({kMsgImportRefused, notes.refused, ShownLogPath()});
+    if (notes.refused != 0) out.push_back({kMsgImportRefused, notes.refused, ShownLogPath(), true});
+    if (notes.tooLong != 0)
+        out.push_back({kMsgImportTooLong, notes.tooLong, std::to_string(notes.firstTooLong), true});
+    if (notes.overtaken != 0) out.push_back({kMsgImportOvertaken, notes.overtaken, notes.firstOvertaken, true});
+    if (notes.repeated != 0) out.push_back({kMsgImportRepeatedKeys, notes.repeated, notes.firstRepeated});
     if (notes.cut != 0) out.push_back({kMsgImportCut, notes.cut, notes.firstCut});
     return out;
 }
@@ -97,6 +102,12 @@ void Take(const TransTally& tally, ImportNotes* notes) {
     notes->refused += tally.refused;
     if (notes->cut == 0 && tally.cut != 0) notes->firstCut = tally.firstCut;
     notes->cut += tally.cut;
+    if (notes->tooLong == 0 && tally.tooLong != 0) notes->firstTooLong = tally.firstTooLong;
+    notes->tooLong += tally.tooLong;
+    if (notes->repeated == 0 && tally.repeated != 0) notes->firstRepeated = tally.firstRepeated;
+    notes->repeated += tally.repeated;
+    if (notes->overtaken == 0 && tally.overtaken != 0) notes->firstOvertaken = tally.firstOvertaken;
+    notes->overtaken += tally.overtaken;
 }
 
 // The import record by record through the engine on the plan: the update pass, then the add pass.
@@ -122,14 +133,38 @@ ErrCode ImportByRecord(StrDesc source, const TransferPlan& plan, const TransHook
     return e >= kErrSerious ? e : 0;
 }
 
+// The import record by record with relaxed commits, closed by one that waits for the disk: the count
+// names no row a crash could still take back once the run has ended.
+ErrCode ImportByRecordSettled(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
+                              std::uint32_t* total, bool* lost) {
+    ErrCode e = 0;
+    std::string failure;
+    {
+        RelaxedCommits relaxed;
+        e = ImportByRecord(source, plan, hooks, notes, total, lost);
+        // A closing commit the server refuses while the connection holds leaves the count to the
+        // server's own writer of its log, which flushes the relaxed commits within a fraction of a
+        // second; one that loses the connection cannot vouch for them.
+        if (e == 0 && *total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
+            e = kErrSqlError;
+            *lost = true;
+        }
+        failure = StrToStd(ErrDetail());
+    }
+    // Restoring the server's setting may have left a detail of its own.
+    if (e != 0) ErrSetText(e, StrViewStd(failure));
+    return e;
+}
+
 // Both passes, in blocks when the plan and the source allow it: 0 or the failing pass's code, with
 // *total the records written and *lost whether the connection was gone. A failure's detail is the
-// one the failure left.
+// one the failure left. Each block commits once the server's disk holds it, so that the count, also
+// the one told after a crash, names only rows the server keeps.
 ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
                   std::uint32_t* total, bool* lost) {
     *total = 0;
     *lost = false;
-    if (!ImportBulkFits(plan, source)) return ImportByRecord(source, plan, hooks, notes, total, lost);
+    if (!ImportBulkFits(plan, source)) return ImportByRecordSettled(source, plan, hooks, notes, total, lost);
     std::uint8_t file = plan.file;
     // A transfer moves values as they are: an empty date read or written stays empty.
     EmptyDatesStay emptyDates;
@@ -139,7 +174,7 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
         borrowed.GiveBack();
-        return ImportByRecord(source, plan, hooks, notes, total, lost);
+        return ImportByRecordSettled(source, plan, hooks, notes, total, lost);
     }
     std::uint32_t updated = 0, added = 0;
     TransTally tally;
@@ -171,39 +206,6 @@ std::string FirstValue(const std::string& line) {
     return StrToStd(Trim(value, kTrimBoth));
 }
 
-// A name as a header writes it: upper case, '_' and ' ' alike.
-std::string HeaderName(StrDesc text) {
-    DynScope scope;
-    std::string name = StrToStd(CaseFold(Trim(text, kTrimBoth), kCaseUpper));
-    for (char& c : name)
-        if (c == '_') c = ' ';
-    return name;
-}
-
-// A line whose values, two or more, each name a field of file: the header another program wrote
-// above the records, never a contact.
-bool IsFieldHeader(std::uint8_t file, const std::string& line) {
-    std::vector<std::string> names;
-    for (std::uint16_t f = 1; f <= FieldCount(file); ++f) {
-        DynScope scope;
-        names.push_back(HeaderName(FieldName(file, f)));
-    }
-    DynScope scope;
-    DelimCursor values(StrViewStd(line), ',');
-    std::string scratch;
-    StrDesc value;
-    std::uint16_t count = 0;
-    while (values.Next(&value, &scratch)) {
-        std::string name = HeaderName(value);
-        if (name.empty()) return false;
-        bool known = false;
-        for (const std::string& n : names) known |= n == name;
-        if (!known) return false;
-        ++count;
-    }
-    return count >= 2;
-}
-
 }  // namespace
 
 TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes) {
@@ -213,29 +215,29 @@ TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const Trans
     if (notes == nullptr) notes = &own;
     std::uint32_t total = 0;
     bool lost = false;
-    ErrCode e = 0;
-    std::string failure;
-    {
-        RelaxedCommits relaxed;
-        e = RunPasses(source, plan, hooks, notes, &total, &lost);
-        // A closing commit the server refuses while the connection holds leaves the count to the
-        // server's own writer of its log, which flushes the relaxed commits within a fraction of a
-        // second; one that loses the connection cannot vouch for them.
-        if (e == 0 && total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
-            e = kErrSqlError;
-            lost = true;
-        }
-        failure = StrToStd(ErrDetail());
-    }
+    ErrCode e = RunPasses(source, plan, hooks, notes, &total, &lost);
     TransOutcome outcome;
     outcome.file = plan.file;
     outcome.count = total;
     SysCount32Set(total);
     if (e != 0) {
-        // Restoring the server's setting may have left a detail of its own.
-        ErrSetText(e, StrViewStd(failure));
         if (lost) return TransLostOutcome(e, total, plan.file);
         outcome.code = e;
+        if (notes->refused != 0) {
+            // A run the server refused as a whole (no privilege on the table, a server that takes no
+            // writes) tells the refusal in words and the server's message, without its statement, and
+            // counts its lines as refused; what landed before it is told too.
+            if (e == kErrSqlError) {
+                DynScope scope;
+                std::string detail = StrToStd(ErrDetail());
+                const std::size_t last = detail.rfind("\r\n");
+                if (last != std::string::npos) detail.erase(last);
+                ErrSetText(e, StrViewStd(detail));
+            }
+            outcome.notes = NotesOf(*notes);
+            if (total != 0)
+                outcome.notes.push_back({kMsgRunLostWritten, total, StrToStd(FileName(plan.file, kFileNameBare))});
+        }
         return outcome;
     }
     outcome.code = total == 0 ? kErrNoData : kErrDetailMessage;
@@ -255,7 +257,7 @@ TransOutcome ImportStandardOutcome(StrDesc path, std::uint8_t file, const TransH
     ImportSource source;
     ErrCode e = ImportSourceOpen(path, &source, false);
     if (e != 0) return TransOutcome{e, 0, file, {}};
-    notes.headerLines = IsFieldHeader(file, source.header) ? 1 : 0;
+    notes.headerLines = ImportIsHeaderLine(file, source.header) ? 1 : 0;
     notes.replaced = source.replaced;
     if (source.replaced != 0) notes.firstReplaced = FirstValue(source.firstReplaced);
     // A file in the runtime's own encoding without a header is read as it stands.

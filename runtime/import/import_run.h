@@ -25,6 +25,12 @@ struct ImportNotes {
     std::uint32_t refused = 0;     // lines that did not land, named in the log (counted by the run)
     std::uint32_t cut = 0;         // values cut to their field's width (counted by the run)
     std::string firstCut;          // the first contact that lost text so (its key, Windows-1252)
+    std::uint32_t tooLong = 0;     // lines too long to import (counted by the run)
+    std::uint32_t firstTooLong = 0;  // the first one's number
+    std::uint32_t repeated = 0;    // keys given on more than one line: the last one stands (counted by the run)
+    std::string firstRepeated;     // the first of them (its key, Windows-1252)
+    std::uint32_t overtaken = 0;   // lines another run wrote the key of first, not added (counted by the run)
+    std::string firstOvertaken;    // the first of them (its key, Windows-1252)
     std::uint32_t headerLines = 0; // a first line of the file's field names, skipped
     bool noCard = false;           // a vCard file in which no card begins
     std::uint32_t refusedCards = 0;     // cards refused for their size or for standing inside a card

@@ -114,7 +114,8 @@ struct Flight {
     char keyType = 0;                // the key field's type, for the keys an update returns
     ErrCode result = 0;
     std::uint32_t rows = 0;
-    std::vector<std::string> found;  // the keys of the rows an update changed, as SqlCopyValue writes them
+    std::vector<std::string> found;  // the keys of the rows the move wrote, as SqlCopyValue writes them
+    bool whole = false;              // the failure refuses the whole table (no privilege, read only)
 };
 Flight g_flight;
 
@@ -157,6 +158,7 @@ void Collect() {
     ErrCode result = 0;
     // A session that ended before answering leaves no result at all.
     if (failure == nullptr && next < g_flight.statements.size()) refused = next;
+    g_flight.whole = failure != nullptr && SqlRefusalWholeTable(failure);
     if (failure != nullptr || next < g_flight.statements.size()) {
         if (refused >= g_flight.statements.size()) refused = 0;
         result = SqlResultFailure(conn, failure, Shown(g_flight.statements[refused]));
@@ -177,9 +179,13 @@ void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, c
           const std::string& move) {
     SqlBulkCollect(nullptr);
     g_flight.keyType = FieldInfo(file, keyField).type;
+    g_flight.whole = false;
     std::uint32_t none = 0;
-    if (ErrCode e = SqlExecCommand("BEGIN;", &none)) {
+    // The block's commit waits for the server's disk whatever the session's setting: a block counted as
+    // written is one that a crash of the server cannot take back.
+    if (ErrCode e = SqlExecCommand("BEGIN; SET LOCAL synchronous_commit = on;", &none)) {
         g_flight.result = e;
+        g_flight.whole = false;
         return;
     }
     PGconn* conn = SqlSlotConn(kSqlCurrent);
@@ -196,6 +202,7 @@ void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, c
     if (PQresultStatus(res) != PGRES_COPY_IN) {
         // The COPY itself was refused: the server skipped the rest of the text.
         g_flight.result = SqlResultFailure(conn, res, Shown(g_flight.statements[0]));
+        g_flight.whole = SqlRefusalWholeTable(res);
         PQclear(res);
         while (PGresult* more = PQgetResult(conn)) PQclear(more);
         if (!SqlConnectionLost()) SqlExecCommand("ROLLBACK;", &none);
@@ -213,6 +220,10 @@ void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, c
 }
 
 }  // namespace
+
+bool SqlBulkRefusedWhole() { return g_flight.whole; }
+
+bool SqlFailureRefusedWholeTable() { return SqlLastRefusalWholeTable(); }
 
 ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found) {
     if (g_flight.sent) {
@@ -364,7 +375,8 @@ void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkR
     std::string columns = SqlRowColumns(file);
     std::string table = Table(file);
     std::string s = "INSERT INTO " + table + " (" + columns + ") SELECT " + columns + " FROM " + kBulkTable +
-                    " AS i WHERE NOT EXISTS (SELECT 1 FROM ONLY " + table + " AS d WHERE d." + key + " = i." + key + ");";
+                    " AS i WHERE NOT EXISTS (SELECT 1 FROM ONLY " + table + " AS d WHERE d." + key + " = i." + key +
+                    ") RETURNING " + key + ";";
     Send(file, keyField, block, OnePerKey(block, false), s);
 }
 

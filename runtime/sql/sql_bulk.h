@@ -58,7 +58,7 @@ void SqlBulkClose();
 ErrCode SqlBulkUpdate(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
                       const SqlBulkRows& block, std::uint32_t* updated);
 // Inserts the rows whose key no row of the table holds yet; of rows sharing a key the first one
-// counts. *inserted receives the rows added.
+// counts. *inserted receives the rows added. Each block commits once the server's disk holds it.
 ErrCode SqlBulkInsert(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, std::uint32_t* inserted);
 
 // The same two writes without waiting for the server: the block's rows have left when they return
@@ -71,8 +71,14 @@ void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vec
 void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block);
 // Waits for the block sent last and gives its outcome as SqlBulkUpdate and SqlBulkInsert give theirs
 // (0 when none was sent): *rows (when given) the rows written, 0 after a failure; *found (when given)
-// the keys of the rows an update changed, in the form SqlBulkRows::keys holds them (a key whose text
+// the keys of the rows an update changed or an insert added, in the form SqlBulkRows::keys holds them (a key whose text
 // the server writes otherwise, a number's, is simply not recognised).
 ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found = nullptr);
+// Whether the block collected last failed for the whole table (no privilege on it, a read-only
+// transaction): its records one by one would be refused alike.
+bool SqlBulkRefusedWhole();
+// Whether the failure the SQL layer worded last (any statement's, a record's write too) refused the
+// whole table in the same way: for runs that write record by record.
+bool SqlFailureRefusedWholeTable();
 
 }  // namespace rt

@@ -111,6 +111,9 @@ std::string MessageTable(const std::string& message) {
     }
     return std::string();
 }
+// Whether the failure worded last refused the whole table.
+bool g_lastWhole = false;
+
 
 std::string Field(const PGresult* res, int field) {
     const char* value = res != nullptr ? PQresultErrorField(res, field) : nullptr;
@@ -121,6 +124,7 @@ std::string Field(const PGresult* res, int field) {
 
 StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc statement) {
     const std::string state = Field(res, PG_DIAG_SQLSTATE);
+    g_lastWhole = SqlRefusalWholeTable(res);
     std::string table = Field(res, PG_DIAG_TABLE_NAME);
     if (table.empty()) table = MessageTable(Field(res, PG_DIAG_MESSAGE_PRIMARY));
     if (table.empty()) table = StatementTable(statement);
@@ -144,10 +148,19 @@ StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc stateme
     return words;
 }
 
+bool SqlRefusalWholeTable(const PGresult* res) {
+    const std::string state = Field(res, PG_DIAG_SQLSTATE);
+    return state == kStateNoPrivilege || state == kStateReadOnly;
+}
+
+bool SqlLastRefusalWholeTable() { return g_lastWhole; }
+
 StrDesc SqlLostConnectionWords(StrDesc statement) {
     StrDesc words = FormatText(0xFFFF, MsgText(kMsgSqlRefusedConnectionLost), StatementTable(statement).c_str());
     g_lastRefusal = StrToStd(words);
+    g_lastWhole = false;
     return words;
+
 }
 
 std::string SqlRefusalLast() { return g_lastRefusal; }

@@ -16,6 +16,14 @@ namespace rt {
 // the catalog text of the refusal's kind with the table filled in (the one the server names, else the
 // first quoted name of the statement), on DynStrings; the empty text for any other failure.
 StrDesc SqlRefusalWords(const PGresult* res, const PGconn* conn, StrDesc statement);
+// Whether the failed result res is refused for the whole table, whatever the row (no privilege on it,
+// a read-only transaction): sending its rows again one by one would only be refused alike.
+bool SqlRefusalWholeTable(const PGresult* res);
+
+// Whether the failure worded last (SqlRefusalWords, SqlLostConnectionWords) was refused for the whole
+// table, as SqlRefusalWholeTable tells: for callers that see the failure only as its code and detail.
+bool SqlLastRefusalWholeTable();
+
 // The words for a statement that could not run because the connection was lost (a reset that failed,
 // or an open transaction that died with the session).
 StrDesc SqlLostConnectionWords(StrDesc statement);

@@ -89,7 +89,7 @@ static void TakeLineEnd(const std::vector<char>& buffer, std::uint32_t* begin, s
 
 ErrCode TransInput::SkipLongLine() {
     ++line_;
-    ++skipped_;
+    if (skipped_++ == 0) firstSkipped_ = line_;
     {
         DynScope scope;
         LogLine(Format(96, "Transfer: line %u longer than %u bytes skipped", static_cast<unsigned>(line_),

@@ -26,6 +26,8 @@ public:
     std::uint32_t lineNumber() const { return line_; }
     // Lines skipped for their length.
     std::uint32_t skipped() const { return skipped_; }
+    // The number of the first line skipped for its length (0: none).
+    std::uint32_t firstSkipped() const { return firstSkipped_; }
     // Bytes taken from the stream so far.
     std::uint64_t consumed() const { return consumed_; }
 
@@ -52,6 +54,7 @@ private:
     unsigned char delimiter_ = ',';
     std::uint32_t line_ = 0;
     std::uint32_t skipped_ = 0;
+    std::uint32_t firstSkipped_ = 0;
     std::uint64_t consumed_ = 0;
 };
 

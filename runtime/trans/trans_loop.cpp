@@ -4,6 +4,7 @@
 #include "runtime/trans/trans_loop.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/stop_signals.h"
@@ -22,6 +23,7 @@
 #include "runtime/env/paths.h"
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
+#include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_copy_out.h"
 #include "runtime/sql/sql_read.h"
@@ -47,6 +49,9 @@
 
 namespace rt {
 namespace {
+
+// Marks, in the first line kept for a key, that a later line gave it again.
+constexpr std::uint32_t kRepeatedMark = 0x80000000u;
 
 constexpr std::uint16_t kTraceTransfer = 2;   // the task trace's lines of the record loop
 constexpr std::uint16_t kLogErrors = 1;       // error-log lines (always written)
@@ -92,6 +97,7 @@ struct Loop {
     std::uint32_t line = 0;             // the external file's line the current record came from
     std::vector<std::uint32_t> workLines;  // the line of each record in the work file
     std::uint32_t applied = 0;          // work-file records the data file took
+    ErrCode refusedWhole = 0;           // the server refused the table itself: nothing more is written
     bool needKey = true;
 
     explicit Loop(TransRunState& r) : run(r), plan(r.plan), mode(r.plan.mode), file(r.plan.file) {}
@@ -348,9 +354,8 @@ void CountCuts(Loop& l, StrDesc record) {
     tally.cut += cut;
 }
 
-// The external file read record by record into the current record.
-ErrCode ReadExternal(Loop& l) {
-    TransInput input(l.external);
+// The external file read record by record into the current record, from input.
+ErrCode ReadExternalFrom(Loop& l, TransInput& input) {
     bool stream = (l.mode & kTransStream) != 0;
     // A quoted value may hold line ends (an export writes a multi-line text so): the record goes on.
     if (stream && (l.mode & kTransDelimited)) input.QuotedValues(l.reader.delimiter);
@@ -393,6 +398,19 @@ ErrCode ReadExternal(Loop& l) {
     }
 }
 
+// The external file read record by record; the lines too long to take counted (with the first one's
+// number) when the run counts its lines.
+ErrCode ReadExternal(Loop& l) {
+    TransInput input(l.external);
+    ErrCode e = ReadExternalFrom(l, input);
+    TransTally& tally = l.run.tally;
+    if (tally.lines && input.skipped() != 0) {
+        if (tally.tooLong == 0) tally.firstTooLong = input.firstSkipped() + l.plan.linesBefore;
+        tally.tooLong += input.skipped();
+    }
+    return e;
+}
+
 // Gives the existing record (current) what the incoming one (reference) brings: the definition's
 // MERGE$ assignments, else a copy of each of the plan's merge fields.
 ErrCode Merge(Loop& l) {
@@ -417,16 +435,51 @@ ErrCode Merge(Loop& l) {
     return RecWrite(l.file, kRecCurrent, StrViewStd(record));
 }
 
+// The existing record of the incoming one (standing in the current record) given what it brings and
+// written: 0 or the failure. *key receives the unique key.
+ErrCode UpdateFromIncoming(Loop& l, std::string* key) {
+    RecCopy(l.file, 1);
+    StrDesc unique = UniqueKey(l);
+    *key = StrToStd(unique);
+    ErrCode e = unique.IsError() ? unique.len : FileSeek(l.file, l.uniqueKey, unique, kSeekCurrent);
+    if (e == kStatusNoRecord || e == kStatusOtherKey) e = kErrInternal;
+    if (e != 0) return e;
+    std::string existing = StrToStd(RecImage(l.file, kRecCurrent));
+    e = Merge(l);
+    if (e != 0) return e;
+    RecWrite(l.file, kRecReference, StrViewStd(existing));
+    return FileWritePhase(kActUpdate, l.file, StrEmpty(), StrEmpty());
+}
+
+// A key this pass wrote before, given again on line: the last line stands (it was just written over
+// the earlier one). Logged with both lines; each key counted once among the repeated ones.
+void Repeated(Loop& l, const std::string& key, std::uint32_t& first, std::uint32_t line) {
+    TransTally& tally = l.run.tally;
+    if (!(first & kRepeatedMark)) {
+        if (tally.repeated++ == 0) tally.firstRepeated = key;
+    }
+    LogLine(StrFromStd("Transfer: key " + key + " given on lines " + std::to_string(first & ~kRepeatedMark) + " and " +
+                       std::to_string(line) + "; line " + std::to_string(line) + " stands"),
+            kLogErrors);
+    first |= kRepeatedMark;
+}
+
 // Applies the work file: each image updates its existing record (OVERWRITE, with MERGE$) or is
-// added as a new one.
+// added as a new one. Of a key given on several lines the last one stands, in either pass.
 ErrCode ApplyWorkFile(Loop& l) {
     std::uint16_t length = RecordLength(l.file);
     std::vector<char> image(length);
     std::uint32_t position = 0;
+    std::string failure;  // the detail of a refusal of the whole table
+    std::unordered_map<std::string, std::uint32_t> written;  // the keys written by the pass: their first line
     for (std::size_t record = 0;; ++record) {
         if (PlatformStopSignal() != 0) return kErrCancelled;
         std::uint16_t got = StreamRead(l.work, position, length, image.data(), length);
-        if (got == kStreamBad || got == 0) return 0;
+        if (got == kStreamBad || got == 0) {
+            if (l.refusedWhole == 0) return 0;
+            DynScope scope;
+            return ErrSetText(l.refusedWhole, StrViewStd(failure));
+        }
         if (got != length) return kErrFileIo;
         position += length;
         DynScope scope;
@@ -434,33 +487,55 @@ ErrCode ApplyWorkFile(Loop& l) {
         RecWrite(l.file, kRecCurrent, incoming);
         std::string key;
         ErrCode e = 0;
+        const std::uint32_t lineNumber = record < l.workLines.size() ? l.workLines[record] : 0;
+        std::string line = lineNumber != 0 ? " (line " + std::to_string(lineNumber) + ")" : "";
+        bool again = false;  // the key was written by an earlier line of this pass
+        if (l.refusedWhole != 0) {
+            // The server refuses the table itself: the rest is counted and logged, not sent.
+            LogLine(StrFromStd("Transfer: error " + std::to_string(l.refusedWhole) + " for key " + KeyText(l) + line),
+                    kLogErrors);
+            ++l.run.tally.refused;
+            continue;
+        }
+        std::string unique;  // the unique key without its padding: the key a line gives
         if (l.mode & kTransOverwrite) {
-            RecCopy(l.file, 1);
-            StrDesc unique = UniqueKey(l);
-            key = StrToStd(unique);
-            e = unique.IsError() ? unique.len : FileSeek(l.file, l.uniqueKey, unique, kSeekCurrent);
-            if (e == kStatusNoRecord || e == kStatusOtherKey) e = kErrInternal;
-            if (e == 0) {
-                std::string existing = StrToStd(RecImage(l.file, kRecCurrent));
-                e = Merge(l);
-                if (e == 0) {
-                    RecWrite(l.file, kRecReference, StrViewStd(existing));
-                    e = FileWritePhase(kActUpdate, l.file, StrEmpty(), StrEmpty());
-                }
-            }
+            e = UpdateFromIncoming(l, &key);
+            unique = key;
         } else {
             key = KeyText(l);
+            StrDesc u = UniqueKey(l);
+            if (!u.IsError()) unique = StrToStd(u);
             e = FileWritePhase(kActInsert, l.file, StrEmpty(), StrEmpty());
         }
+        while (!unique.empty() && (unique.back() == ' ' || unique.back() == '\t')) unique.pop_back();
+        if (!(l.mode & kTransOverwrite) && e == kErrDataExists && written.count(unique) != 0) {
+            // An earlier line of this pass added the key: this later one is written over it.
+            RecWrite(l.file, kRecCurrent, incoming);
+            std::string ignored;
+            e = UpdateFromIncoming(l, &ignored);
+            again = e == 0;
+        } else {
+            again = (l.mode & kTransOverwrite) && e == 0 && written.count(unique) != 0;
+        }
+        if (again) Repeated(l, unique, written[unique], lineNumber);
+        else if (e == 0) written.emplace(unique, lineNumber);
         if (e >= kErrSerious) {
             // The server closed the connection: this record and every later one would fail.
             l.run.lost = SqlConnectionLost();
             if (l.run.lost) return e;
-            std::string line = record < l.workLines.size() ? " (line " + std::to_string(l.workLines[record]) + ")" : "";
             LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " for key " + key + line), kLogErrors);
             ++l.run.tally.refused;
+            if (SqlFailureRefusedWholeTable()) {
+                // No privilege on the table, or a server that takes no writes: every record would be
+                // refused alike. The words go to the log once; the run ends with this failure.
+                std::string detail = StrToStd(ErrDetail());
+                LogLine(StrFromStd("Transfer: " + detail.substr(0, detail.find("\r\n"))), kLogErrors);
+                l.refusedWhole = e;
+                failure = detail;
+                continue;
+            }
             if (e != kErrDataExists && !(Batch(l) && e == kErrSqlError)) return ErrSetText(e, StrViewStd(key), true);
-        } else if (e == 0) {
+        } else if (e == 0 && !again) {
             ++l.applied;
         }
         if (ErrCode p = Progress(l, key, length)) return p;

@@ -73,6 +73,12 @@ TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file)
     return outcome;
 }
 
+bool TransOutcomeShort(const TransOutcome& outcome) {
+    for (const TransNote& note : outcome.notes)
+        if (note.unlanded) return true;
+    return false;
+}
+
 ErrCode TransOutcomeDetail(const TransOutcome& outcome) {
     DynScope scope;
     std::string text;

@@ -15,7 +15,9 @@ struct TransNote {
     const char* msg = nullptr;           // the catalog code of its line (kMsg…)
     std::optional<std::uint32_t> count;  // how many, when the line tells a count
     std::string name;                    // what it names (Windows-1252): a contact, a card, a file
+    bool unlanded = false;               // it counts lines that did not land: the run was not whole
 };
+
 
 struct TransOutcome {
     // kErrDetailMessage: records landed (an import's success); 0: a transfer's success; kErrNoData:
@@ -25,6 +27,9 @@ struct TransOutcome {
     std::uint8_t file = 0;    // the data file they were written to or read from
     std::vector<TransNote> notes;
 };
+
+// Whether the outcome tells lines that did not land (refused, too long, taken by another run).
+bool TransOutcomeShort(const TransOutcome& outcome);
 
 // The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
 StrDesc TransCountText(std::uint32_t count, std::uint8_t file);

@@ -96,6 +96,12 @@ struct TransTally {
     std::uint32_t refused = 0;     // lines that did not land (each logged with its line number)
     std::uint32_t cut = 0;         // values cut to their field's width
     std::string firstCut;          // the contact of the first one (its key, Windows-1252)
+    std::uint32_t tooLong = 0;     // lines too long to import, skipped (each logged with its number)
+    std::uint32_t firstTooLong = 0;  // the first one's line number
+    std::uint32_t repeated = 0;    // keys given on more than one line (the last line stands)
+    std::string firstRepeated;     // the first of them (its key, Windows-1252)
+    std::uint32_t overtaken = 0;   // lines not added because another run wrote their key first
+    std::string firstOvertaken;    // the first of them (its key, Windows-1252)
     bool lost = false;             // the run stopped because the server's connection was gone
 };
 

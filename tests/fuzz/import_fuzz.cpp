@@ -11,6 +11,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/import/import_config.h"
+#include "runtime/import/import_header.h"
 #include "runtime/import/import_text.h"
 #include "runtime/trans/trans_reader.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
@@ -78,6 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string ordered = ImportMapInHeaderOrder(header, map, &unknown);
     std::string specs = ImportFieldSpecs(header, ordered);
     std::uint8_t file = FuzzFile();
+
+    // The header's columns paired with the fields they name (the dialog's first list): a map of the
+    // header's own columns, each field once, shown as it was.
+    ImportIsHeaderLine(file, header);
+    std::string paired = ImportMapOfHeader(file, header, false);
+    ImportMapInHeaderOrder(header, paired, &unknown);
+    fuzz::FuzzCheck(unknown.empty(), "the paired map names only the header's columns");
+    fuzz::FuzzCheck(ImportWorkingList(header, paired).size() == columns.size(),
+                    "the paired list has one item per column");
+    fuzz::FuzzCheck(ImportMapItems(paired).size() <= FieldCount(file), "each field is paired once at most");
     if (file != 0 && FileOpen(file, 2) == 0) {
         FileSelect(file);
         DynScope scope;

@@ -18,6 +18,8 @@
 #include "runtime/trans/export_command.h"
 #include "runtime/import/import_commands.h"
 #include "runtime/import/import_config.h"
+#include "runtime/import/import_header.h"
+#include "contacts/contacts_layers.h"
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_text.h"
 #include "runtime/trans/trans_outcome.h"
@@ -88,6 +90,8 @@ std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, Qr
 }
 
 int QrtImport(const QrtImportArgs& args) {
+    // The contacts' seams: the window's captions name a header's columns too.
+    ContactsLayersInstall();
     ErrSetText(0, StrEmpty());
     ErrClear();
     std::string problem;
@@ -145,6 +149,8 @@ int QrtImport(const QrtImportArgs& args) {
             // A header of the file's own field names (the spreadsheet export's) maps itself.
             DynScope scope;
             map = ImportMapOfFieldNames(source.header, FieldNameList(file, false));
+            // So does a header whose every column names a field by name or by the window's caption.
+            if (map.empty()) map = ImportMapOfHeader(file, source.header, true);
             if (map.empty()) problem = "no --map given and config.txt holds no map for the header " + header;
         }
         if (!problem.empty()) {
@@ -176,6 +182,9 @@ int QrtImport(const QrtImportArgs& args) {
         }
     }
     for (const TransNote& note : outcome.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
+    // Lines that did not land (refused, too long, written first by another run) make the run short of
+    // what the file holds: not a success.
+    if (status == 0 && TransOutcomeShort(outcome)) status = 1;
     return status;
 }
 

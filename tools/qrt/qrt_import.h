@@ -25,7 +25,7 @@ std::vector<const char*> QrtImportTakeArgs(int argc, const char* const* argv, Qr
 std::uint8_t QrtChooseFile(const std::string& table, std::string* problem);
 
 // Runs the import or the export (the runtime is started and its data files open); exit status 0 when
-// both passes ran (the export wrote its file), 1 otherwise.
+// both passes ran and every line landed (the export wrote its file), 1 otherwise.
 int QrtImport(const QrtImportArgs& args);
 
 }  // namespace rt::qrt

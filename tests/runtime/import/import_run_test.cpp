@@ -208,30 +208,51 @@ TEST_F(ImportRunTest, AnExportReadBackByTheStandardImportGivesEveryContactBack) 
     EXPECT_EQ(Rows(), before);
 }
 
-// The count is durable when it is told: the run's relaxed commits end with one commit that waits for
-// the server's disk (a transaction with synchronous_commit on that writes to the server's log), after
-// the last block and before the count.
-TEST_F(ImportRunTest, TheRelaxedCommitsEndWithOneThatWaitsForTheDisk) {
-    file_ = OpenTable("contactos");
-    FileSelect(file_);
+// The count is durable when it is told. In blocks, each block's commit waits for the server's disk
+// (its transaction sets synchronous_commit on), so that the count after a crash names only rows the
+// server keeps; record by record (a key of two fields), the run's relaxed commits end with one commit
+// that waits for the disk (a transaction with synchronous_commit on that writes to the server's log),
+// after the last record and before the count.
+TEST_F(ImportRunTest, TheCountedCommitsWaitForTheDisk) {
+    db().ExecOk("CREATE TABLE pares (\"RAZON_SOCIAL\" varchar(60), \"NOMBRE\" varchar(60), \"DIRECCION\" varchar(60), "
+                "\"TELEFONO\" varchar(20), PRIMARY KEY (\"RAZON_SOCIAL\", \"NOMBRE\"));");
     folder_.Write("in.txt", "ANA,a,,1\r\nBEA,b,,2\r\n");
-    ClearTrace();
-    ASSERT_EQ(ImportStandardBatch(D(folder_.RuntimePath() + "\\in.txt"), file_, TransHooks{}), kErrDetailMessage)
-        << Detail();
-    std::vector<std::string> s = Statements();
-    auto at = [&](const std::string& part, bool last) {
-        std::size_t found = s.size();
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (s[i].find(part) != std::string::npos && (last || found == s.size())) found = i;
-        return found;
-    };
-    std::size_t relaxed = at("SET synchronous_commit = off", false);
-    std::size_t block = at("INSERT INTO \"contactos\"", true);
-    std::size_t durable = at("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true", true);
-    ASSERT_LT(durable, s.size());
-    EXPECT_LT(relaxed, block);
-    EXPECT_LT(block, durable);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|a||1", "BEA|b||2"}));
+    for (const char* table : {"contactos", "pares"}) {
+        SCOPED_TRACE(table);
+        if (std::string(table) == "contactos") {
+            file_ = OpenTable(table);
+        } else {
+            file_ = FileByName(StrFromC(table));
+            ASSERT_NE(file_, 0);
+            FileSelect(file_);
+            ASSERT_EQ(FileOpen(file_, 2), 0);
+        }
+        ClearTrace();
+        ASSERT_EQ(ImportStandardBatch(D(folder_.RuntimePath() + "\\in.txt"), file_, TransHooks{}), kErrDetailMessage)
+            << Detail();
+        std::vector<std::string> s = Statements();
+        auto at = [&](const std::string& part, bool last) {
+            std::size_t found = s.size();
+            for (std::size_t i = 0; i < s.size(); ++i)
+                if (s[i].find(part) != std::string::npos && (last || found == s.size())) found = i;
+            return found;
+        };
+        std::size_t relaxed = at("SET synchronous_commit = off", false);
+        std::size_t durable = at("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true", true);
+        if (std::string(table) == "contactos") {
+            EXPECT_EQ(relaxed, s.size());
+            std::size_t begin = at("BEGIN; SET LOCAL synchronous_commit = on;", true);
+            std::size_t block = at("INSERT INTO \"contactos\"", true);
+            EXPECT_LT(begin, block);
+            EXPECT_EQ(durable, s.size());
+        } else {
+            std::size_t record = at("INSERT INTO \"pares\"", true);
+            ASSERT_LT(durable, s.size());
+            EXPECT_LT(relaxed, record);
+            EXPECT_LT(record, durable);
+        }
+        EXPECT_EQ(db().Value(std::string("SELECT count(*) FROM ") + table + ";"), "2");
+    }
     // The server runs the closing commit: the same statement on the test's own connection.
     db().ExecOk("SET LOCAL synchronous_commit = on; SELECT pg_logical_emit_message(true, 'quintara', 'import');");
 }
@@ -283,8 +304,9 @@ TEST_F(ImportRunTest, AnOutcomeCarriesItsNotesAsNumbersAndNames) {
                             "1 valores recortados al ancho del campo (el primero en CRIS)");
 }
 
-// Thousands of records cross several blocks: existing keys take the file's values (the last of a key
-// given twice), new keys are added once (the first of a key given twice), and the total counts both.
+// Thousands of records cross several blocks: existing keys take the file's values, new keys are added
+// once, of a key given twice (stored or new, its lines blocks apart) the last line stands, and the total
+// counts each contact once, with the repeated keys in a note.
 TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
     const int n = 5000;
     db().ExecOk("INSERT INTO contactos SELECT 'K' || lpad(i::text, 5, '0'), 'vieja', 'Calle', i::text "
@@ -301,13 +323,14 @@ TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
     folder_.Write("out.csv", lines);
     std::string out = folder_.RuntimePath() + "\\out.csv";
     ASSERT_EQ(ImportStandardBatch(D(out), file_, TransHooks{}), kErrDetailMessage) << Detail();
-    EXPECT_EQ(Detail(), "Contados " + std::to_string(n + 1) + " registros en contactos");
+    EXPECT_EQ(Detail(), "Contados " + std::to_string(n) + " registros en contactos\r\n2 claves dadas en m\xE1s de una "
+                        "l\xEDnea: vale la \xFAltima (la primera, K00001)");
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"TELEFONO\" = '9' AND \"DIRECCION\" IS NULL;"),
-              std::to_string(n - 1));
+              std::to_string(n - 2));
     EXPECT_EQ(db().Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'K00001';"),
               "ultima8");
     EXPECT_EQ(db().Value("SELECT \"NOMBRE\" || \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'K00002';"),
-              "n29");
+              "segunda8");
 }
 
 // An import that cannot go in blocks goes record by record to the same end: the existing key takes

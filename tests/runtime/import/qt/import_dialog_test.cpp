@@ -113,7 +113,8 @@ TEST_F(ImportDialogTest, TheColumnsMatchedInTheDialogImportAndAreRemembered) {
     EXPECT_EQ(Rows(), kImported) << "ANA updated in its mapped field only, O'Brien added";
     EXPECT_EQ(folder_.Read("config.txt"), "NOMBRE,TELEFONO\r\nNOMBRE=RAZON_SOCIAL,TELEFONO=TELEFONO\r\n");
     ASSERT_EQ(origen_.size(), 5u);
-    EXPECT_EQ(origen_[0], "NOMBRE,TELEFONO");
+    // The header's columns that name fields start paired with them.
+    EXPECT_EQ(origen_[0], "NOMBRE -> NOMBRE,TELEFONO -> TELEFONO");
     EXPECT_EQ(origen_[2], "NOMBRE -> RAZON_SOCIAL,TELEFONO -> DIRECCION");
     EXPECT_EQ(origen_[3], "NOMBRE -> RAZON_SOCIAL,TELEFONO");
 }
@@ -121,7 +122,7 @@ TEST_F(ImportDialogTest, TheColumnsMatchedInTheDialogImportAndAreRemembered) {
 // After a pair the lists open where it left them: "Origen" at the column just matched, "Destino" at
 // that column's field, so that the keyboard goes on from there.
 TEST_F(ImportDialogTest, TheListsKeepTheirPlaceAfterAPair) {
-    folder_.Write("lista.csv", "A,B,NOMBRE,TELEFONO\r\n1,2,ANA,222\r\n");
+    folder_.Write("lista.csv", "A,B,C,D\r\n1,2,ANA,222\r\n");  // names no field: nothing starts paired
     std::vector<int> origen, destino;  // the current row (1-based) each list opened at
     auto current = [](UiView& v) {
         auto* list = v.top()->findChild<QListWidget*>();
@@ -159,6 +160,23 @@ TEST_F(ImportDialogTest, TheListsKeepTheirPlaceAfterAPair) {
     EXPECT_EQ(robot.pending(), 0u);
     EXPECT_EQ(origen, std::vector<int>({1, 4, 4, 4}));
     EXPECT_EQ(destino, std::vector<int>({1, kToTelefono, kToTelefono}));
+}
+
+// A header that names the fields by the window's captions, spelt as a person writes them, starts the
+// list with its columns paired: closing the list at once imports with those pairs.
+TEST_F(ImportDialogTest, AHeaderInTheWindowsCaptionsStartsThePairing) {
+    folder_.Write("lista.csv", "Razon Social;telefono;OTRA\r\nBEA;333;x\r\n");
+    UiRobot robot(20000);
+    ChooseSource(robot);
+    EndMatching(robot);
+    Answer(robot, "Yes");  // the confirmation
+    Answer(robot, "OK");   // the count
+    EXPECT_EQ(ImportExternal(), kErrDetailMessage) << Str(ErrDetail());
+    EXPECT_EQ(robot.pending(), 0u);
+    ASSERT_EQ(origen_.size(), 1u);
+    EXPECT_EQ(origen_[0], "Razon Social -> RAZON_SOCIAL,telefono -> TELEFONO,OTRA");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|Ana Ruiz|Calle 1|111", "BEA|||333"}));
+
 }
 
 TEST_F(ImportDialogTest, TheRememberedMapAnsweredNoImportsWithIt) {
@@ -309,6 +327,8 @@ TEST_F(ImportDialogTest, CancellingAnyQuestionImportsNothing) {
     const std::vector<std::string> before = Rows();
     folder_.Write("tb.csv", "First Name,Last Name,Display Name,Primary Email,Work Phone\r\nBea,Gil,Bea Gil,b@g.es,3\r\n");
     folder_.Write("config.txt", "A\r\nA=NOMBRE\r\n");  // a map for another header only
+    // Columns that name no field: the list starts with nothing paired.
+    folder_.Write("lista.csv", "CLAVE;TEL\r\nANA;222\r\n");
     struct Case {
         const char* name;
         std::function<void(ImportDialogTest*, UiRobot&)> steps;
