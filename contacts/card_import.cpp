@@ -215,6 +215,7 @@ TransOutcome ImportCards(const std::vector<ContactCard>& cards, std::uint8_t fil
 }
 
 TransOutcome ImportVcardOutcome(StrDesc path, std::uint8_t file, const TransHooks& hooks) {
+    if (ErrCode e = ImportRefuseSpecial(path)) return TransOutcome{e, 0, file, {}};
     std::FILE* in = PlatformOpen(StrToStd(path), "rb");
     if (in == nullptr) return TransOutcome{kErrFileIo, 0, file, {}};
     // The file is read a piece at a time, each card going to the work file as it completes.
@@ -268,6 +269,8 @@ KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
     utf8->clear();
     // The header alone tells the format; the whole file is read only for a format it names.
     TextEncoding encoding = TextEncoding::kCp1252;
+    // A pipe or a device is no format: the import that follows refuses it without opening it.
+    if (PlatformIsSpecialFile(StrToStd(path))) return KnownCsv::kNone;
     if (!ImportFileEncoding(path, &encoding)) return KnownCsv::kNone;
     std::string head;
     {

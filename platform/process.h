@@ -108,6 +108,9 @@ std::FILE* PlatformOpen(const std::string& path, const char* mode);
 std::FILE* PlatformOpenNoLink(const std::string& path, const char* mode);
 // The last component of path is a symbolic link (dangling or not).
 bool PlatformIsLink(const std::string& path);
+// Whether path (its links followed) names something that is neither a regular file nor a folder: a
+// pipe, a device or a socket. Asked without opening it, so a pipe with no writer does not block.
+bool PlatformIsSpecialFile(const std::string& path);
 // The system's error number of the last call that failed, and its text (Windows-1252), as the
 // system words it ("No space left on device").
 int PlatformLastError();

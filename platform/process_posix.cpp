@@ -554,6 +554,17 @@ std::FILE* PlatformOpenNoLink(const std::string& path, const char* mode) {
     return f;
 }
 
+bool PlatformIsSpecialFile(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string sys = ToSystemPath(path);
+    struct stat st;
+    if (::stat(sys.c_str(), &st) != 0) {
+        const std::string resolved = ResolveCase(sys);
+        if (resolved == sys || ::stat(resolved.c_str(), &st) != 0) return false;
+    }
+    return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 bool PlatformIsLink(const std::string& path) {
     struct stat st;
     return !path.empty() && ::lstat(ToSystemPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);

@@ -210,6 +210,7 @@ constexpr char kBlock3[] =
     "\t0420 %s claves dadas en m\xE1s de una l\xED" "nea: vale la \xFA" "ltima (la primera, %s)"
     "\t0421 %s l\xED" "neas no a\xF1" "adidas: otra importaci\xF3" "n grab\xF3 antes su clave (la primera, %s)"
     "\t0422 %s l\xED" "neas demasiado largas no importadas (la primera, la l\xED" "nea %s)"
+    "\t0423 %s no es un fichero sino una tuber\xED" "a o un dispositivo: no se importa nada"
     // Questions a person can answer: the forms' button and notes, file kinds, the column lists.
     "\t0320 Aceptar"
     "\t0321 L: un rango desde/hasta; S: un valor exacto. Sin marcar nada se exporta todo."

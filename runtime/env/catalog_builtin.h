@@ -214,6 +214,7 @@ inline constexpr char kMsgImportCardCutOff[] = "0305";     // the last card cut 
 inline constexpr char kMsgImportRepeatedKeys[] = "0420";   // keys given on more than one line: count, the first
 inline constexpr char kMsgImportOvertaken[] = "0421";      // lines another run's key came first to: count, the first
 inline constexpr char kMsgImportTooLong[] = "0422";        // lines too long to import: count, the first line's number
+inline constexpr char kMsgImportNotAFile[] = "0423";       // a pipe or a device given to an import: the path
 
 // Questions a person can answer: the forms' button and notes, the file dialogs' kinds, the column
 // lists' words, the spreadsheet export's menu item.

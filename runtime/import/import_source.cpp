@@ -5,8 +5,13 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
 #include "runtime/env/paths.h"
 #include "runtime/env/streams.h"
+#include "runtime/text/text_build.h"
+#include "runtime/ui/file_select.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -280,8 +285,16 @@ ErrCode ImportWriteTemp(const std::string& bytes, std::string* workPath) {
     return 0;
 }
 
+ErrCode ImportRefuseSpecial(StrDesc path) {
+    if (!PlatformIsSpecialFile(StrToStd(path))) return 0;
+    DynScope scope;
+    const std::string shown = StrToStd(PathShown(path));
+    return ErrSetText(kErrFileIo, FormatText(0xFFFF, MsgText(kMsgImportNotAFile), shown.c_str()));
+}
+
 ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators) {
     *source = ImportSource{};
+    if (ErrCode e = ImportRefuseSpecial(path)) return e;
     TextEncoding encoding = TextEncoding::kCp1252;
     if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
     if (encoding == TextEncoding::kCp1252) {

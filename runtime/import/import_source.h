@@ -19,6 +19,11 @@ struct ImportSource {
     std::uint16_t columns = 0;      // the header's values
 };
 
+// 0 when path may be imported; kErrFileIo, with the words noted as the error detail, when it names a
+// pipe, a device or a socket: opening a pipe waits for a writer for ever (no signal ends it) and a device
+// such as /dev/zero never ends, so every import asks this before it opens anything.
+ErrCode ImportRefuseSpecial(StrDesc path);
+
 // Opens path and reads its header. A file in UTF-8 (with or without its mark) or UTF-16 (with or
 // without its mark) is read through a converted copy; with csvSeparators, files whose extension is
 // CSV may be ';'-separated. kErrFileIo when the file cannot be opened or converted.

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/pg_fixture.h"
 #include "tests/support/qrt_runner.h"
 #include "tests/support/temp_folder.h"
@@ -180,6 +183,29 @@ TEST_F(QrtImportEdgesTest, AHeaderInTheWindowsCaptionsIsSkippedOrPaired) {
     EXPECT_EQ(r.err, "Contados 1 registros en contactos\n");
     EXPECT_EQ(db_.Value("SELECT \"EMAIL\" || '|' || \"CP\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'EVA';"),
               "e@f.es|28002");
+}
+
+// A pipe or a device is no file to import: a pipe's open would wait for a writer for ever and a device
+// such as /dev/zero never ends. Every import refuses it at once, names it, and leaves the table as it was.
+TEST_F(QrtImportEdgesTest, APipeOrADeviceIsRefusedAtOnceByEveryImport) {
+    const std::string pipe = folder_.path() + "/lista.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (folder_.path() + "/ceros.vcf").c_str()), 0);
+    const std::string before = Rows();
+    struct Case {
+        const char* args;
+        const char* named;
+    };
+    for (const Case& c : {Case{"--import standard lista.txt", "lista.txt"}, Case{"--import external lista.txt", "lista.txt"},
+                          Case{"--import vcard lista.txt", "lista.txt"}, Case{"--import standard ceros.vcf", "ceros.vcf"},
+                          Case{"--import vcard ceros.vcf", "ceros.vcf"}}) {
+        QrtRun r = Qrt(c.args);
+        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find("no es un fichero sino una tuber\xC3\xAD" "a o un dispositivo"), std::string::npos)
+            << c.args << ": " << r.err;
+        EXPECT_EQ(Rows(), before) << c.args;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "runtime/import/import_header.h"
 #include "contacts/contacts_layers.h"
 #include "runtime/import/import_run.h"
+#include "runtime/import/import_source.h"
 #include "runtime/import/import_text.h"
 #include "runtime/trans/trans_outcome.h"
 #include "tools/qrt/qrt_args.h"
@@ -100,6 +101,12 @@ int QrtImport(const QrtImportArgs& args) {
     FileSelect(file);
     std::string path = Utf8ToCp1252(args.file);
     if (path.size() > 0xFFFF) return PrintFailure(kErrStringTooLong, "the file name is too long");
+    if (!args.exporting) {
+        // A pipe or a device is refused before anything opens it (a pipe's open would wait for ever).
+        DynScope scope;
+        if (ErrCode e = ImportRefuseSpecial(StrViewStd(path)); e != 0)
+            return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrDetail())));
+    }
 
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
