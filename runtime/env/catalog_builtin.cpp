@@ -165,6 +165,8 @@ constexpr char kBlock3[] =
     "\t0442 El valor de %s tiene %s caracteres: su campo guarda %s como m\xE1" "ximo"
     "\t0443 %s tarjetas no importadas por su tama\xF1" "o o por estar anidadas (la primera empieza en la l\xED" "nea %s)"
     "\t0444 %s registros no exportados por un valor m\xE1" "s largo que su campo: los nombra %s"
+    "\t0445 %s tarjeta no importada por su tama\xF1o o por estar anidada (empieza en la l\xEDnea %s)"
+    "\t0446 %s registro no exportado por un valor m\xE1s largo que su campo: lo nombra %s"
     "\t0450 La tabla %s no tiene los campos que compara la b\xFA" "squeda de duplicados: %s"
     // Another user's change beside the typed one; the question before a file is replaced or appended to.
     "\t0490 Datos cambiados por otro usuario"
@@ -211,6 +213,9 @@ constexpr char kBlock3[] =
     "\t0421 %s l\xED" "neas no a\xF1" "adidas: otra importaci\xF3" "n grab\xF3 antes su clave (la primera, %s)"
     "\t0422 %s l\xED" "neas demasiado largas no importadas (la primera, la l\xED" "nea %s)"
     "\t0423 %s no es un fichero sino una tuber\xED" "a o un dispositivo: no se importa nada"
+    "\t0424 %s clave dada en m\xE1s de una l\xEDnea: vale la \xFAltima (%s)"
+    "\t0425 %s l\xEDnea no a\xF1" "adida: otra importaci\xF3n grab\xF3 antes su clave (%s)"
+    "\t0426 %s l\xEDnea demasiado larga no importada (la l\xEDnea %s)"
     // Questions a person can answer: the forms' button and notes, file kinds, the column lists.
     "\t0320 Aceptar"
     "\t0321 L: un rango desde/hasta; S: un valor exacto. Sin marcar nada se exporta todo."

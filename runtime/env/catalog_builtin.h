@@ -169,7 +169,9 @@ inline constexpr char kMsgSchemaTableLeftOut[] = "0440";   // the table, the col
 inline constexpr char kMsgSchemaColumnNarrow[] = "0441";   // the column, the table, the width it gets
 inline constexpr char kMsgFieldValueTooLong[] = "0442";    // the field, the value's length, the width
 inline constexpr char kMsgImportCardsRefused[] = "0443";   // cards refused: count, the first one's line
+inline constexpr char kMsgImportCardsRefusedOne[] = "0445";  // its companion for a count of one
 inline constexpr char kMsgExportRefused[] = "0444";        // records left out of an export: count, the log file
+inline constexpr char kMsgExportRefusedOne[] = "0446";  // its companion for a count of one
 // A save refused by another user's change: the window of both versions (caption, explanation, the
 // two columns, its save button, a value longer than its field).
 inline constexpr char kMsgChangedCaption[] = "0490";
@@ -212,8 +214,11 @@ inline constexpr char kMsgImportHeaderSkipped[] = "0303";  // header lines of fi
 inline constexpr char kMsgImportNoCard[] = "0304";         // a vCard file without BEGIN:VCARD
 inline constexpr char kMsgImportCardCutOff[] = "0305";     // the last card cut off by the end of the file: its name
 inline constexpr char kMsgImportRepeatedKeys[] = "0420";   // keys given on more than one line: count, the first
+inline constexpr char kMsgImportRepeatedKeysOne[] = "0424";  // its companion for a count of one
 inline constexpr char kMsgImportOvertaken[] = "0421";      // lines another run's key came first to: count, the first
+inline constexpr char kMsgImportOvertakenOne[] = "0425";  // its companion for a count of one
 inline constexpr char kMsgImportTooLong[] = "0422";        // lines too long to import: count, the first line's number
+inline constexpr char kMsgImportTooLongOne[] = "0426";  // its companion for a count of one
 inline constexpr char kMsgImportNotAFile[] = "0423";       // a pipe or a device given to an import: the path
 
 // Questions a person can answer: the forms' button and notes, the file dialogs' kinds, the column

@@ -23,6 +23,11 @@ constexpr Counted kCounted[] = {
     {kMsgImportCut, kMsgImportCutOne},
     {kMsgCountContacts, kMsgCountContactsOne},
     {kMsgCountRestored, kMsgCountRestoredOne},
+    {kMsgImportRepeatedKeys, kMsgImportRepeatedKeysOne},
+    {kMsgImportOvertaken, kMsgImportOvertakenOne},
+    {kMsgImportTooLong, kMsgImportTooLongOne},
+    {kMsgImportCardsRefused, kMsgImportCardsRefusedOne},
+    {kMsgExportRefused, kMsgExportRefusedOne},
 };
 
 }  // namespace

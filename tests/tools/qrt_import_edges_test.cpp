@@ -185,6 +185,15 @@ TEST_F(QrtImportEdgesTest, AHeaderInTheWindowsCaptionsIsSkippedOrPaired) {
               "e@f.es|28002");
 }
 
+// A count of one is worded as one: "1 clave dada", not "1 claves dadas".
+TEST_F(QrtImportEdgesTest, ACountOfOneIsWordedAsOne) {
+    folder_.Write("once.txt", "ANA,Ana1,1\r\nANA,Ana2,2\r\n");
+    QrtRun r = Qrt("--import standard once.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Contados 1 registros en contactos\n1 clave dada en m\xC3\xA1s de una l\xC3\xADnea: vale la "
+                     "\xC3\xBAltima (ANA)\n");
+}
+
 // A pipe or a device is no file to import: a pipe's open would wait for a writer for ever and a device
 // such as /dev/zero never ends. Every import refuses it at once, names it, and leaves the table as it was.
 TEST_F(QrtImportEdgesTest, APipeOrADeviceIsRefusedAtOnceByEveryImport) {
