@@ -87,8 +87,8 @@ TEST_F(QrtImportEdgesTest, ALineAnotherRunWroteTheKeyOfFirstIsToldNotSkipped) {
     folder_.Write("three.txt", "ANA,a,1\r\nBEA,b,2\r\nCIRO,c,3\r\n");
     QrtRun r = Qrt("--import standard three.txt");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.err, "Contados 2 registros en contactos\n1 l\xC3\xADneas no a\xC3\xB1" "adidas: otra importaci\xC3\xB3n "
-                     "grab\xC3\xB3 antes su clave (la primera, BEA)\n");
+    EXPECT_EQ(r.err, "Contados 2 registros en contactos\n1 l\xC3\xADnea no a\xC3\xB1" "adida: otra importaci\xC3\xB3n "
+                     "grab\xC3\xB3 antes su clave (BEA)\n");
     EXPECT_EQ(Rows(), "ANA|a|1;BEA|otra|9;CIRO|c|3");
     std::string log = folder_.Read("log.txt");
     EXPECT_NE(log.find("key BEA (line 2) not added: another run wrote it first"), std::string::npos) << log;
@@ -103,8 +103,8 @@ TEST_F(QrtImportEdgesTest, ALineTooLongIsCountedWithItsNumberAndTheRunIsNotWhole
         folder_.Write("long.txt", "BEA,b,1\r\nLARGO," + std::string(length, 'x') + ",2\r\nCIRO,c,3\r\n");
         QrtRun r = Qrt("--import standard long.txt");
         EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_EQ(r.err, "Contados 2 registros en contactos\n1 l\xC3\xADneas demasiado largas no importadas (la "
-                         "primera, la l\xC3\xADnea 2)\n");
+        EXPECT_EQ(r.err, "Contados 2 registros en contactos\n1 l\xC3\xADnea demasiado larga no importada (la "
+                         "l\xC3\xADnea 2)\n");
         EXPECT_EQ(Rows(), "BEA|b|1;CIRO|c|3");
     }
 }
