@@ -4,6 +4,10 @@
 // times, their ratio and the peak memory of our run. Runs in the cluster that the PG* environment
 // names (scripts/bench.sh import starts a throwaway one with the server's own durability settings).
 //   bench_import QRT [ROWS...]      (default 100000 and 1000000)
+// With --history first, it measures instead what the history of changed contacts costs: an import
+// that updates every one of n contacts, with the history's trigger off and then on (the history
+// section of app/data/contactos.sql, read from the working folder or $BENCH_SCHEMA).
+//   bench_import --history QRT [ROWS...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,9 +71,64 @@ std::string Outcome(const std::string& folder) {
                  "ORDER BY \"RAZON_SOCIAL\")) FROM contactos;", folder);
 }
 
+// The lines between "-- history:begin" and "-- history:end" of the sample file.
+std::string HistorySection() {
+    const char* given = std::getenv("BENCH_SCHEMA");
+    std::ifstream in(given != nullptr ? given : "app/data/contactos.sql", std::ios::binary);
+    std::string line, section;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("-- history:begin", 0) == 0) inside = true;
+        if (inside) section += line + "\n";
+        if (line.rfind("-- history:end", 0) == 0) break;
+    }
+    return section;
+}
+
+// n contacts, every one of which the file changes (NOMBRE, DIRECCION, TELEFONO and EMAIL), imported
+// with the history's trigger off and on; prints both times, the ratio and the versions kept.
+int History(int argc, char** argv) {
+    bench::QrtBench setup;
+    if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
+    const auto& [qrt, sizes, folder] = setup;
+    const std::string section = HistorySection();
+    if (section.empty()) {
+        std::fprintf(stderr, "bench_import: no history section (run from the source folder or set BENCH_SCHEMA)\n");
+        return 2;
+    }
+    std::printf("%10s %10s %10s %7s %10s\n", "rows", "off s", "on s", "ratio", "versions");
+    int failed = 0;
+    for (long n : sizes) {
+        std::string source = folder + "/contactos.csv";
+        WriteSource(source, n);
+        Measure runs[2];
+        std::string kept;
+        for (int on = 0; on < 2; ++on) {
+            if (!bench::FillContacts(n) || !Psql(section + "TRUNCATE quintara.historial;" +
+                                                 (on ? "" : "ALTER TABLE contactos DISABLE TRIGGER contactos_historial;") +
+                                                 "CHECKPOINT;")) {
+                std::fprintf(stderr, "bench_import: the table could not be made\n");
+                return 1;
+            }
+            runs[on] = Run({qrt, "--import", "external", source, "--map",
+                            "Empresa=RAZON_SOCIAL,Contacto=NOMBRE,Direccion=DIRECCION,Telefono=TELEFONO,Correo=EMAIL"},
+                           folder, folder + "/qrt.log");
+            if (on) kept = Query("SELECT count(*) FROM quintara.historial;", folder);
+        }
+        const bool same = runs[0].status == 0 && runs[1].status == 0 && kept == std::to_string(n);
+        std::printf("%10ld %10.2f %10.2f %7.2f %10s%s\n", n, runs[0].seconds, runs[1].seconds,
+                    runs[1].seconds / runs[0].seconds, kept.c_str(), same ? "" : "  (FAILED)");
+        failed |= same ? 0 : 1;
+        std::fflush(stdout);
+    }
+    if (!failed && !std::getenv("BENCH_KEEP")) std::filesystem::remove_all(folder);
+    return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--history") return History(argc - 1, argv + 1);
     bench::QrtBench setup;
     if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
     const auto& [qrt, sizes, folder] = setup;
