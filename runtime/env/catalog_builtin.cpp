@@ -131,20 +131,6 @@ constexpr char kBlock3[] =
     "\t0356 %s contactos en la papelera"
     "\t0357 %s contactos en la papelera: se muestran los %s m\xE1" "s recientes"
     "\t0358 Recuperar con la clave:"
-    "\t0550 &Historial\x85"
-    "\t0551 Historial"
-    "\t0552 Cu\xE1ndo"
-    "\t0553 Qui\xE9n"
-    "\t0554 Campo"
-    "\t0555 Antes"
-    "\t0556 Despu\xE9s"
-    "\t0557 &Recuperar esta versi\xF3n"
-    "\t0558 &Cerrar"
-    "\t0559 El historial no est\xE1" " disponible en esta base de datos"
-    "\t0560 Esa versi\xF3n ya no est\xE1" " en el historial"
-    "\t0561 Este contacto no tiene versiones anteriores"
-    "\t0562 Versiones anteriores"
-    "\t0563 Campos cambiados"
     // Connections to a team server.
     "\t0390 %s: \"%s\" no es un ajuste de la conexi\xF3" "n; se admiten sqlhost, database, user, passw, %s"
     "\t0391 El servidor no le da permiso sobre la tabla %s: pida a quien administra la base de datos que le conceda SELECT, INSERT, UPDATE y DELETE sobre ella."
@@ -249,7 +235,21 @@ constexpr char kBlock3[] =
     "\t0383 Vista previa de las primeras %s p\xE1ginas; se imprimen todas"
     "\t0384 No se pudieron leer los contactos: %s"
     "\t0385 &Guardar como PDF..."
-    "\t0386 PDF guardado en %s";
+    "\t0386 PDF guardado en %s"
+    "\t0550 &Historial\x85"
+    "\t0551 Historial"
+    "\t0552 Cu\xE1ndo"
+    "\t0553 Qui\xE9n"
+    "\t0554 Campo"
+    "\t0555 Antes"
+    "\t0556 Despu\xE9s"
+    "\t0557 &Recuperar esta versi\xF3n"
+    "\t0558 &Cerrar"
+    "\t0559 El historial no est\xE1" " disponible en esta base de datos"
+    "\t0560 Esa versi\xF3n ya no est\xE1" " en el historial"
+    "\t0561 Este contacto no tiene versiones anteriores"
+    "\t0562 Versiones anteriores"
+    "\t0563 Campos cambiados";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 
