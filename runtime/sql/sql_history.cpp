@@ -175,7 +175,16 @@ ErrCode SqlHistoryRestore(std::uint8_t file, std::int64_t id, std::int64_t newes
     return held.Rows() == 0 ? kStatusOtherKey : kStatusDataChanged;
 }
 
+// Only a role that may delete versions (an administrator) purges them: for the others the purge is
+// nothing to do, not a refusal noted at every start.
 ErrCode SqlHistoryPurge(std::uint32_t* purged) {
+    *purged = 0;
+    ErrCode e = 0;
+    {
+        Result may("SELECT has_table_privilege('quintara.historial', 'DELETE');", {}, &e);
+        if (e != 0) return e;
+        if (may.Value(0, 0) != "t") return 0;
+    }
     return SqlExecCommand("DELETE FROM " + std::string(kHistory) + " WHERE \"CUANDO\" < now() - interval '" +
                               std::to_string(kHistoryKeepDays) + " days';",
                           purged);

@@ -43,7 +43,8 @@ ErrCode SqlHistoryKeyOf(std::int64_t id, std::string* key);
 // the contact changed meanwhile; or the statement's failure.
 ErrCode SqlHistoryRestore(std::uint8_t file, std::int64_t id, std::int64_t newestSeen);
 
-// Removes the versions replaced more than kHistoryKeepDays ago; *purged receives their number.
+// Removes the versions replaced more than kHistoryKeepDays ago; *purged receives their number. A
+// role without the right to delete them purges nothing (0).
 ErrCode SqlHistoryPurge(std::uint32_t* purged);
 
 // The number of versions kept and the bytes the table takes with its indexes.

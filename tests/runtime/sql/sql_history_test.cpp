@@ -147,11 +147,18 @@ TEST_F(SqlHistoryTest, AnEditorReadsTheHistoryButCanNeitherChangeNorEmptyIt) {
     const std::string editor = "hist_editor_" + db().name();
     db().ExecOk("CREATE ROLE " + editor + " NOLOGIN IN ROLE quintara_editor");
     db().ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Antes' WHERE \"RAZON_SOCIAL\" = 'Editorial Añil'");
+    db().ExecOk("UPDATE quintara.historial SET \"CUANDO\" = now() - interval '400 days'");
+    // The purge at an editor's start (on the program's own connection) is nothing to do, not a refusal.
+    std::uint32_t rows = 0, purged = 9;
+    ASSERT_EQ(SqlExecCommand("SET ROLE " + editor + ";", &rows), 0) << Detail();
+    EXPECT_EQ(SqlHistoryPurge(&purged), 0) << Detail();
+    EXPECT_EQ(purged, 0u);
+    ASSERT_EQ(SqlExecCommand("RESET ROLE;", &rows), 0) << Detail();
     db().ExecOk("SET ROLE " + editor);
     // Its own change of a contact is kept, by the trigger that runs as the schema's owner.
     db().ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Después' WHERE \"RAZON_SOCIAL\" = 'Editorial Añil'");
     EXPECT_EQ(db().Value("SELECT count(*) FROM quintara.historial"), "2");
-    const char* refused[] = {
+    const char* const refused[] = {
         "DELETE FROM quintara.historial",
         "TRUNCATE quintara.historial",
         "UPDATE quintara.historial SET \"FILA\" = '{}'",
