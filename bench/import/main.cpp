@@ -5,8 +5,9 @@
 // names (scripts/bench.sh import starts a throwaway one with the server's own durability settings).
 //   bench_import QRT [ROWS...]      (default 100000 and 1000000)
 // With --history first, it measures instead what the history of changed contacts costs: an import
-// that updates every one of n contacts, with the history's trigger off and then on (the history
-// section of app/data/contactos.sql, read from the working folder or $BENCH_SCHEMA).
+// that changes every one of n contacts of the default schema (app/data/contactos.sql, read from the
+// working folder or $BENCH_SCHEMA, with its indexes and triggers), with the history's trigger off and
+// then on.
 //   bench_import --history QRT [ROWS...]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,29 +73,22 @@ std::string Outcome(const std::string& folder) {
                  "ORDER BY \"RAZON_SOCIAL\")) FROM contactos;", folder);
 }
 
-// The lines between "-- history:begin" and "-- history:end" of the sample file.
-std::string HistorySection() {
+// The whole sample file: the default schema with its indexes and triggers, the history's among them.
+std::string SampleSchema() {
     const char* given = std::getenv("BENCH_SCHEMA");
     std::ifstream in(given != nullptr ? given : "app/data/contactos.sql", std::ios::binary);
-    std::string line, section;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("-- history:begin", 0) == 0) inside = true;
-        if (inside) section += line + "\n";
-        if (line.rfind("-- history:end", 0) == 0) break;
-    }
-    return section;
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// n contacts, every one of which the file changes (NOMBRE, DIRECCION, TELEFONO and EMAIL), imported
+// n contacts, every one of which the file changes (its DIRECCION), imported
 // with the history's trigger off and on; prints both times, the ratio and the versions kept.
 int History(int argc, char** argv) {
     bench::QrtBench setup;
     if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
     const auto& [qrt, sizes, folder] = setup;
-    const std::string section = HistorySection();
-    if (section.empty()) {
-        std::fprintf(stderr, "bench_import: no history section (run from the source folder or set BENCH_SCHEMA)\n");
+    const std::string schema = SampleSchema();
+    if (schema.find("-- history:begin") == std::string::npos || !Psql(schema)) {
+        std::fprintf(stderr, "bench_import: no sample file with the history (run from the source folder or set BENCH_SCHEMA)\n");
         return 2;
     }
     std::printf("%10s %10s %10s %7s %10s\n", "rows", "off s", "on s", "ratio", "versions");
@@ -104,9 +99,16 @@ int History(int argc, char** argv) {
         Measure runs[2];
         std::string kept;
         for (int on = 0; on < 2; ++on) {
-            if (!bench::FillContacts(n) || !Psql(section + "TRUNCATE quintara.historial;" +
-                                                 (on ? "" : "ALTER TABLE contactos DISABLE TRIGGER contactos_historial;") +
-                                                 "CHECKPOINT;")) {
+            // The table emptied without filling the trash, then n contacts of typical lengths.
+            if (!Psql(std::string("ALTER TABLE contactos DISABLE TRIGGER contactos_papelera_truncate; TRUNCATE contactos; "
+                                  "ALTER TABLE contactos ENABLE TRIGGER contactos_papelera_truncate; "
+                                  "TRUNCATE papelera, quintara.historial; "
+                                  "INSERT INTO contactos SELECT 'Contacto ' || lpad(i::text, 8, '0'), 'Nombre ' || i, "
+                                  "'Calle Mayor, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), 'Poblacion ' || (i % 500), "
+                                  "'9' || lpad(i::text, 8, '0'), '6' || lpad(i::text, 8, '0'), 'c' || i || '@ejemplo.es', "
+                                  "'', 'Cliente desde ' || (1990 + i % 30) FROM generate_series(1, ") +
+                      std::to_string(n) + ") i; ANALYZE contactos; ALTER TABLE contactos " +
+                      (on ? "ENABLE" : "DISABLE") + " TRIGGER contactos_historial; CHECKPOINT;")) {
                 std::fprintf(stderr, "bench_import: the table could not be made\n");
                 return 1;
             }
