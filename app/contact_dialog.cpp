@@ -32,6 +32,7 @@
 #include "app/template_widgets.h"
 #include "app/duplicates_runtime.h"
 #include "app/duplicates_window.h"
+#include "app/history_window.h"
 #include "app/trash_window.h"
 #include "app/window_place.h"
 #include "runtime/env/catalog_builtin.h"
@@ -374,6 +375,20 @@ void ContactDialog::runCommand(std::uint16_t id) {
             afterSave(kMantSave, saved);
             if (saved != 0 || ContactRecordChanged()) break;
             if (const std::optional<std::string> key = RunDuplicatesWindow(this)) chooseKey(*key);
+            break;
+        }
+        case CommandKind::kHistory: {
+            // The versions are those of the contact as stored: a changed one is saved first, as for
+            // the duplicates; a version put back is read again.
+            const Typed typed = typedNow();
+            dialogToRecord();
+            ErrCode saved = ContactRunAction(kMantSave);
+            recordToDialog();
+            if (saved == kStatusDataChanged) saved = resolveChange(typed);
+            afterSave(kMantSave, saved);
+            if (saved != 0 || ContactRecordChanged()) break;
+            const std::string key = ContactShownKey();
+            if (!key.empty() && RunHistoryWindow(this, key)) chooseKey(key);
             break;
         }
         case CommandKind::kNone:

@@ -15,6 +15,8 @@
 #include "app/contact_list.h"
 #include "app/contact_runtime.h"
 #include "app/guide_window.h"
+#include "app/history_window.h"
+#include "platform/desktop.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/slot_map.h"
@@ -59,6 +61,7 @@ const char* GuideAnchor(GuideSection section) {
         case GuideSection::kFind: return "buscar";
         case GuideSection::kExport: return "exportar";
         case GuideSection::kImport: return "importar";
+        case GuideSection::kHistory: return "historial";
     }
     return "ventana";
 }
@@ -67,6 +70,7 @@ GuideSection GuideSectionOf(const QWidget* window) {
     if (window == nullptr) return GuideSection::kWindow;
     if (qobject_cast<const QInputDialog*>(window) != nullptr) return GuideSection::kFind;
     if (qobject_cast<const ContactList*>(window) != nullptr) return GuideSection::kList;
+    if (qobject_cast<const HistoryWindow*>(window) != nullptr) return GuideSection::kHistory;
     // Runtime windows carry their class; the import's column lists are the ones with a list.
     if (window->property("quintaraClass").isValid()) {
         if (g_transfer >= 0) return static_cast<GuideSection>(g_transfer);

@@ -125,6 +125,7 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kItem, kMsgMenuFindNext, kMenuFindNext, "F3"},
     {MenuEntryKind::kItem, kMsgMenuContactList, kMenuContactList, "Ctrl+L"},
     {MenuEntryKind::kItem, kMsgMenuTrash, kMenuTrash, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuHistory, kMenuHistory, nullptr},
     {MenuEntryKind::kItem, kMsgMenuDuplicates, kMenuDuplicates, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuHelp, 0, nullptr},
@@ -177,6 +178,7 @@ Command CommandFor(std::uint16_t id) {
         case kMenuManual: return {CommandKind::kManual, 0, 0};
         case kMenuPrint: return {CommandKind::kPrint, 0, 0};
         case kMenuDuplicates: return {CommandKind::kDuplicates, 0, 0};
+        case kMenuHistory: return {CommandKind::kHistory, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

@@ -70,6 +70,7 @@ enum ContactMenuId : std::uint16_t {
     kMenuManual = 32784,         // the user guide in its own window (F1)
     kMenuPrint = 32793,          // the print preview of the contacts
     kMenuDuplicates = 32782,     // the pairs of contacts that are probably the same, to merge
+    kMenuHistory = 32850,        // the shown contact's earlier versions, to put one back
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -141,6 +142,7 @@ enum class CommandKind : std::uint8_t {
     kManual,       // opens the user guide at the section of the window that has the focus
     kPrint,        // the print preview: phone list, labels or the shown contact's card
     kDuplicates,   // the window of possible duplicates; the contact a merge kept is then shown
+    kHistory,      // the shown contact's earlier versions; a version put back is then shown
 };
 
 struct Command {

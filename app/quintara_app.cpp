@@ -3,6 +3,7 @@
 
 #include "app/contact_dialog.h"
 #include "app/qt_language.h"
+#include "app/history_runtime.h"
 #include "app/trash_runtime.h"
 #include "contacts/contacts_layers.h"
 #include "platform/process.h"
@@ -50,8 +51,9 @@ ErrCode QuintaraOpenContacts(std::uint8_t* file) {
     FontSet(kScreenFontHeight, kScreenFontWidth, kScreenFontWeight, S(kScreenFontFace));
     *file = FileByName(S(kContactFileName));
     if (*file == 0) return ErrSetText(kErrData, S(kContactFileName));
-    // Deleted contacts are kept for a while, not for ever.
+    // Deleted contacts and earlier versions are kept for a while, not for ever.
     TrashPurgeOld();
+    HistoryPurgeOld();
     return FileOpen(FileSelect(*file), kContactOpenMode);
 }
 

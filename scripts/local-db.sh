@@ -314,6 +314,13 @@ upgrade_database() {
         "the duplicate search works without them, only slower"
     upgrade_section_when roles "$(trash_guard_missing)" "the roles of a shared server and the trash's guard" \
         "deletes by roles without rights on the trash fail"
+    upgrade_section_when history "$(history_missing)" "the history of changed contacts" \
+        "changes keep no earlier version"
+}
+
+# Whether contactos is there without the history of its earlier versions.
+history_missing() {
+    echo "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('quintara.historial') IS NULL"
 }
 
 # Whether the trash is there without its guard (made before the roles, or just added by the upgrade).

@@ -260,6 +260,91 @@ END $$;
 CREATE OR REPLACE TRIGGER papelera_guarda AFTER DELETE ON papelera
     REFERENCING OLD TABLE AS quintara_sacadas FOR EACH STATEMENT EXECUTE FUNCTION quintara_papelera_guarda();
 -- roles:end
+-- history:begin  Every earlier version of a contact, and the upgrade of an older database
+-- (scripts/local-db.sh runs these lines alone when quintara.historial is missing). Every change of a
+-- contact, by the program, an import, a transfer, the sync or any other client, keeps the row as it
+-- was before: the whole row as jsonb (as the trash keeps it), when, by which database user, and the
+-- key of the contact it belongs to. The program lists a contact's versions, puts one back (itself a
+-- new version) and purges those older than a year at its start. Deletes go to the trash, whose rows
+-- keep their key: the history of a deleted contact stays under that key.
+CREATE SCHEMA IF NOT EXISTS quintara;
+CREATE TABLE IF NOT EXISTS quintara.historial (
+    "ID"      bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    "CUANDO"  timestamptz NOT NULL DEFAULT now(),
+    "USUARIO" text NOT NULL DEFAULT session_user,
+    "CLAVE"   text NOT NULL,
+    "FILA"    jsonb NOT NULL
+);
+-- A contact's versions, newest first; the purge walks the time, which grows with the rows (a block
+-- range index costs an insert almost nothing).
+CREATE INDEX IF NOT EXISTS historial_clave ON quintara.historial ("CLAVE", "ID");
+CREATE INDEX IF NOT EXISTS historial_cuando ON quintara.historial USING brin ("CUANDO");
+-- One insert per statement, of the rows whose values changed (an update that writes the same values
+-- keeps nothing). Old and new rows are paired by the key. A statement that changes keys (a rename)
+-- pairs each row that left a key with the row that took a new one: the one with the one, or, when
+-- several keys changed at once, rows whose other fields are the same and are so for no other row; the
+-- contact's earlier versions then follow it to its new key. A changed key that cannot be paired so
+-- keeps its version, and its earlier ones, under the old key. The function runs with its owner's
+-- rights and a fixed search_path, as the trash's does: a role that may change contacts has no right
+-- on the history but to read it, and cannot change or empty it.
+CREATE OR REPLACE FUNCTION quintara_historial() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    -- A history dropped by hand must not make every change fail.
+    IF to_regclass('quintara.historial') IS NULL THEN
+        RETURN NULL;
+    END IF;
+    INSERT INTO quintara.historial ("USUARIO", "CLAVE", "FILA")
+        SELECT session_user, a."RAZON_SOCIAL", to_jsonb(a)
+        FROM quintara_antes a JOIN quintara_despues d ON d."RAZON_SOCIAL" = a."RAZON_SOCIAL"
+        WHERE a IS DISTINCT FROM d;
+    IF EXISTS (SELECT 1 FROM quintara_antes a
+               WHERE NOT EXISTS (SELECT 1 FROM quintara_despues d WHERE d."RAZON_SOCIAL" = a."RAZON_SOCIAL")) THEN
+        WITH dejadas AS (
+            SELECT a."RAZON_SOCIAL" AS clave, to_jsonb(a) AS fila,
+                   (SELECT jsonb_object_agg(k, v) FROM jsonb_each(to_jsonb(a)) AS e(k, v)
+                    WHERE k <> 'RAZON_SOCIAL' AND k NOT LIKE 'quintara\_%') AS resto
+            FROM quintara_antes a
+            WHERE NOT EXISTS (SELECT 1 FROM quintara_despues d WHERE d."RAZON_SOCIAL" = a."RAZON_SOCIAL")),
+        tomadas AS (
+            SELECT d."RAZON_SOCIAL" AS clave,
+                   (SELECT jsonb_object_agg(k, v) FROM jsonb_each(to_jsonb(d)) AS e(k, v)
+                    WHERE k <> 'RAZON_SOCIAL' AND k NOT LIKE 'quintara\_%') AS resto
+            FROM quintara_despues d
+            WHERE NOT EXISTS (SELECT 1 FROM quintara_antes a WHERE a."RAZON_SOCIAL" = d."RAZON_SOCIAL")),
+        viejas AS (SELECT x.*, count(*) OVER () AS todas, count(*) OVER (PARTITION BY x.resto) AS iguales FROM dejadas x),
+        nuevas AS (SELECT y.*, count(*) OVER () AS todas, count(*) OVER (PARTITION BY y.resto) AS iguales FROM tomadas y),
+        pares AS (
+            SELECT v.clave AS vieja, n.clave AS nueva FROM viejas v, nuevas n
+            WHERE (v.todas = 1 AND n.todas = 1)
+               OR (v.resto = n.resto AND v.iguales = 1 AND n.iguales = 1)),
+        movidas AS (
+            UPDATE quintara.historial h SET "CLAVE" = p.nueva FROM pares p WHERE h."CLAVE" = p.vieja RETURNING 1)
+        INSERT INTO quintara.historial ("USUARIO", "CLAVE", "FILA")
+            SELECT session_user, coalesce(p.nueva, v.clave), v.fila FROM dejadas v LEFT JOIN pares p ON p.vieja = v.clave;
+    END IF;
+    RETURN NULL;
+END $$;
+CREATE OR REPLACE TRIGGER contactos_historial AFTER UPDATE ON contactos
+    REFERENCING OLD TABLE AS quintara_antes NEW TABLE AS quintara_despues
+    FOR EACH STATEMENT EXECUTE FUNCTION quintara_historial();
+-- Readers and editors read the versions (an editor puts one back through contactos); only an
+-- administrator changes or purges them.
+DO $$
+BEGIN
+    IF to_regrole('quintara_lector') IS NOT NULL THEN
+        GRANT USAGE ON SCHEMA quintara TO quintara_lector;
+        GRANT SELECT ON quintara.historial TO quintara_lector;
+    END IF;
+    IF to_regrole('quintara_editor') IS NOT NULL THEN
+        GRANT USAGE ON SCHEMA quintara TO quintara_editor;
+        GRANT SELECT ON quintara.historial TO quintara_editor;
+    END IF;
+    IF to_regrole('quintara_admin') IS NOT NULL THEN
+        GRANT ALL ON quintara.historial TO quintara_admin;
+    END IF;
+END $$;
+-- history:end
 
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),

@@ -4,6 +4,11 @@
 // times, their ratio and the peak memory of our run. Runs in the cluster that the PG* environment
 // names (scripts/bench.sh import starts a throwaway one with the server's own durability settings).
 //   bench_import QRT [ROWS...]      (default 100000 and 1000000)
+// With --history first, it measures instead what the history of changed contacts costs: an import
+// that changes every one of n contacts of the default schema (app/data/contactos.sql, read from the
+// working folder or $BENCH_SCHEMA, with its indexes and triggers), with the history's trigger off and
+// then on.
+//   bench_import --history QRT [ROWS...]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,9 +73,64 @@ std::string Outcome(const std::string& folder) {
                  "ORDER BY \"RAZON_SOCIAL\")) FROM contactos;", folder);
 }
 
+// The whole sample file: the default schema with its indexes and triggers, the history's among them.
+std::string SampleSchema() {
+    const char* given = std::getenv("BENCH_SCHEMA");
+    std::ifstream in(given != nullptr ? given : "app/data/contactos.sql", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// n contacts, every one of which the file changes (its DIRECCION), imported
+// with the history's trigger off and on; prints both times, the ratio and the versions kept.
+int History(int argc, char** argv) {
+    bench::QrtBench setup;
+    if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
+    const auto& [qrt, sizes, folder] = setup;
+    const std::string schema = SampleSchema();
+    if (schema.find("-- history:begin") == std::string::npos || !Psql(schema)) {
+        std::fprintf(stderr, "bench_import: no sample file with the history (run from the source folder or set BENCH_SCHEMA)\n");
+        return 2;
+    }
+    std::printf("%10s %10s %10s %7s %10s\n", "rows", "off s", "on s", "ratio", "versions");
+    int failed = 0;
+    for (long n : sizes) {
+        std::string source = folder + "/contactos.csv";
+        WriteSource(source, n);
+        Measure runs[2];
+        std::string kept;
+        for (int on = 0; on < 2; ++on) {
+            // The table emptied without filling the trash, then n contacts of typical lengths.
+            if (!Psql(std::string("ALTER TABLE contactos DISABLE TRIGGER contactos_papelera_truncate; TRUNCATE contactos; "
+                                  "ALTER TABLE contactos ENABLE TRIGGER contactos_papelera_truncate; "
+                                  "TRUNCATE papelera, quintara.historial; "
+                                  "INSERT INTO contactos SELECT 'Contacto ' || lpad(i::text, 8, '0'), 'Nombre ' || i, "
+                                  "'Calle Mayor, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), 'Poblacion ' || (i % 500), "
+                                  "'9' || lpad(i::text, 8, '0'), '6' || lpad(i::text, 8, '0'), 'c' || i || '@ejemplo.es', "
+                                  "'', 'Cliente desde ' || (1990 + i % 30) FROM generate_series(1, ") +
+                      std::to_string(n) + ") i; ANALYZE contactos; ALTER TABLE contactos " +
+                      (on ? "ENABLE" : "DISABLE") + " TRIGGER contactos_historial; CHECKPOINT;")) {
+                std::fprintf(stderr, "bench_import: the table could not be made\n");
+                return 1;
+            }
+            runs[on] = Run({qrt, "--import", "external", source, "--map",
+                            "Empresa=RAZON_SOCIAL,Contacto=NOMBRE,Direccion=DIRECCION,Telefono=TELEFONO,Correo=EMAIL"},
+                           folder, folder + "/qrt.log");
+            if (on) kept = Query("SELECT count(*) FROM quintara.historial;", folder);
+        }
+        const bool same = runs[0].status == 0 && runs[1].status == 0 && kept == std::to_string(n);
+        std::printf("%10ld %10.2f %10.2f %7.2f %10s%s\n", n, runs[0].seconds, runs[1].seconds,
+                    runs[1].seconds / runs[0].seconds, kept.c_str(), same ? "" : "  (FAILED)");
+        failed |= same ? 0 : 1;
+        std::fflush(stdout);
+    }
+    if (!failed && !std::getenv("BENCH_KEEP")) std::filesystem::remove_all(folder);
+    return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--history") return History(argc - 1, argv + 1);
     bench::QrtBench setup;
     if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
     const auto& [qrt, sizes, folder] = setup;

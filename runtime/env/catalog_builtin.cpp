@@ -274,7 +274,21 @@ constexpr char kBlock3[] =
     "\t0383 Vista previa de las primeras %s p\xE1ginas; se imprimen todas"
     "\t0384 No se pudieron leer los contactos: %s"
     "\t0385 &Guardar como PDF..."
-    "\t0386 PDF guardado en %s";
+    "\t0386 PDF guardado en %s"
+    "\t0550 &Historial\x85"
+    "\t0551 Historial"
+    "\t0552 Cu\xE1ndo"
+    "\t0553 Qui\xE9n"
+    "\t0554 Campo"
+    "\t0555 Antes"
+    "\t0556 Despu\xE9s"
+    "\t0557 &Recuperar esta versi\xF3n"
+    "\t0558 &Cerrar"
+    "\t0559 El historial no est\xE1" " disponible en esta base de datos"
+    "\t0560 Esa versi\xF3n ya no est\xE1" " en el historial"
+    "\t0561 Este contacto no tiene versiones anteriores"
+    "\t0562 Versiones anteriores"
+    "\t0563 Campos cambiados";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -132,6 +132,22 @@ inline constexpr char kMsgTrashCount[] = "0356";       // the entries, all shown
 inline constexpr char kMsgTrashCountNewest[] = "0357"; // the entries, the newest of them shown
 inline constexpr char kMsgTrashNewKey[] = "0358";      // the question after "Clave Repetida"
 
+// The history of changed contacts.
+inline constexpr char kMsgMenuHistory[] = "0550";
+inline constexpr char kMsgHistoryCaption[] = "0551";
+inline constexpr char kMsgHistoryColumnWhen[] = "0552";
+inline constexpr char kMsgHistoryColumnWho[] = "0553";
+inline constexpr char kMsgHistoryColumnField[] = "0554";
+inline constexpr char kMsgHistoryColumnOld[] = "0555";
+inline constexpr char kMsgHistoryColumnNew[] = "0556";
+inline constexpr char kMsgHistoryRestore[] = "0557";
+inline constexpr char kMsgHistoryClose[] = "0558";
+inline constexpr char kMsgHistoryMissing[] = "0559";      // the database has no history
+inline constexpr char kMsgHistoryVersionGone[] = "0560";  // the version was purged meanwhile
+inline constexpr char kMsgHistoryNone[] = "0561";         // the contact has no earlier version
+inline constexpr char kMsgHistoryVersions[] = "0562";     // the list's name for a screen reader
+inline constexpr char kMsgHistoryChanges[] = "0563";      // the changes' table's name for a screen reader
+
 // Connections to a team server: the settings of the parameter file, and the server's refusals in words.
 inline constexpr char kMsgSqlUnknownSetting[] = "0390";  // a name a connection parameter file should not hold
 inline constexpr char kMsgSqlRefusedPrivilege[] = "0391";  // refusals of the server in words: no privilege

@@ -5,7 +5,9 @@
 # - a database made before the trash (the table, trigger and function removed) gets them at the next
 #   start, its contacts untouched, and a delete then lands in the trash;
 # - a later start adds nothing again;
-# - a database with the trash but made before the roles gets its owner-run trigger and guard at start.
+# - a database with the trash but made before the roles gets its owner-run trigger and guard at start;
+# - a database made before the history of changed contacts gets it at start, and a change then keeps
+#   the earlier version.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 local_db="$repo/scripts/local-db.sh"
@@ -87,6 +89,18 @@ grep -q "adding the roles of a shared server" "$tmp/ensure.log" || { cat "$tmp/e
 [[ $(q "SELECT count(*) FROM papelera") == 1 ]] || fail "the roles' upgrade changed the trash"
 ensure
 grep -q "adding the roles" "$tmp/ensure.log" && fail "the roles were added twice"
+
+# --- A database made before the history: the next start adds it ---
+[[ $(q "SELECT to_regclass('quintara.historial') IS NOT NULL") == t ]] || fail "a database has no history"
+q "SET client_min_messages = warning; DROP TABLE quintara.historial; DROP FUNCTION quintara_historial() CASCADE;"
+bash "$local_db" stop >/dev/null
+ensure
+grep -q "adding the history of changed contacts" "$tmp/ensure.log" || { cat "$tmp/ensure.log"; fail "the start did not add the history"; }
+q "UPDATE contactos SET \"NOMBRE\" = 'Otro' WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'"
+[[ $(q "SELECT \"FILA\"->>'NOMBRE' FROM quintara.historial WHERE \"CLAVE\" = 'Bodegas Peñalba'") == "Íñigo Peñalba Ruiz" ]] \
+    || fail "a change after the history's upgrade kept no earlier version"
+ensure
+grep -q "adding the history" "$tmp/ensure.log" && fail "the history was added twice"
 
 if ((failures)); then
     echo "$failures failure(s)"

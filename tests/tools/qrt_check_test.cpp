@@ -1,6 +1,6 @@
 // qrt --check-connection: what a connection reached, on the test run's TLS server (TLS on, its version
-// and cipher, the tables with and without the find's index and what the role may do on each) and on its
-// plain one (TLS off); a refused connection exits 2 with the server's message.
+// and cipher, the tables with and without the find's index and what the role may do on each, the
+// history's size) and on its plain one (TLS off); a refused connection exits 2 with the server's message.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -20,6 +20,7 @@ TEST(QrtCheckConnectionTest, TellsTheServerTlsUserDatabaseAndEachTablesFindIndex
     PgDatabase db("UTF8", PgTlsServer());
     LoadSampleContacts(db);
     db.ExecOk("CREATE TABLE notas (k integer PRIMARY KEY, texto varchar(40));");
+    db.ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Otro' WHERE \"RAZON_SOCIAL\" = 'Editorial Añil';");
     TempFolder folder;
     WriteTlsSqlParams(folder, db, PgTlsSetting("QUINTARA_TLS_USER"), PgTlsSetting("QUINTARA_TLS_PASSWORD"));
     QrtRun r = QrtIn(folder.path(), "--check-connection");
@@ -30,7 +31,9 @@ TEST(QrtCheckConnectionTest, TellsTheServerTlsUserDatabaseAndEachTablesFindIndex
                          "user: " + PgTlsSetting("QUINTARA_TLS_USER") + "\n" + "database: " + db.name() + "\n" +
                          "table: contactos (find index: yes; may: read, write, delete)\n" +
                          "table: notas (find index: no; may: read, write, delete)\n" +
-                         "table: papelera (find index: no; may: read, write, delete)\n");
+                         "table: papelera (find index: no; may: read, write, delete)\n" +
+                         "history: 1 version, " +
+                         db.Value("SELECT pg_total_relation_size('quintara.historial')") + " bytes\n");
 
     // A wrong password: exit 2 and the server's message, nothing on standard output.
     WriteTlsSqlParams(folder, db, PgTlsSetting("QUINTARA_TLS_USER"), "no es esta");

@@ -34,6 +34,7 @@
 #include "tools/qrt/qrt_import.h"
 #include "tools/qrt/qrt_print.h"
 #include "tools/qrt/qrt_transfer.h"
+#include "tools/qrt/qrt_history.h"
 #include "tools/qrt/qrt_trash.h"
 
 namespace {
@@ -121,13 +122,16 @@ int main(int argc, char** argv) {
     std::vector<const char*> rest = rt::qrt::QrtImportTakeArgs(argc, argv, &importArgs);
     rt::qrt::QrtTrashArgs trashArgs;
     rest = rt::qrt::QrtTrashTakeArgs(static_cast<int>(rest.size()), rest.data(), &trashArgs);
+    rt::qrt::QrtHistoryArgs historyArgs;
+    rest = rt::qrt::QrtHistoryTakeArgs(static_cast<int>(rest.size()), rest.data(), &historyArgs);
     // --print takes its own --find and --table before --find would.
     rt::qrt::QrtPrintArgs printArgs;
     rest = rt::qrt::QrtPrintTakeArgs(rest, &printArgs);
     rt::qrt::QrtFindArgs findArgs;
     rest = rt::qrt::QrtFindTakeArgs(rest, &findArgs);
     rt::qrt::QrtArgs args = rt::qrt::QrtParseArgs(static_cast<int>(rest.size()), rest.data());
-    if (args.misused || importArgs.misused || findArgs.misused || trashArgs.misused || printArgs.misused) {
+    if (args.misused || importArgs.misused || findArgs.misused || trashArgs.misused || historyArgs.misused ||
+        printArgs.misused) {
         // An argument left out is named in one line; any other misuse shows the usage.
         for (const std::string* missing :
              {&importArgs.missing, &trashArgs.missing, &printArgs.missing, &findArgs.missing, &args.missing}) {
@@ -180,6 +184,8 @@ int main(int argc, char** argv) {
     int stopped = 0;
     if (trashArgs.given) {
         anyFailed = rt::qrt::QrtTrash(trashArgs) != 0;
+    } else if (historyArgs.given) {
+        anyFailed = rt::qrt::QrtHistory(historyArgs) != 0;
     } else if (printArgs.given) {
         anyFailed = rt::qrt::QrtPrint(printArgs) != 0;
     } else if (findArgs.given || importArgs.given || args.transfer) {

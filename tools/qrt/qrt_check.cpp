@@ -10,6 +10,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_history.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
@@ -100,6 +101,14 @@ int QrtCheckConnection() {
     std::sort(tables.begin(), tables.end());
     for (const std::string& table : tables)
         Print("table", table + " (find index: " + (HasFindIndex(table) ? "yes" : "no") + "; may: " + Rights(table) + ")");
+    // The history of changed contacts grows with every change: its size tells when to purge sooner.
+    if (SqlHistoryPresent()) {
+        std::int64_t rows = 0, bytes = 0;
+        if (SqlHistorySize(&rows, &bytes) == 0)
+            Print("history", std::to_string(rows) + (rows == 1 ? " version, " : " versions, ") + std::to_string(bytes) + " bytes");
+        else
+            Print("history", "not readable by this user");
+    }
     // A line that did not reach standard output (a full disk, a closed pipe) fails the run.
     return WriteOut(std::string(), true) ? 0 : 1;
 }
