@@ -11,6 +11,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_refusal.h"
 #include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/sql/sql_trash.h"
@@ -151,6 +152,20 @@ std::string MissingFields(std::uint8_t file, const SqlDuplicateFields& fields) {
     return missing;
 }
 
+// 0 when the fields MissingFields names are not in the table at all; else the server's refusal of a
+// read of them (a role with no right on those columns), worded as every refusal is.
+ErrCode UnreadableFields(std::uint8_t file, const SqlDuplicateFields& fields) {
+    std::string columns;
+    for (const char* name : {fields.email.field, fields.phones[0].field, fields.phones[1].field, fields.names[0].field,
+                             fields.names[1].field, fields.town}) {
+        DynScope scope;
+        if (FieldByName(file, StrViewStd(name)) == kNoField) columns += (columns.empty() ? "" : ", ") + SqlIdent(name);
+    }
+    SqlRefusalForget();
+    const ErrCode e = SqlExecCommand("SELECT " + columns + " FROM " + Table(file) + " LIMIT 0;", nullptr);
+    return e != 0 && !SqlRefusalLast().empty() ? e : 0;
+}
+
 }  // namespace
 
 ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, std::uint16_t most,
@@ -159,6 +174,9 @@ ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, s
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
     if (const std::string missing = MissingFields(file, fields); !missing.empty()) {
+        // The server lists only the columns a role may read: columns the table has but the role may not
+        // read are refused by the server in its words, not called missing.
+        if (ErrCode refused = UnreadableFields(file, fields)) return refused;
         DynScope scope;
         const std::string name = StrToStd(FileName(file, kFileNameBare));
         return ErrSetText(kErrData, FormatText(static_cast<std::uint16_t>(name.size() + missing.size() + kMessageRoom),

@@ -231,11 +231,18 @@ void FitWidths(std::vector<SchemaTable>& tables) {
         std::int64_t room = std::max<std::int64_t>(0, std::int64_t{kRecordRoom} - fixed);
         std::size_t left = texts.size();
         bool tight = fixed > std::int64_t{kRecordRoom};
-        // Once one column asks more than its share, it and every one after it (asking as much or
-        // more) get that share.
+        // A declared length keeps its width while the columns without one can still have the least
+        // width each (a varchar(12000) that fits is not narrowed for a jsonb column elsewhere). Past
+        // that, once one column asks more than its share, it and every one after it (asking as much
+        // or more) get that share.
+        auto unbounded = [](const TableColumn* c) { return c->shape.length == 0 || c->shape.length >= kRecordRoom; };
+        std::int64_t open = std::count_if(texts.begin(), texts.end(), unbounded);
         std::int64_t level = -1;
         for (TableColumn* c : texts) {
-            if (level < 0 && Demand(c->shape) > room / static_cast<std::int64_t>(left))
+            const bool declared = !unbounded(c);
+            if (!declared) --open;
+            const bool fits = declared && Demand(c->shape) <= room - open * std::int64_t{kLeastWideWidth};
+            if (level < 0 && !fits && Demand(c->shape) > room / static_cast<std::int64_t>(left))
                 level = room / static_cast<std::int64_t>(left);
             std::int64_t width = level >= 0 ? level : Demand(c->shape);
             c->shape.width = static_cast<std::uint16_t>(width);

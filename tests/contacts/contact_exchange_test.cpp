@@ -92,7 +92,7 @@ TEST_F(ContactExchangeTest, Utf8SourcesConvertCountReplacedCharactersAndIgnoreTr
     ASSERT_EQ(External("u8.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL?=TELEFONO"), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n"
                         "5 caracteres sin equivalente sustituidos por '?' (el primero en Talleres Mu\xF1oz)\r\n"
-                        "1 l\xEDneas con m\xE1s valores que columnas: los sobrantes se han ignorado");
+                        "1 l\xEDnea con m\xE1s valores que columnas: los sobrantes se han ignorado");
     EXPECT_EQ(Rows(kOurs), (std::vector<std::string>{"Taller ???|Ana||||912||||",
                                                      "Talleres Muñoz|José ??||||911||||",
                                                      "Tintes €|Eva||||913||||"}));
@@ -277,7 +277,7 @@ TEST_F(ContactExchangeTest, TwoPeopleAtOneOrganisationStayTwoContacts) {
     for (int run = 0; run < 2; ++run) {
         ASSERT_EQ(ImportVcardFile(D(Path("acme.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
         // The third card's organisation is longer than the key's field: its end is cut, and said so.
-        EXPECT_EQ(Detail(), "Contados 4 registros en contactos\r\n1 valores recortados al ancho del campo (el primero "
+        EXPECT_EQ(Detail(), "Contados 4 registros en contactos\r\n1 valor recortado al ancho del campo ("
                             "en Sociedad Cooperativa Andaluza de Olivareros de la Sierra Sur)")
             << run;
         EXPECT_EQ(Rows(), expected) << run;

@@ -37,7 +37,7 @@ TEST_F(QrtCardBoundsTest, ALongNoteIsCutAndCountedAndNestedOrHugeCardsAreRefused
     QrtRun r = Qrt("--import vcard nota.vcf");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Contados 1 registros en contactos\n"
-                     "1 valores recortados al ancho del campo (el primero en LARGA)\n");
+                     "1 valor recortado al ancho del campo (en LARGA)\n");
     EXPECT_EQ(Rows(), "LARGA|Ana Gil|250");
 
     // 100,000 cards begun inside the first once took its place without a word; a photo of 2 MB is no

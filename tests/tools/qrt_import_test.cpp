@@ -274,7 +274,7 @@ TEST_F(QrtImportTest, WhatDidNotLandIsToldAndNothingImportedIsNoSuccess) {
          "--import external long.csv --map EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE", 0,
          "Contados 1 registros en contactos\n1 valor recortado al ancho del campo (en HUGO)\n"},
         // One of a kind is worded as one.
-        {"one line refused", "one.txt", "JUAN,j,000\r\nKIKO,k,8\r\n", "--import standard one.txt", 0,
+        {"one line refused", "one.txt", "JUAN,j,000\r\nKIKO,k,8\r\n", "--import standard one.txt", 1,
          "Contados 1 registros en contactos\n1 l\xC3\xADnea no importada: la nombra log.txt con su n\xC3\xBAmero de "
          "l\xC3\xADnea\n"},
     };

@@ -240,7 +240,7 @@ TEST_F(QrtPrintTest, APipeIsWrittenInPlaceAndStaysAPipe) {
         QrtRun r;
         const std::string got = PrintThroughPipe(folder_.path(), fifo, name, &r);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "38\n");
+        EXPECT_EQ(r.err, "38 contactos\n");
         EXPECT_EQ(KindOf(fifo), static_cast<mode_t>(S_IFIFO));
         EXPECT_EQ(KindOf(folder_.File("enlace.pdf")), static_cast<mode_t>(S_IFLNK));
         EXPECT_EQ(got.rfind("%PDF", 0), 0u);

@@ -63,7 +63,7 @@ TEST_F(QrtWideTest, TextColumnsWithoutALengthGoOutAndComeBackWholeAndALongerValu
     EXPECT_EQ(db_.Value("SELECT length(\"OBSERVACIONES\") FROM contactos WHERE \"RAZON_SOCIAL\" = 'BEA';"), "4000");
     folder_.Write("largo.txt", "ANA,Ana Nueva," + std::string(40000, 'x') + ",\r\n");
     r = Qrt("--import standard largo.txt");
-    EXPECT_NE(r.err.find("1 l\xC3\xADneas no importadas"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 l\xC3\xADnea no importada"), std::string::npos) << r.err;
     EXPECT_EQ(db_.Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'ANA';"), "Ana");
     EXPECT_EQ(Wide().substr(0, stored.size()), stored);
 
@@ -71,7 +71,7 @@ TEST_F(QrtWideTest, TextColumnsWithoutALengthGoOutAndComeBackWholeAndALongerValu
     db_.ExecOk("INSERT INTO contactos VALUES ('ZOE', 'Zoe', repeat('z', 9000), NULL);");
     r = Qrt("--export csv todo.csv");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("2 contacts written to todo.csv\n1 registros no exportados por un valor m\xC3\xA1s largo "
+    EXPECT_NE(r.err.find("2 contacts written to todo.csv\n1 registro no exportado por un valor m\xC3\xA1s largo "
                          "que su campo"), std::string::npos) << r.err;
     const std::string sheet = folder_.Read("todo.csv");
     EXPECT_NE(sheet.find("\"BEA\""), std::string::npos);

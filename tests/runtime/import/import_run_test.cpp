@@ -301,7 +301,7 @@ TEST_F(ImportRunTest, AnOutcomeCarriesItsNotesAsNumbersAndNames) {
     EXPECT_EQ(TransOutcomeDetail(o), kErrDetailMessage);
     EXPECT_EQ(Detail(), "Contados 2 registros en contactos\r\n2 l\xEDneas no importadas: las nombra " +
                             folder_.File("trace.txt") + " con su n\xFAmero de l\xEDnea\r\n"
-                            "1 valores recortados al ancho del campo (el primero en CRIS)");
+                            "1 valor recortado al ancho del campo (en CRIS)");
 }
 
 // Thousands of records cross several blocks: existing keys take the file's values, new keys are added
@@ -384,7 +384,7 @@ TEST_F(ImportByRecordTest, TheStandardImportAndALineWithExtraValues) {
     folder_.Write("ext.csv", "EMPRESA,TEL\r\nANA,222,sobra\r\nEVA,5\r\n");
     ASSERT_EQ(External("ext.csv", "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO"), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 2 registros en contactos\r\n"
-                        "1 l\xEDneas con m\xE1s valores que columnas: los sobrantes se han ignorado");
+                        "1 l\xEDnea con m\xE1s valores que columnas: los sobrantes se han ignorado");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"ANA|nueva||222", "CRIS|c|d|4", "EVA|||5"}));
 }
 
@@ -485,7 +485,7 @@ TEST_F(ImportRunTest, ARecordRefusedInAMiddleBlockIsRetriedAloneAndTheLaterBlock
     ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail().substr(0, Detail().find("\r\n")),
               "Contados " + std::to_string(n - 1) + " registros en contactos");
-    EXPECT_NE(Detail().find("1 l\xEDneas no importadas"), std::string::npos) << Detail();
+    EXPECT_NE(Detail().find("1 l\xEDnea no importada"), std::string::npos) << Detail();
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"NOMBRE\" = 'n' AND \"TELEFONO\" = '9';"),
               std::to_string(n - 1));
     EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'K03002';"), "0");
