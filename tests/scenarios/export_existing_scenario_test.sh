@@ -6,6 +6,7 @@
 # Reemplazar writes it anew.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
+scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 scen_make_db
 scen_launch
 scen_dialog

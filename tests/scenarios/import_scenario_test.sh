@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Archivo -> Importar -> Externo with the keyboard: the CSV typed in the file dialog, its columns matched
-# in "Origen" and "Destino" with the arrow keys and Return, the matching ended with Escape, the import
+# in "Origen" and "Destino" with Home, the arrow keys and Return (TELEFONO, which names its field, comes
+# paired already and is paired again the same), the matching ended with Escape, the import
 # confirmed. The existing contact is updated in its matched fields, the new one added, the map
 # remembered in config.txt, and the dialog answers the keyboard afterwards.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
@@ -13,13 +14,16 @@ before="$(sql "SELECT count(*) FROM contactos")"
 scen_launch
 scen_dialog
 
-# One column of "Origen" (its position) to one field of "Destino" (its position).
+# One column of "Origen" (its position) to one field of "Destino" (its position). Each list opens where
+# the last pair left it, so Home first: the positions count from the top.
 assign() {
     local column="$1" field="$2" i
     expect_window "Origen" >/dev/null || return
+    key Home
     for ((i = 1; i < column; i++)); do key Down; done
     key Return
     expect_window "Destino" >/dev/null || return
+    key Home
     for ((i = 1; i < field; i++)); do key Down; done
     [[ "$column" == 3 ]] && shot import_2_destino
     key Return

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A changed RAZON SOCIAL of a stored contact is refused, and Escape in RAZON SOCIAL puts the stored key
 # back; Commandos > Cambiar razón social... renames the contact (its other fields kept); renaming to a
-# key that exists says "Clave Repetida" and changes nothing.
+# key that exists says "Clave Repetida", asks again with the typed name, and Escape there changes nothing.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
 scen_make_db
@@ -44,6 +44,7 @@ key ctrl+a
 type_text "Seguros Pirineo"
 key Return
 expect_box "$main" "Mensaje Informativo" rename_repeated >/dev/null && key Return
+expect_box "$main" "Cambiar razón social" rename_asked_again >/dev/null && key Escape
 only_windows "$main"
 until_sql "SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" IN ('Renombrada SL', 'Seguros Pirineo')" 2 \
     "a rename to an existing key changed the table"
