@@ -10,15 +10,7 @@ import sys
 
 import dbus
 
-ACCESSIBLE = "org.a11y.atspi.Accessible"
-PROPERTIES = "org.freedesktop.DBus.Properties"
-STATE_FOCUSED = 12  # bits of AT-SPI's state set
-STATE_SHOWING = 25
-DEEPEST = 16
-
-
-def has(states, bit):
-    return len(states) > bit // 32 and states[bit // 32] & (1 << (bit % 32)) != 0
+import atspi
 
 
 def main():
@@ -26,37 +18,26 @@ def main():
         print(__doc__, file=sys.stderr)
         return 1
     wanted = sys.argv[1]
-    try:
-        session = dbus.SessionBus()
-        address = session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")
-        bus = dbus.bus.BusConnection(address)
-    except dbus.DBusException as e:
-        print(f"no accessibility bus: {e}", file=sys.stderr)
+    bus = atspi.connect()
+    if bus is None:
         return 2
 
-    def node(ref):
-        return bus.get_object(ref[0], ref[1], introspect=False)
-
-    def name(obj):
-        return str(obj.Get(ACCESSIBLE, "Name", dbus_interface=PROPERTIES))
-
     def focused(ref, depth):
-        obj = node(ref)
-        if has(obj.GetState(dbus_interface=ACCESSIBLE), STATE_FOCUSED):
-            return f"{ref[0]}{ref[1]} {obj.GetRoleName(dbus_interface=ACCESSIBLE)} {name(obj)}"
-        if depth < DEEPEST:
-            for child in obj.GetChildren(dbus_interface=ACCESSIBLE):
+        obj = bus.node(ref)
+        if bus.has(obj, atspi.STATE_FOCUSED):
+            return f"{ref[0]}{ref[1]} {bus.role(obj)} {bus.name(obj)}"
+        if depth < atspi.DEEPEST:
+            for child in bus.children(obj):
                 found = focused(child, depth + 1)
                 if found:
                     return found
         return ""
 
-    root = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
     try:
-        for app in node(root).GetChildren(dbus_interface=ACCESSIBLE):
-            for window in node(app).GetChildren(dbus_interface=ACCESSIBLE):
-                obj = node(window)
-                if name(obj) == wanted and has(obj.GetState(dbus_interface=ACCESSIBLE), STATE_SHOWING):
+        for app in bus.children(bus.node(atspi.ROOT)):
+            for window in bus.children(bus.node(app)):
+                obj = bus.node(window)
+                if bus.name(obj) == wanted and bus.has(obj, atspi.STATE_SHOWING):
                     found = focused(window, 0)
                     if found:
                         print(found)

@@ -23,19 +23,6 @@
 namespace rt::qrt {
 namespace {
 
-// "status N: TEXT" of a maintenance outcome (item N of its messages); the exit status 1.
-int PrintStatus(ErrCode status) {
-    DynScope scope;
-    PrintLine("status " + std::to_string(status) + ": " +
-              Cp1252ToUtf8(StrToStd(Item(MsgText(kMsgMaintTexts), ',', status))));
-    return 1;
-}
-
-int PrintError(ErrCode e) {
-    DynScope scope;
-    return PrintFailure(e, FailureText(e));
-}
-
 // A value on a tab-separated line: a tab, a line break or a backslash written as its escape, so that
 // every version stays one line and the value can be read back exactly.
 std::string Escaped(const std::string& text) {

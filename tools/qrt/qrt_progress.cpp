@@ -7,10 +7,12 @@
 
 #include "platform/process.h"
 #include "runtime/env/catalog.h"
+#include "runtime/env/catalog_builtin.h"
 #include "runtime/env/catalog_count.h"
 #include "runtime/text/dyn_strings.h"
 #include "platform/cp1252.h"
 #include "runtime/text/str_bridge.h"
+#include "runtime/text/text_lists.h"
 #include "runtime/text/text_build.h"
 #include "tools/qrt/qrt_output.h"
 
@@ -65,6 +67,18 @@ void PrintCount(const char* code, std::uint64_t count) {
 
 int PrintFailure(ErrCode e, const std::string& what) {
     PrintLine("error " + std::to_string(e) + ": " + what);
+    return 1;
+}
+
+int PrintError(ErrCode e) {
+    DynScope scope;
+    return PrintFailure(e, FailureText(e));
+}
+
+int PrintStatus(ErrCode status) {
+    DynScope scope;
+    PrintLine("status " + std::to_string(status) + ": " +
+              Cp1252ToUtf8(StrToStd(Item(MsgText(kMsgMaintTexts), ',', status))));
     return 1;
 }
 

@@ -29,5 +29,9 @@ void PrintLine(const std::string& line);
 void PrintCount(const char* code, std::uint64_t count);
 // Writes "error E: WHAT" as PrintLine does and gives the exit status of a failed run, 1.
 int PrintFailure(ErrCode e, const std::string& what);
+// Writes a command's failure e with its words (FailureText) as PrintFailure does; gives 1.
+int PrintError(ErrCode e);
+// Writes "status N: TEXT" of a maintenance outcome (item N of its messages) as PrintLine does; gives 1.
+int PrintStatus(ErrCode status);
 
 }  // namespace rt::qrt

@@ -29,19 +29,6 @@ namespace {
 
 constexpr std::uint16_t kPageRows = 500;         // entries read per statement
 
-// "status N: TEXT" of a maintenance outcome (item N of its messages); the exit status 1.
-int PrintStatus(ErrCode status) {
-    DynScope scope;
-    PrintLine("status " + std::to_string(status) + ": " +
-              Cp1252ToUtf8(StrToStd(Item(MsgText(kMsgMaintTexts), ',', status))));
-    return 1;
-}
-
-int PrintError(ErrCode e) {
-    DynScope scope;
-    return PrintFailure(e, FailureText(e));
-}
-
 // A text as a quoted value of the delimited format: between double quotes, each one inside doubled.
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
