@@ -243,12 +243,17 @@ ContactDialog::Typed ContactDialog::typedNow() const {
 }
 
 void ContactDialog::runAction(std::uint16_t code) {
+    runGuarded(code, [code] { return ContactRunAction(code); });
+}
+
+ErrCode ContactDialog::runGuarded(std::uint16_t code, const std::function<ErrCode()>& op) {
     const Typed typed = typedNow();
     dialogToRecord();
-    ErrCode r = ContactRunAction(code);
+    ErrCode r = op();
     recordToDialog();
     if (r == kStatusDataChanged) r = resolveChange(typed);
     afterSave(code, r);
+    return r;
 }
 
 ErrCode ContactDialog::resolveChange(Typed typed) {
@@ -367,26 +372,16 @@ void ContactDialog::runCommand(std::uint16_t id) {
         case CommandKind::kDuplicates: {
             // The window reads the contacts as stored: the shown one is saved first when it changed,
             // and a save the engine refused (and said why) keeps the window closed and the edit on screen.
-            const Typed typed = typedNow();
-            dialogToRecord();
-            ErrCode saved = ContactRunAction(kMantSave);
-            recordToDialog();
-            if (saved == kStatusDataChanged) saved = resolveChange(typed);
-            afterSave(kMantSave, saved);
-            if (saved != 0 || ContactRecordChanged()) break;
+            if (runGuarded(kMantSave, [] { return ContactRunAction(kMantSave); }) != 0 || ContactRecordChanged())
+                break;
             if (const std::optional<std::string> key = RunDuplicatesWindow(this)) chooseKey(*key);
             break;
         }
         case CommandKind::kHistory: {
             // The versions are those of the contact as stored: a changed one is saved first, as for
             // the duplicates; a version put back is read again.
-            const Typed typed = typedNow();
-            dialogToRecord();
-            ErrCode saved = ContactRunAction(kMantSave);
-            recordToDialog();
-            if (saved == kStatusDataChanged) saved = resolveChange(typed);
-            afterSave(kMantSave, saved);
-            if (saved != 0 || ContactRecordChanged()) break;
+            if (runGuarded(kMantSave, [] { return ContactRunAction(kMantSave); }) != 0 || ContactRecordChanged())
+                break;
             const std::string key = ContactShownKey();
             if (!key.empty() && RunHistoryWindow(this, key)) chooseKey(key);
             break;
@@ -408,12 +403,7 @@ void ContactDialog::runFind(bool ask) {
         if (!given) return;
         findText_ = question.textValue();
     }
-    const Typed typed = typedNow();
-    dialogToRecord();
-    ErrCode r = ContactRunFindText(findText_);
-    recordToDialog();
-    if (r == kStatusDataChanged) r = resolveChange(typed);
-    afterSave(kMantSave, r);
+    runGuarded(kMantSave, [this] { return ContactRunFindText(findText_); });
 }
 
 void ContactDialog::runRename() {
@@ -459,12 +449,7 @@ void ContactDialog::openList() {
 
 void ContactDialog::chooseKey(const std::string& key) {
     closeSaveFailed_ = false;
-    const Typed typed = typedNow();
-    dialogToRecord();
-    ErrCode r = ContactGoToKey(key);
-    recordToDialog();
-    if (r == kStatusDataChanged) r = resolveChange(typed);
-    afterSave(kMantSave, r);
+    runGuarded(kMantSave, [&key] { return ContactGoToKey(key); });
     // The contact saved before the move shows as it was stored.
     if (list_ != nullptr) list_->refresh();
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -88,6 +89,10 @@ private:
     void setWidgetText(int index, const QString& text);
     // Runs a maintenance action between the copies and leads the user on after it.
     void runAction(std::uint16_t code);
+    // Runs op (an action, a find, a move to a key) between the copy of the screen to the record and
+    // back, shows both versions when another user's change refused its save, and leads the user on as
+    // after code: what op gave, or the outcome of the choice made in the window of both versions.
+    ErrCode runGuarded(std::uint16_t code, const std::function<ErrCode()>& op);
     // Puts the cursor in RAZON SOCIAL after a new contact was started or its key refused.
     void afterSave(std::uint16_t code, ErrCode result);
     // The save of Cancel: true when the dialog may close.
