@@ -7,7 +7,7 @@
 # OTROS.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
-scen_start_wm || fail "openbox did not start"
+scen_start_wm || { fail "openbox did not start"; exit 1; }
 scen_make_db
 end_two() {
     local status=$?

@@ -98,11 +98,12 @@ scen_start_x() {
     export QT_QPA_PLATFORM=xcb
 }
 
-# A window manager (openbox) on the display, for scenarios that look at title bars: waits (bounded)
-# until it has taken the screen. It ends with the X server.
+# A window manager (openbox) on the display, for scenarios that look at title bars: waits, up to
+# SCENARIO_WAIT seconds as every other step (a loaded machine starts it slowly), until it has taken the
+# screen. It ends with the X server.
 scen_start_wm() {
     openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
-    poll_ms 10000 wm_ready && return 0
+    poll_ms $((SCENARIO_WAIT * 1000)) wm_ready && return 0
     scen_log "openbox did not start"
     return 1
 }

@@ -8,7 +8,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 [[ -n "${QUINTARA_TLS_PORT:-}" ]] || { scen_log "no TLS server (scripts/test.sh starts one)"; exit 1; }
 scen_start_x
-scen_start_wm || fail "openbox did not start"
+scen_start_wm || { fail "openbox did not start"; exit 1; }
 scen_start_a11y || { fail "no accessibility bus"; exit 1; }
 # At the end the scenario's database on the TLS server goes too; the status is the scenario's.
 end_team() {

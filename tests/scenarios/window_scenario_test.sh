@@ -9,7 +9,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 scen_start_x
 
-scen_start_wm || fail "openbox did not start"
+scen_start_wm || { fail "openbox did not start"; exit 1; }
 
 # The desktop's opener, replaced by one that only writes down what it was given.
 mkdir -p "$scen_tmp/bin"
