@@ -54,6 +54,17 @@ std::string RepairUtf8(const std::string& s, std::size_t from) {
 
 }  // namespace
 
+std::size_t Utf8WholeLength(const std::string& bytes) {
+    std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        unsigned char c = static_cast<unsigned char>(bytes[n - back]);
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? n - back : n;
+    }
+    return n;
+}
+
 bool IsValidUtf8(const std::string& bytes) {
     char32_t cp = 0;
     for (std::size_t i = 0; i < bytes.size();) {

@@ -22,6 +22,9 @@ TextEncoding DetectEncoding(const std::string& bytes);
 TextEncoding Utf16ByZeros(const std::string& head);
 // Whether bytes are valid UTF-8 (no overlong forms, surrogates or code points above 0x10FFFF).
 bool IsValidUtf8(const std::string& bytes);
+// The length of the start of bytes that ends with no UTF-8 sequence cut short: text read in pieces
+// keeps a character whose last bytes lie in the next piece for that piece.
+std::size_t Utf8WholeLength(const std::string& bytes);
 
 // The text of bytes in encoding as UTF-8, its mark (when it has one) dropped; always valid UTF-8. UTF-16 with a lone
 // surrogate or an odd last byte gives U+FFFD there; in UTF-8 a byte that starts no valid sequence is

@@ -224,19 +224,6 @@ void Take(ContactCard& card, bool& addressTaken, const Property& p, bool fileIsU
     }
 }
 
-// The length of the start of bytes that ends with no UTF-8 sequence cut short: a piece's last
-// character may lie partly in the next piece.
-std::size_t WholeUtf8(const std::string& bytes) {
-    std::size_t n = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-        unsigned char c = static_cast<unsigned char>(bytes[n - back]);
-        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return need > back ? n - back : n;
-    }
-    return n;
-}
-
 // The length of the start of UTF-16 bytes that ends with whole characters: an even count, a high
 // surrogate at its end left for the next piece.
 std::size_t WholeUtf16(const std::string& bytes, bool le) {
@@ -429,7 +416,7 @@ void Decode(VcardReader::State& s, bool atEnd, std::vector<ContactCard>* cards) 
             if (!atEnd) return;
             from = b.size();
         }
-        std::size_t n = atEnd ? b.size() : WholeUtf8(b);
+        std::size_t n = atEnd ? b.size() : Utf8WholeLength(b);
         if (n < from) return;
         // A file with a mark may still hold a few bytes another program wrote in the code page.
         std::string text = DecodeToUtf8(b.substr(from, n - from), TextEncoding::kUtf8);

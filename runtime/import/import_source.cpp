@@ -148,19 +148,6 @@ private:
     bool atEnd_ = false;
 };
 
-// The length of bytes that ends on a whole UTF-8 sequence: an unfinished sequence at the end waits
-// for the next chunk.
-std::size_t WholeSequences(const std::string& bytes) {
-    std::size_t n = bytes.size();
-    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
-        unsigned char c = static_cast<unsigned char>(bytes[n - back]);
-        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return need > back ? n - back : n;
-    }
-    return n;
-}
-
 // Converts the file to the runtime's encoding into a work file of its own, a chunk at a time; lines
 // are converted whole so that the first one that lost a character can be named.
 ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
@@ -187,7 +174,7 @@ ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
             pending.append(chunk.data(), n);
             bool last = n < chunk.size();
             std::size_t cut = last ? pending.size() : pending.rfind('\n');
-            if (cut == std::string::npos) cut = WholeSequences(pending);
+            if (cut == std::string::npos) cut = Utf8WholeLength(pending);
             else if (!last) ++cut;
             std::string piece = pending.substr(0, cut);
             pending.erase(0, cut);
@@ -244,7 +231,7 @@ bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
         std::size_t n = got == kStreamBad ? 0 : got;
         pending.append(chunk.data(), n);
         bool last = n < chunk.size();
-        std::size_t whole = last ? pending.size() : WholeSequences(pending);
+        std::size_t whole = last ? pending.size() : Utf8WholeLength(pending);
         std::string piece = pending.substr(0, whole);
         pending.erase(0, whole);
         for (char c : piece) high |= static_cast<unsigned char>(c) >= 0x80;
