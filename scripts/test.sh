@@ -29,8 +29,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 
 # pg_virtualenv creates a cluster, exports PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE for the
 # command, and drops the cluster afterwards. -t keeps it in a temporary folder even as root, so a run
-# never touches /etc/postgresql nor clashes with another run or a cluster left by an interrupted one.
-# The database is UTF-8 whatever the caller's locale, as a real server's would be.
+# never touches /etc/postgresql nor a cluster left by an interrupted one, and a port of its own keeps it
+# clear of another run or a server already on 5432. The database is UTF-8 whatever the caller's locale,
+# as a real server's would be.
+source scripts/pg-port.sh
 log="$build/ctest.log"
 rm -f "$log"
 status=0
