@@ -15,35 +15,15 @@ main="$(window "Quintara de Contactos")"
 out="$scen_tmp/home/Documents/cancelado.txt"
 total="$(sql "SELECT count(*) FROM contactos")"
 
-# Runs the export up to the question named, answering the ones before it, and leaves that one
-# with Escape.
+# Runs the export up to the question named, answering the ones before it (an L typed in the limit
+# fields), and leaves that one with Escape.
 export_until() {
     local stop="$1" w
-    key alt+a e
-    w=$(expect_window "Selección de Tabla") || return
-    [[ "$stop" == table ]] && { key Escape; return; }
-    key Return
-    w=$(expect_window "Selección de Campos de Limites") || return
-    [[ "$stop" == limit_fields ]] && { key Escape; return; }
-    type_text L; confirm_form "$w"
-    w=$(expect_window "Selección de Campos") || return
-    [[ "$stop" == fields ]] && { key Escape; return; }
-    confirm_form "$w"
-    w=$(expect_window "Solicitud de Información") || return
-    [[ "$stop" == save ]] && { key Escape; return; }
-    if [[ "$stop" == save_name ]]; then
-        key Return
-        w=$(expect_window "Nombre de la configuración") || return
-        key Escape
-        return
-    fi
-    key alt+n
-    w=$(expect_window "Guardar como") || return
-    [[ "$stop" == file_dialog ]] && { key Escape; return; }
-    type_text "$out"; key Return
-    w=$(expect_window "Selección de Fichero") || return
-    [[ "$stop" == file ]] && { key Escape; return; }
-    confirm_form "$w"
+    case "$stop" in
+    save_name) export_walk --limit L --save --stop save_name; return ;;
+    limits | progress) export_walk --limit L --file "$out" || return ;;
+    *) export_walk --limit L --file "$out" --stop "$stop"; return ;;
+    esac
     w=$(expect_window "Límites de Transacción") || return
     [[ "$stop" == limits ]] && { key Escape; return; }
     confirm_form "$w"

@@ -13,14 +13,7 @@ expect_window "Quintara Contacts" >/dev/null || { cat "$scen_tmp/app.err" >&2; e
 typed="$scen_tmp/home/Documents/contacts"
 expected="$(sql "SELECT count(*) FROM contactos")"
 
-key alt+f e
-w=$(expect_window "Table Selection") && { shot en_export_1_table_list; key Return; }
-w=$(expect_window "Limit Field Selection") && { shot en_export_2_limit_fields; confirm_form "$w"; }
-w=$(expect_window "Field Selection") && { shot en_export_3_fields; confirm_form "$w"; }
-w=$(expect_window "Information") && { shot en_export_4_save_question; key Return; }
-w=$(expect_window "Configuration name") && { shot en_export_5_save_name; confirm_form "$w"; }
-w=$(expect_window "Save As") && { shot en_export_6_file_dialog; type_text "$typed"; key Return; }
-w=$(expect_window "File Selection") && { shot en_export_7_file_question; confirm_form "$w"; }
+export_walk --lang en --shots en_export --save --file "$typed"
 w=$(expect_window "Notice") && { shot en_export_8_count; key Return; }
 gone "Notice"
 [[ "$(wc -l <"$typed.txt" 2>/dev/null)" == "$expected" ]] || fail "the English export did not write every contact"

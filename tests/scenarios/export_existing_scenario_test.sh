@@ -16,19 +16,8 @@ out="$typed.txt"
 expected="$(sql "SELECT count(*) FROM contactos")"
 printf 'linea vieja 1\r\nlinea vieja 2\r\n' >"$out"
 
-# The questions of Exportar up to the file form, every one confirmed as it comes.
-export_to() {
-    key alt+a e
-    w=$(expect_window "Selección de Tabla") && key Return
-    w=$(expect_window "Selección de Campos de Limites") && confirm_form "$w"
-    w=$(expect_window "Selección de Campos") && confirm_form "$w"
-    w=$(expect_window "Solicitud de Información") && key alt+n
-    w=$(expect_window "Guardar como") && { type_text "$typed"; key Return; }
-    w=$(expect_window "Selección de Fichero") && confirm_form "$w"
-}
-
 # Return at the question: "Modo añadir" is ticked, so Añadir al final is the default.
-export_to
+export_walk --file "$typed"
 expect_box "$main" "Solicitud de Información" existing_1_question >/dev/null && key Return
 w=$(expect_window "Mensaje Informativo") && key Return
 gone "Mensaje Informativo"
@@ -36,7 +25,7 @@ gone "Mensaje Informativo"
 [[ "$(head -n1 "$out")" == $'linea vieja 1\r' ]] || fail "Añadir al final did not keep the old lines first"
 
 # Reemplazar.
-export_to
+export_walk --file "$typed"
 expect_box "$main" "Solicitud de Información" existing_2_replace >/dev/null && key alt+r
 w=$(expect_window "Mensaje Informativo") && key Return
 gone "Mensaje Informativo"

@@ -16,14 +16,7 @@ typed="$scen_tmp/home/Documents/contactos"
 out="$typed.txt"
 expected="$(sql "SELECT count(*) FROM contactos")"
 
-key alt+a e
-w=$(expect_window "Selección de Tabla") && { shot export_1_table_list; key Return; }
-w=$(expect_window "Selección de Campos de Limites") && { shot export_2_limit_fields; confirm_form "$w"; }
-w=$(expect_window "Selección de Campos") && { shot export_3_fields; confirm_form "$w"; }
-w=$(expect_window "Solicitud de Información") && { shot export_4_save_question; key Return; }
-w=$(expect_window "Nombre de la configuración") && { shot export_5_save_name; confirm_form "$w"; }
-w=$(expect_window "Guardar como") && { shot export_6_file_dialog; type_text "$typed"; key Return; }
-w=$(expect_window "Selección de Fichero") && { shot export_7_file_question; confirm_form "$w"; }
+export_walk --shots export --save --file "$typed"
 w=$(expect_window "Mensaje Informativo") && { shot export_8_count; key Return; }
 gone "Mensaje Informativo"
 
@@ -34,21 +27,8 @@ grep -q "Alfarer" "$out" || fail "a known contact is missing from the file"
 [[ -z "$(find "$scen_tmp" -iname '*trans.ppn')" ]] || fail "a blank name saved a definition"
 
 # Space on NOMBRE and DIRECCION (the second and third boxes) and on "Modo añadir".
-key alt+a e
-w=$(expect_window "Selección de Tabla") && key Return
-w=$(expect_window "Selección de Campos de Limites") && confirm_form "$w"
-w=$(expect_window "Selección de Campos") && {
-    key Tab space Tab space
-    shot export_9_fields_cleared
-    confirm_form "$w"
-}
-w=$(expect_window "Solicitud de Información") && key alt+n
-w=$(expect_window "Guardar como") && { type_text "$typed"; key Return; }
-w=$(expect_window "Selección de Fichero") && {
-    key Tab space
-    shot export_10_replace
-    confirm_form "$w"
-}
+export_walk --file "$typed" --at fields "Tab space Tab space" export_9_fields_cleared \
+    --at file "Tab space" export_10_replace
 # The file holds the first run's lines: asked, with Reemplazar the default now that the box is clear.
 w=$(expect_window "Solicitud de Información") && key Return
 w=$(expect_window "Mensaje Informativo") && key Return

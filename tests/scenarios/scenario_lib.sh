@@ -394,3 +394,75 @@ expect_box() {
 expect_running() {
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended: $1"
 }
+
+# Archivo -> Exportar (File -> Export in English) from the contact dialog, each question answered as a
+# user does with the keyboard: Return at the table list, the forms confirmed field by field, the save
+# question answered, the file's name typed in the file dialog. It ends once the file form is confirmed,
+# before what follows it (a question about an existing file, the transaction limits, the count), which
+# each scenario checks in its own way. Options:
+#   --lang en            the English titles (Spanish by default)
+#   --shots PREFIX       a screenshot of every question, PREFIX_1_table_list to PREFIX_7_file_question
+#   --save               Yes at the save question and its (blank) name confirmed; No otherwise
+#   --file PATH          the name typed in the file dialog
+#   --limit TEXT         typed in the limit fields' form before it is confirmed
+#   --at STEP KEYS SHOT  keys sent at that question before it is answered, then a screenshot named SHOT
+#   --stop STEP          that question is left with Escape, and the walk ends there
+# The steps: table, limit_fields, fields, save, save_name, file_dialog, file. Status 1 (the check has
+# failed) when a question does not come.
+export_walk() {
+    local lang=es save=0 file="" limit="" stop="" shots="" step w menu
+    local -A keys=() after=()
+    while (($#)); do
+        case "$1" in
+        --lang) lang="$2"; shift 2 ;;
+        --shots) shots="$2"; shift 2 ;;
+        --save) save=1; shift ;;
+        --file) file="$2"; shift 2 ;;
+        --limit) limit="$2"; shift 2 ;;
+        --at) keys[$2]="$3"; after[$2]="$4"; shift 4 ;;
+        --stop) stop="$2"; shift 2 ;;
+        *) fail "export_walk: unknown option $1"; return 1 ;;
+        esac
+    done
+    local -A title=([table]="Selección de Tabla" [limit_fields]="Selección de Campos de Limites"
+        [fields]="Selección de Campos" [save]="Solicitud de Información" [save_name]="Nombre de la configuración"
+        [file_dialog]="Guardar como" [file]="Selección de Fichero")
+    menu="alt+a e"
+    if [[ "$lang" == en ]]; then
+        title=([table]="Table Selection" [limit_fields]="Limit Field Selection" [fields]="Field Selection"
+            [save]="Information" [save_name]="Configuration name" [file_dialog]="Save As" [file]="File Selection")
+        menu="alt+f e"
+    fi
+    local -A picture=([table]=1_table_list [limit_fields]=2_limit_fields [fields]=3_fields [save]=4_save_question
+        [save_name]=5_save_name [file_dialog]=6_file_dialog [file]=7_file_question)
+    local -a sent
+    read -ra sent <<<"$menu"
+    key "${sent[@]}"
+    for step in table limit_fields fields save save_name file_dialog file; do
+        if [[ "$step" == save_name ]] && ((!save)); then continue; fi
+        w=$(expect_window "${title[$step]}") || return 1
+        if [[ -n "$shots" ]]; then shot "${shots}_${picture[$step]}"; fi
+        if [[ "$step" == "$stop" ]]; then
+            key Escape
+            return 0
+        fi
+        if [[ -n "${keys[$step]:-}" ]]; then
+            read -ra sent <<<"${keys[$step]}"
+            key "${sent[@]}"
+        fi
+        if [[ -n "${after[$step]:-}" ]]; then shot "${after[$step]}"; fi
+        case "$step" in
+        table) key Return ;;
+        limit_fields)
+            if [[ -n "$limit" ]]; then type_text "$limit"; fi
+            confirm_form "$w"
+            ;;
+        save) if ((save)); then key Return; else key alt+n; fi ;;
+        file_dialog)
+            type_text "$file"
+            key Return
+            ;;
+        *) confirm_form "$w" ;;
+        esac
+    done
+}

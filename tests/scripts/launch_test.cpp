@@ -77,14 +77,18 @@ TEST_F(RunCommandTest, FirstRunCreatesTheDatabaseLaterRunsReuseItAndNoServerIsLe
     while (!owner.empty() && owner.back() == '\n') owner.pop_back();
     const Outcome first = Launch("uno 'dos tres'");
     EXPECT_EQ(first.status, 7) << first.output;  // the application's own exit status
-    EXPECT_TRUE(Has(first.output, "cwd=" + home_ + " args=uno dos tres")) << first.output;
-    EXPECT_TRUE(Has(first.output, "params=sqlhost='" + db_ + "' database='quintara' user='" + owner + "' passw=''"))
-        << first.output;
-    EXPECT_TRUE(Has(first.output, "mode=600")) << first.output;
-    EXPECT_TRUE(Has(first.output, "creating the database quintara")) << first.output;
-    EXPECT_TRUE(Has(first.output, "contacts=38")) << first.output;
-    EXPECT_TRUE(Has(first.output, "jose=José Ñúñez Córdoba")) << first.output;
-    EXPECT_TRUE(Has(first.output, "marks=1")) << first.output;
+    // What the application saw (its folder, arguments, parameter file and its mode, the sample contacts)
+    // and what the launch said.
+    const std::string said[] = {
+        "cwd=" + home_ + " args=uno dos tres",
+        "params=sqlhost='" + db_ + "' database='quintara' user='" + owner + "' passw=''",
+        "mode=600",
+        "creating the database quintara",
+        "contacts=38",
+        "jose=José Ñúñez Córdoba",
+        "marks=1",
+    };
+    for (const std::string& part : said) EXPECT_TRUE(Has(first.output, part)) << part << " in " << first.output;
     EXPECT_EQ(DbStatus(), 3) << "the server the launch started is stopped again";
 
     const Outcome second = Launch();

@@ -23,9 +23,11 @@ export QUINTARA_HOME="$tmp/home" QUINTARA_DB_DIR="$tmp/db"
 unset QUINTARA_PG_BINDIR QUINTARA_PG_ROOT PGHOST PGPORT PGDATABASE PGUSER PGSERVICE PGOPTIONS
 
 writer=""
+holder=""
 mounted=""
 cleanup() {
     [[ -z "$writer" ]] || { kill "$writer" 2>/dev/null || true; wait "$writer" 2>/dev/null || true; }
+    [[ -z "$holder" ]] || { touch "$tmp/gate.open"; kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; }
     [[ -z "$mounted" ]] || umount "$mounted" 2>/dev/null || true
     bash "$local_db" stop --force >/dev/null 2>&1 || true
     rm -rf "$tmp"
@@ -57,10 +59,25 @@ backups="$QUINTARA_HOME/backups"
 cp "$backups/quintara-$(date +%Y-%m-%d).dump" "$tmp/good.dump"
 
 # --- A restore while a qrt import writes ---
-# Each statement on contactos takes a tenth of a second longer, so the import runs long enough to be
-# met by the restore (the good backup has no such trigger, so the restore takes it away).
-q "CREATE FUNCTION qnt_slow() RETURNS trigger LANGUAGE plpgsql AS \$\$ BEGIN PERFORM pg_sleep(0.1); RETURN NULL; END \$\$;
-   CREATE TRIGGER qnt_slow AFTER INSERT OR UPDATE ON contactos FOR EACH STATEMENT EXECUTE FUNCTION qnt_slow();"
+# A gate keeps the import running until the forced restore ends it: its first insert goes through, and
+# every later one waits for an advisory lock that a session of the test holds, so the import is
+# connected, with one block written, whenever the restores come (the good backup has no such trigger,
+# so the restore takes it away; the forced restore ends the holding session too).
+q "CREATE FUNCTION qnt_gate() RETURNS trigger LANGUAGE plpgsql AS \$\$ BEGIN
+       IF current_setting('qnt.gate_passed', true) = 'yes' THEN
+           PERFORM pg_advisory_lock_shared(58);
+           PERFORM pg_advisory_unlock_shared(58);
+       END IF;
+       PERFORM set_config('qnt.gate_passed', 'yes', false);
+       RETURN NULL; END \$\$;
+   CREATE TRIGGER qnt_gate AFTER INSERT ON contactos FOR EACH STATEMENT EXECUTE FUNCTION qnt_gate();"
+psql -X -q -h "$QUINTARA_DB_DIR" -p 5432 -U "$(owner)" -d quintara >/dev/null 2>&1 <<SQL &
+SELECT pg_advisory_lock(58);
+\\! touch '$tmp/gate.held'; until [ -e '$tmp/gate.open' ]; do sleep 0.05; done
+SQL
+holder=$!
+for ((i = 0; i < 600; i++)); do [[ -e "$tmp/gate.held" ]] && break; sleep 0.1; done
+[[ -e "$tmp/gate.held" ]] || fail "the gate's session did not take its lock"
 mkdir "$tmp/work"
 bash "$local_db" params >"$tmp/work/sqlparams.dat"
 awk 'BEGIN { for (i = 1; i <= 300000; i++) printf "IMP%06d,importado,%d\r\n", i, i }' >"$tmp/work/many.txt"
@@ -69,6 +86,8 @@ for day in 01 02 03 04 05 06 07 08 09; do : >"$backups/quintara-before-restore-2
 (cd "$tmp/work" && PGPORT=5432 exec "$qrt" --import standard many.txt) >"$tmp/qrt.out" 2>"$tmp/qrt.err" &
 writer=$!
 wait_for "SELECT count(*) > 38 FROM contactos" || fail "the import wrote nothing: $(cat "$tmp/qrt.err")"
+wait_for "SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted)" ||
+    fail "the import's second block did not reach the gate: $(cat "$tmp/qrt.err")"
 
 before_files="$(ls "$backups")"
 if bash "$local_db" restore "$tmp/good.dump" --yes >"$tmp/restore.log" 2>&1; then
@@ -91,6 +110,9 @@ fi
 status=0
 wait "$writer" || status=$?
 writer=""
+touch "$tmp/gate.open"
+wait "$holder" || true
+holder=""
 reported="$(grep -oE '[0-9]+ registros quedaron grabados en contactos antes del fallo' "$tmp/qrt.err" | grep -oE '^[0-9]+' || true)"
 if (( status != 0 )) && grep -q "error 162: " "$tmp/qrt.err" && ! grep -q "Contados" "$tmp/qrt.err" && [[ -n "$reported" ]]; then
     pass "the import ended by the restore fails loudly ($reported rows reported written)"
@@ -107,7 +129,7 @@ else
 fi
 [[ "$(q "SELECT count(*) FROM contactos")" == 38 ]] && pass "the restore gave the backed-up contacts back" \
     || fail "after the restore contactos holds $(q "SELECT count(*) FROM contactos") rows"
-[[ "$(q "SELECT count(*) FROM pg_trigger WHERE tgname = 'qnt_slow'")" == 0 ]] || fail "the restore kept a trigger the backup lacks"
+[[ "$(q "SELECT count(*) FROM pg_trigger WHERE tgname = 'qnt_gate'")" == 0 ]] || fail "the restore kept a trigger the backup lacks"
 [[ "$(q "SELECT string_agg(DISTINCT pg_get_userbyid(relowner), ',') FROM pg_class WHERE relname IN ('contactos', 'papelera')
         OR relnamespace = 'quintara'::regnamespace")" == "$(owner)" ]] \
     || fail "the restored tables are not the cluster owner's"

@@ -119,27 +119,41 @@ protected:
     TempFolder work_{true};
 };
 
-TEST_F(QuintaraStartTest, WithoutTheContactFileOneErrorBoxNamesItAndNoDialogOpens) {
+// A start that fails: one error box with the failure's words, no dialog, the three phases run, and
+// the run ends with the failure it showed.
+struct FailedStart {
+    const char* name;
+    ErrCode phaseTwoAnswer;  // 0: phase 2 registers nothing, so the contact file is missing
+    ErrCode code;
+    const char* text;
+    bool critical;  // whether the row checks the box's icon
+};
+
+// Rows are shown by their names in the test list.
+void PrintTo(const FailedStart& c, std::ostream* os) { *os << c.name; }
+
+class QuintaraFailedStartTest : public QuintaraStartTest, public ::testing::WithParamInterface<FailedStart> {};
+
+TEST_P(QuintaraFailedStartTest, ShowsOneErrorBoxAndNoDialog) {
+    const FailedStart& c = GetParam();
+    g_log.phaseTwoAnswer = c.phaseTwoAnswer;
     BoxRobot robot;
     ContactDialog dialog;
-    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), kErrData) << "the run ends with the failure it showed";
+    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), c.code) << "the run ends with the failure it showed";
     ASSERT_EQ(robot.seen().size(), 1u);
-    EXPECT_EQ(robot.seen()[0].text, "Error de Datos: contactos");
-    EXPECT_EQ(robot.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(robot.seen()[0].text, c.text);
+    if (c.critical) EXPECT_EQ(robot.seen()[0].icon, QMessageBox::Critical);
     EXPECT_EQ(dialogsShown_, 0);
     EXPECT_EQ(g_log.phases, "123");
 }
 
-TEST_F(QuintaraStartTest, AFailingPhaseTwoShowsOnlyTheStartError) {
-    g_log.phaseTwoAnswer = kErrSqlError;
-    BoxRobot robot;
-    ContactDialog dialog;
-    EXPECT_EQ(QuintaraInitInstance(dialog, Hook), kErrSqlError);
-    ASSERT_EQ(robot.seen().size(), 1u);
-    EXPECT_EQ(robot.seen()[0].text, "Error SQLERROR");
-    EXPECT_EQ(dialogsShown_, 0);
-    EXPECT_EQ(g_log.phases, "123");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Starts, QuintaraFailedStartTest,
+    ::testing::Values(
+        FailedStart{"WithoutTheContactFileOneErrorBoxNamesItAndNoDialogOpens", 0, kErrData, "Error de Datos: contactos",
+                    true},
+        FailedStart{"AFailingPhaseTwoShowsOnlyTheStartError", kErrSqlError, kErrSqlError, "Error SQLERROR", false}),
+    [](const ::testing::TestParamInfo<FailedStart>& info) { return std::string(info.param.name); });
 
 TEST_F(QuintaraStartTest, ARunShowsTheDialogAndClosesTheFileBeforeTheRuntimeEnds) {
     g_log.registerContacts = true;
@@ -155,45 +169,60 @@ TEST_F(QuintaraStartTest, ARunShowsTheDialogAndClosesTheFileBeforeTheRuntimeEnds
     EXPECT_EQ(g_log.screensAtEnd, 0) << "Cancel removes the dialog's screen";
 }
 
-TEST_F(QuintaraDatabaseStartTest, ADatabaseWithoutContactosGivesOneErrorBoxAndNoDialog) {
+// A database without contactos, a parameter file that is there but cannot serve, or a table without
+// columns: one error box that names the table (or file) and what is wrong, no dialog, and the run ends
+// with the failure's code.
+struct UnusableStart {
+    const char* name;
+    enum Files { kGoodParams, kParamsHolding, kParamsFolder, kTableWithoutColumns } files;
+    std::string content;  // of the parameter file, for kParamsHolding
+    const char* prefix;   // when set, the words are the prefix, the parameter file's path, then text
+    std::string text;
+    ErrCode code;
+};
+
+void PrintTo(const UnusableStart& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kData = "Error de Datos: ";
+
+class QuintaraUnusableStartTest : public QuintaraDatabaseStartTest,
+                                  public ::testing::WithParamInterface<UnusableStart> {};
+
+TEST_P(QuintaraUnusableStartTest, SaysWhyInOneBox) {
+    const UnusableStart& c = GetParam();
+    const std::string params = work_.path() + "/sqlparams.dat";
+    const std::string text = c.prefix != nullptr ? c.prefix + params + c.text : c.text;
+    if (c.files == UnusableStart::kParamsHolding || c.files == UnusableStart::kParamsFolder) {
+        std::filesystem::remove(params);
+        if (c.files == UnusableStart::kParamsFolder) std::filesystem::create_directory(params);
+        else work_.Write("sqlparams.dat", c.content);
+    }
+    if (c.files == UnusableStart::kTableWithoutColumns) db_.ExecOk("CREATE TABLE vacia ();");
     BoxRobot robot;
     ContactDialog dialog;
-    EXPECT_EQ(QuintaraInitInstance(dialog, QuintaraStartHook), kErrData);
+    EXPECT_EQ(QuintaraInitInstance(dialog, QuintaraStartHook), c.code);
     ASSERT_EQ(robot.seen().size(), 1u);
-    EXPECT_EQ(robot.seen()[0].text, "Error de Datos: contactos");
+    EXPECT_EQ(robot.seen()[0].text, text);
     EXPECT_EQ(dialogsShown_, 0);
+    std::filesystem::remove(params);
 }
 
-// A parameter file that is there but cannot serve, or a table without columns: one error box that names
-// the file (or table) and what is wrong, no dialog, and the run ends with the failure's code.
-TEST_F(QuintaraDatabaseStartTest, AStartThatCannotUseItsFilesSaysWhyInOneBox) {
-    const std::string params = work_.path() + "/sqlparams.dat";
-    struct Case { std::string content; std::string text; ErrCode code; };
-    const Case cases[] = {
-        {"", "Error de Datos: " + params + ": el fichero est\xC3\xA1 vac\xC3\xADo", kErrData},
-        {std::string("sqlhost\0\x01", 9), "Error de Datos: " + params + ": no es un fichero de texto", kErrData},
-        {std::string(70000, 'x'), "Error de Datos: " + params + ": demasiado largo (70000 bytes; como mucho 65535)",
-         kErrData},
-        {"folder", "Error Fichero I/O: " + params + ": no se puede leer (Is a directory)", kErrFileIo},
-        {"", "Error de Datos: La tabla vacia no tiene columnas", kErrData},
-    };
-    const std::string good = work_.Read("sqlparams.dat");
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.text);
-        std::filesystem::remove(params);
-        if (c.content == "folder") std::filesystem::create_directory(params);
-        else work_.Write("sqlparams.dat", i + 1 == std::size(cases) ? good : c.content);
-        if (i + 1 == std::size(cases)) db_.ExecOk("CREATE TABLE vacia ();");
-        BoxRobot robot;
-        ContactDialog dialog;
-        EXPECT_EQ(QuintaraInitInstance(dialog, QuintaraStartHook), c.code);
-        ASSERT_EQ(robot.seen().size(), 1u);
-        EXPECT_EQ(robot.seen()[0].text, c.text);
-        EXPECT_EQ(dialogsShown_, 0);
-        std::filesystem::remove(params);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Starts, QuintaraUnusableStartTest,
+    ::testing::Values(
+        UnusableStart{"ADatabaseWithoutContactosGivesOneErrorBoxAndNoDialog", UnusableStart::kGoodParams, "", nullptr,
+                      "Error de Datos: contactos", kErrData},
+        UnusableStart{"AnEmptyParameterFile", UnusableStart::kParamsHolding, "", kData,
+                      ": el fichero est\xC3\xA1 vac\xC3\xADo", kErrData},
+        UnusableStart{"AParameterFileThatIsNoText", UnusableStart::kParamsHolding, std::string("sqlhost\0\x01", 9),
+                      kData, ": no es un fichero de texto", kErrData},
+        UnusableStart{"AParameterFileTooLong", UnusableStart::kParamsHolding, std::string(70000, 'x'), kData,
+                      ": demasiado largo (70000 bytes; como mucho 65535)", kErrData},
+        UnusableStart{"AFolderWhereTheParameterFileShouldBe", UnusableStart::kParamsFolder, "",
+                      "Error Fichero I/O: ", ": no se puede leer (Is a directory)", kErrFileIo},
+        UnusableStart{"ATableWithoutColumns", UnusableStart::kTableWithoutColumns, "", nullptr,
+                      "Error de Datos: La tabla vacia no tiene columnas", kErrData}),
+    [](const ::testing::TestParamInfo<UnusableStart>& info) { return std::string(info.param.name); });
 
 TEST_F(QuintaraDatabaseStartTest, TheSampleDatabaseOpensTheDialogOnItsTenFields) {
     LoadSampleContacts();

@@ -28,11 +28,13 @@ TEST_F(ExpBudgetTest, LoopsThatNestOrNeverEndStopWith129) {
     // A smaller budget than the real one keeps the test short under the sanitizers; without any the
     // outer loop would run a million rounds of a hundred inner ones.
     ExpWorkBudgetSet(20000);
-    EXPECT_EQ(Eval("FN#ACUM(FN#ACUM(1;J;1;100);1)"), "E129");
-    // The next evaluation has its budget again.
-    EXPECT_EQ(Eval("FN#ACUM(1;I;1;15000)"), "#15000");
-    // A counting loop on _PRECIS, which stays at 18, can never pass 100.
-    EXPECT_EQ(Eval("FN#ACUM(FN#ACUM(1;_PRECIS;1;100);1)"), "E129");
+    ExpectAll({
+        {"FN#ACUM(FN#ACUM(1;J;1;100);1)", "E129"},
+        // The next evaluation has its budget again.
+        {"FN#ACUM(1;I;1;15000)", "#15000"},
+        // A counting loop on _PRECIS, which stays at 18, can never pass 100.
+        {"FN#ACUM(FN#ACUM(1;_PRECIS;1;100);1)", "E129"},
+    });
 }
 
 TEST_F(ExpBudgetTest, RoundsReplacementsAndCallsShareOneBudget) {

@@ -20,50 +20,56 @@ namespace {
 using ExpEvalTest = ExpTest;
 
 TEST_F(ExpEvalTest, StatementsRunInOrderAndGiveTheLastValue) {
-    EXPECT_EQ(Num("A$='X':B#=2;D#=B#*2"), 400);
-    EXPECT_EQ(VarText("A$"), "X");
-    EXPECT_EQ(VarNum("B#"), 200);
-    EXPECT_EQ(VarNum("D#"), 400);
-    EXPECT_EQ(Text("1;'last'"), "last");
-    EXPECT_EQ(Num("'first',7"), 700);
-    EXPECT_EQ(Num("5;"), 500);
-    EXPECT_EQ(Num(";"), 0);
-    EXPECT_EQ(Num("A=>B"), 0);  // "=>" is no operator: it ends the statement like a separator
+    ExpectAll({
+        IsNum("A$='X':B#=2;D#=B#*2", 400),
+        VarIsText("A$", "X"),
+        VarIsNum("B#", 200),
+        VarIsNum("D#", 400),
+        IsText("1;'last'", "last"),
+        IsNum("'first',7", 700),
+        IsNum("5;", 500),
+        IsNum(";", 0),
+        IsNum("A=>B", 0),  // "=>" is no operator: it ends the statement like a separator
+    });
 }
 
 TEST_F(ExpEvalTest, AssignmentsToVariables) {
-    EXPECT_EQ(Num("TOTAL#=TOTAL#+12.5*2"), 2500);
-    EXPECT_EQ(Num("TOTAL#=TOTAL#+12.5*2"), 5000);
-    EXPECT_EQ(Num("A=B=C=7"), 700);
-    EXPECT_EQ(VarNum("A"), 700);
-    EXPECT_EQ(VarNum("B"), 700);
-    EXPECT_EQ(VarNum("C"), 700);
-    EXPECT_EQ(Num("I=2.5;I"), 300);
-    EXPECT_EQ(Num("I=-2.5;I"), -300);
-    EXPECT_EQ(Num("I=70000;I"), 446400);
-    EXPECT_EQ(Text("N$='a'+'b';N$+N$"), "abab");
-    EXPECT_EQ(Text("X$=Y$='q'"), "q");
-    EXPECT_EQ(VarText("X$"), "q");
-    EXPECT_EQ(Num("Z#=(1+2)*3==9"), 100);  // a comparison binds tighter than '='
-    EXPECT_EQ(VarNum("Z#"), 100);
-    EXPECT_EQ(Num("_PRECIS"), 200);
-    EXPECT_EQ(Text(".lf$+.tab$"), "\r\n\t");
+    ExpectAll({
+        IsNum("TOTAL#=TOTAL#+12.5*2", 2500),
+        IsNum("TOTAL#=TOTAL#+12.5*2", 5000),
+        IsNum("A=B=C=7", 700),
+        VarIsNum("A", 700),
+        VarIsNum("B", 700),
+        VarIsNum("C", 700),
+        IsNum("I=2.5;I", 300),
+        IsNum("I=-2.5;I", -300),
+        IsNum("I=70000;I", 446400),
+        IsText("N$='a'+'b';N$+N$", "abab"),
+        IsText("X$=Y$='q'", "q"),
+        VarIsText("X$", "q"),
+        IsNum("Z#=(1+2)*3==9", 100),  // a comparison binds tighter than '='
+        VarIsNum("Z#", 100),
+        IsNum("_PRECIS", 200),
+        IsText(".lf$+.tab$", "\r\n\t"),
+    });
 }
 
 TEST_F(ExpEvalTest, AssignmentsToArrayElements) {
-    EXPECT_EQ(Num("T#(3)"), 0);  // the first read creates four elements
-    EXPECT_EQ(Num("T#(1+2)=1.5;T#(3)+T#(0)"), 150);
-    EXPECT_EQ(Eval("T#(4)").code, 168);
-    EXPECT_EQ(Eval("U#(1)=5").code, 149);
-    EXPECT_EQ(Num("M(2;3)"), 0);
-    EXPECT_EQ(Num("M(1;2)=9;M(1;2)"), 900);
-    EXPECT_EQ(Text("S$(4)"), "");
-    EXPECT_EQ(Text("S$(2)='xy';S$(2)+S$(1)"), "xy");
-    EXPECT_EQ(Eval("S$(2)=1").code, 128);
-    EXPECT_EQ(Eval("T#(1)='a'").code, 128);
-    EXPECT_EQ(Eval("T#('a')").code, 128);
-    EXPECT_EQ(Eval("Q#(1;1;1;1;1)").code, 149);
-    EXPECT_EQ(Num("_#(5)=2"), 200);
+    ExpectAll({
+        IsNum("T#(3)", 0),  // the first read creates four elements
+        IsNum("T#(1+2)=1.5;T#(3)+T#(0)", 150),
+        Fails("T#(4)", 168),
+        Fails("U#(1)=5", 149),
+        IsNum("M(2;3)", 0),
+        IsNum("M(1;2)=9;M(1;2)", 900),
+        IsText("S$(4)", ""),
+        IsText("S$(2)='xy';S$(2)+S$(1)", "xy"),
+        Fails("S$(2)=1", 128),
+        Fails("T#(1)='a'", 128),
+        Fails("T#('a')", 128),
+        Fails("Q#(1;1;1;1;1)", 149),
+        IsNum("_#(5)=2", 200),
+    });
     FixedNumber n = 0;
     std::int32_t five = 5;
     ASSERT_EQ(VarArrayGetNumber(S("_#"), &five, 1, &n), 0);
@@ -88,32 +94,31 @@ TEST_F(ExpEvalTest, FailuresStopTheEvaluationButKeepEarlierAssignments) {
 }
 
 TEST_F(ExpEvalTest, FailuresAreReportedWithTheirTexts) {
-    EXPECT_EQ(Eval("A B").code, 147);
-    EXPECT_EQ(Str(ErrDetail()), " B");
-    EXPECT_EQ(Eval("(A+1").code, 129);
-    EXPECT_EQ(Str(ErrDetail()), "(A+1");
-    EXPECT_EQ(Eval("X=1;'a'+1;Y=2").code, 128);
-    EXPECT_EQ(Str(ErrDetail()), "'a'+1;Y=2");
-    EXPECT_EQ(Eval("Y=1;T#(9)+V#(1;2;3;4;5)").code, 149);
-    EXPECT_EQ(Str(ErrDetail()), "V#(1;2;3;4;5)\r\nT#(9)+V#(1;2;3;4;5)");
+    struct Case { const char* expr; ErrCode code; const char* detail; } cases[] = {
+        {"A B", 147, " B"},
+        {"(A+1", 129, "(A+1"},
+        {"X=1;'a'+1;Y=2", 128, "'a'+1;Y=2"},
+        {"Y=1;T#(9)+V#(1;2;3;4;5)", 149, "V#(1;2;3;4;5)\r\nT#(9)+V#(1;2;3;4;5)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(c.expr).code, c.code) << c.expr;
+        EXPECT_EQ(Str(ErrDetail()), c.detail) << c.expr;
+    }
     // The first serious error of the run is noted with the evaluator's area.
     EXPECT_EQ(ErrNoted(), (std::uint32_t(kAreaExpExec) << 16) | 147u);
 }
 
 TEST_F(ExpEvalTest, ConditionIntegerTextAndRun) {
-    EXPECT_EQ(ExpCondition(S("")), 1);
-    EXPECT_EQ(ExpCondition(S("2>1")), 1);
-    EXPECT_EQ(ExpCondition(S("1>2")), 0);
-    EXPECT_EQ(ExpCondition(S("'x'")), 0);
-    EXPECT_EQ(ExpCondition(S("'x'+1")), 128);
-    EXPECT_EQ(ExpInteger(S("2.5")), 3);
-    EXPECT_EQ(ExpInteger(S("-2.5")), -3);
-    EXPECT_EQ(ExpInteger(S("70000")), 4464);
+    struct Condition { const char* expr; ErrCode want; } conditions[] = {
+        {"", 1}, {"2>1", 1}, {"1>2", 0}, {"'x'", 0}, {"'x'+1", 128},
+    };
+    for (const auto& c : conditions) EXPECT_EQ(ExpCondition(StrFromC(c.expr)), c.want) << c.expr;
+    struct Integer { const char* expr; std::int16_t want; } integers[] = {{"2.5", 3}, {"-2.5", -3}, {"70000", 4464}};
+    for (const auto& c : integers) EXPECT_EQ(ExpInteger(StrFromC(c.expr)), c.want) << c.expr;
     {
         DynScope scope;
-        EXPECT_EQ(Str(ExpText(S("1/2"))), ".5");
-        EXPECT_EQ(Str(ExpText(S("'a'+'b'"))), "ab");
-        EXPECT_EQ(Str(ExpText(S("0"))), "");
+        struct TextCase { const char* expr; const char* want; } texts[] = {{"1/2", ".5"}, {"'a'+'b'", "ab"}, {"0", ""}};
+        for (const auto& c : texts) EXPECT_EQ(Str(ExpText(StrFromC(c.expr))), c.want) << c.expr;
         StrDesc failed = ExpText(S("'a'+1"));
         EXPECT_TRUE(failed.IsError());
         EXPECT_EQ(failed.len, 128);

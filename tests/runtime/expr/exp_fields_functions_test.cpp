@@ -27,79 +27,84 @@ protected:
 };
 
 TEST_F(ExpFieldsTest, AssignmentsStoreTheFieldsForm) {
-    EXPECT_EQ(Num("1{}=5"), 500);
-    EXPECT_EQ(Field(2, 1), "5         ");
-    EXPECT_EQ(Text("NOMBRE{contactos}='Ana'"), "Ana");
-    EXPECT_EQ(Field(2, 1), "Ana       ");
-    EXPECT_EQ(Num("IMPORTE{}=12.5"), 1250);
-    EXPECT_EQ(Field(2, 3), "   12.50");
-    EXPECT_EQ(Text("N_LINE{2}='42'"), "42");
-    EXPECT_EQ(Field(2, 2), "   42");
-    EXPECT_EQ(Text("X{otros}='abcdef'"), "abcdef");
-    EXPECT_EQ(Field(1, 1), "abc");
-    EXPECT_EQ(Eval("IMPORTE{}=123456789").code, 168);
+    // Each assignment, then what the record holds in the field it named.
+    struct Case { ExpRow assignment; std::uint8_t file; std::uint16_t field; const char* stored; } cases[] = {
+        {IsNum("1{}=5", 500), 2, 1, "5         "},
+        {IsText("NOMBRE{contactos}='Ana'", "Ana"), 2, 1, "Ana       "},
+        {IsNum("IMPORTE{}=12.5", 1250), 2, 3, "   12.50"},
+        {IsText("N_LINE{2}='42'", "42"), 2, 2, "   42"},
+        {IsText("X{otros}='abcdef'", "abcdef"), 1, 1, "abc"},
+    };
+    for (const Case& c : cases) {
+        Expect(c.assignment);
+        EXPECT_EQ(Field(c.file, c.field), c.stored) << c.assignment.subject;
+    }
+    Expect(Fails("IMPORTE{}=123456789", 168));
 }
 
 TEST_F(ExpFieldsTest, ReadsGiveTextsAndNumbersByType) {
     ASSERT_EQ(ExpRun(S("NOMBRE{}='Madrid':IMPORTE{}=12.5:N_LINE{}=3:ALTA{}=20250305")), 0);
-    EXPECT_EQ(Text("NOMBRE{}"), "Madrid    ");
-    EXPECT_EQ(Num("IMPORTE{}*2"), 2500);
-    EXPECT_EQ(Num("N_LINE{}+IMPORTE{}"), 1550);
-    EXPECT_EQ(Text("ALTA{}"), "20250305");
-    EXPECT_EQ(Num("NOMBRE{}=='mad*'"), 100);
-    EXPECT_EQ(Num("NOMBRE{}=='Madrid'"), 0);  // the field keeps its padding
-    EXPECT_EQ(Num("IMPORTE{}=='12.5'"), 100);  // a number field reads a text on its right as a number
-    EXPECT_EQ(Eval("'12.5'==IMPORTE{}").code, 128);
-    EXPECT_EQ(Eval("(IMPORTE{})=='12.5'").code, 128);
-    EXPECT_EQ(Num("{contactos}"), 200);
-    EXPECT_EQ(Num("T#=IMPORTE{}+N_LINE{}*2;T#"), 1850);
+    ExpectAll({
+        IsText("NOMBRE{}", "Madrid    "),
+        IsNum("IMPORTE{}*2", 2500),
+        IsNum("N_LINE{}+IMPORTE{}", 1550),
+        IsText("ALTA{}", "20250305"),
+        IsNum("NOMBRE{}=='mad*'", 100),
+        IsNum("NOMBRE{}=='Madrid'", 0),   // the field keeps its padding
+        IsNum("IMPORTE{}=='12.5'", 100),  // a number field reads a text on its right as a number
+        Fails("'12.5'==IMPORTE{}", 128),
+        Fails("(IMPORTE{})=='12.5'", 128),
+        IsNum("{contactos}", 200),
+        IsNum("T#=IMPORTE{}+N_LINE{}*2;T#", 1850),
+    });
 }
 
 TEST_F(ExpFieldsTest, BadReferencesFail) {
-    EXPECT_EQ(Eval("NADA{}").code, 147);
-    EXPECT_EQ(Eval("NOMBRE{zzz}").code, 161);
+    ExpectAll({Fails("NADA{}", 147), Fails("NOMBRE{zzz}", 161)});
     EXPECT_EQ(Str(ErrDetail()), "NOMBRE{zzz}");
-    EXPECT_EQ(Eval("NOMBRE{}x=1").code, 147);
-    EXPECT_EQ(Eval("9{}=1").code, 147);
+    ExpectAll({Fails("NOMBRE{}x=1", 147), Fails("9{}=1", 147)});
 }
 
 using ExpFunctionsTest = ExpTest;
 
 TEST_F(ExpFunctionsTest, CallsGiveTheirValuesToTheOperators) {
-    EXPECT_EQ(Num("FN#SLEN('abc')*2"), 600);
-    EXPECT_EQ(Text("A$=' hola  ';FN$TRIM(FN$MIDS(A$;2;5))"), "hola");
-    EXPECT_EQ(Text("fn$trim('  x  ';'LEFTTRIM')+'|'"), "x  |");
-    EXPECT_EQ(Num("CHK#(1;5;6)+CHK#(0;5;6)"), 1100);
-    EXPECT_EQ(Text("FN$CHRS(65;3)"), "AAA");
-    EXPECT_EQ(Num("FN#PARM('a,b,c')+(1)"), 400);
-    EXPECT_EQ(Eval("FN#SLEN(5)").code, 128);
-    EXPECT_EQ(Eval("FN#SLEN('a';'b')").code, 147);
-    EXPECT_EQ(Eval("FN$MIDS('ABCDE')+1").code, 147);
+    ExpectAll({
+        IsNum("FN#SLEN('abc')*2", 600),
+        IsText("A$=' hola  ';FN$TRIM(FN$MIDS(A$;2;5))", "hola"),
+        IsText("fn$trim('  x  ';'LEFTTRIM')+'|'", "x  |"),
+        IsNum("CHK#(1;5;6)+CHK#(0;5;6)", 1100),
+        IsText("FN$CHRS(65;3)", "AAA"),
+        IsNum("FN#PARM('a,b,c')+(1)", 400),
+        Fails("FN#SLEN(5)", 128),
+        Fails("FN#SLEN('a';'b')", 147),
+        Fails("FN$MIDS('ABCDE')+1", 147),
+    });
 }
 
 TEST_F(ExpFunctionsTest, AccumulatorElementsAreTargetsAndValues) {
-    EXPECT_EQ(Num("_#(5)=2;_#(5)+_#(4;1)"), 400);
+    ExpectAll({IsNum("_#(5)=2;_#(5)+_#(4;1)", 400)});
     ASSERT_EQ(ExpRun(S("_ACUMX$='NETO,IVA'")), 0);
-    EXPECT_EQ(Num("_#('IVA')=21;_#(1)"), 2100);
-    EXPECT_EQ(Num("_#('DIM';7)=3;_#(7)"), 300);
-    EXPECT_EQ(Eval("_#('NADA')=1").code, 168);
-    EXPECT_EQ(Eval("_#(1)='x'").code, 128);
-    EXPECT_EQ(Eval("FN#SLEN('x')=1").code, 147);
+    ExpectAll({
+        IsNum("_#('IVA')=21;_#(1)", 2100),
+        IsNum("_#('DIM';7)=3;_#(7)", 300),
+        Fails("_#('NADA')=1", 168),
+        Fails("_#(1)='x'", 128),
+        Fails("FN#SLEN('x')=1", 147),
+    });
 }
 
 TEST_F(ExpFunctionsTest, AChoiceOfTheOtherKindEndsAsTheEmptyText) {
-    ExpResult r = Eval("CHK$(1;5)");
-    EXPECT_EQ(r.code, kExpText);
-    EXPECT_EQ(r.text, "");
-    // On the left of an operator it is the kind's empty value, never the other kind's bytes.
-    EXPECT_EQ(Text("CHK$(1;5)+'a'"), "a");
-    EXPECT_EQ(Num("CHK#(1;'abcdefgh')+1"), 100);
+    ExpectAll({
+        IsText("CHK$(1;5)", ""),
+        // On the left of an operator it is the kind's empty value, never the other kind's bytes.
+        IsText("CHK$(1;5)+'a'", "a"),
+        IsNum("CHK#(1;'abcdefgh')+1", 100),
+    });
 }
 
 TEST_F(ExpFunctionsTest, DialogMacrosReadTheDialogsItems) {
     ASSERT_EQ(ExpRun(S("_$(.envvar;.dialog;'uno,2.5, tres ')")), 0);
-    EXPECT_EQ(Num("_ACCEPT#(2)*2"), 500);
-    EXPECT_EQ(Text("_ACCEPT$(3)"), "TRES");
+    ExpectAll({IsNum("_ACCEPT#(2)*2", 500), IsText("_ACCEPT$(3)", "TRES")});
 }
 
 }  // namespace

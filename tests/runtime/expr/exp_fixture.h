@@ -2,7 +2,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "runtime/env/errors.h"
 #include "runtime/expr/evaluator.h"
@@ -21,6 +23,26 @@ struct ExpResult {
 
 inline std::ostream& operator<<(std::ostream& os, const ExpResult& r) {
     return os << "{code " << r.code << ", number " << r.number << ", text '" << r.text << "'}";
+}
+
+// One row of a table of evaluations: an expression and what it gives (a number with two decimals, a
+// text, or the code it fails with), or a variable and the value it holds afterwards.
+struct ExpRow {
+    enum Kind { kGivesNumber, kGivesText, kFailsWith, kVarNumber, kVarText };
+    Kind kind;
+    std::string subject;
+    FixedNumber number = 0;
+    std::string text;
+    ErrCode code = 0;
+};
+inline ExpRow IsNum(std::string expr, FixedNumber n) { return {ExpRow::kGivesNumber, std::move(expr), n, {}, 0}; }
+inline ExpRow IsText(std::string expr, std::string t) {
+    return {ExpRow::kGivesText, std::move(expr), 0, std::move(t), 0};
+}
+inline ExpRow Fails(std::string expr, ErrCode code) { return {ExpRow::kFailsWith, std::move(expr), 0, {}, code}; }
+inline ExpRow VarIsNum(std::string name, FixedNumber n) { return {ExpRow::kVarNumber, std::move(name), n, {}, 0}; }
+inline ExpRow VarIsText(std::string name, std::string t) {
+    return {ExpRow::kVarText, std::move(name), 0, std::move(t), 0};
 }
 
 class ExpTest : public DataTest {
@@ -59,6 +81,21 @@ protected:
         FixedNumber n = 0;
         EXPECT_EQ(VarGetNumber(StrFromC(name), &n), 0) << name;
         return n;
+    }
+    // Checks one row; every failure names the row's expression or variable.
+    void Expect(const ExpRow& row) {
+        const char* s = row.subject.c_str();
+        switch (row.kind) {
+        case ExpRow::kGivesNumber: EXPECT_EQ(Num(row.subject), row.number) << s; break;
+        case ExpRow::kGivesText: EXPECT_EQ(Text(row.subject), row.text) << s; break;
+        case ExpRow::kFailsWith: EXPECT_EQ(Eval(row.subject).code, row.code) << s; break;
+        case ExpRow::kVarNumber: EXPECT_EQ(VarNum(s), row.number) << s; break;
+        case ExpRow::kVarText: EXPECT_EQ(VarText(s), row.text) << s; break;
+        }
+    }
+    // Runs the rows in order: a later row may read what an earlier one assigned.
+    void ExpectAll(std::initializer_list<ExpRow> rows) {
+        for (const ExpRow& row : rows) Expect(row);
     }
 };
 

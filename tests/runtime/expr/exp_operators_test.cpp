@@ -38,8 +38,7 @@ TEST_F(ExpOperatorsTest, NumberColumn) {
 }
 
 TEST_F(ExpOperatorsTest, SumsHoldAtTheEndsOfTheRange) {
-    EXPECT_EQ(Num("92233720368547758.07+1"), INT64_MAX);
-    EXPECT_EQ(Num("-92233720368547758.07-2"), INT64_MIN);
+    ExpectAll({IsNum("92233720368547758.07+1", INT64_MAX), IsNum("-92233720368547758.07-2", INT64_MIN)});
 }
 
 TEST_F(ExpOperatorsTest, LiteralsAndNamedConstants) {
@@ -49,17 +48,18 @@ TEST_F(ExpOperatorsTest, LiteralsAndNamedConstants) {
         {".nosuch", 0},    {".ENVVAR", 0},  {"12ab", 1200},
     };
     for (const NumberCase& c : cases) EXPECT_EQ(Num(c.expr), c.value) << c.expr;
-    EXPECT_EQ(Text("'a b'"), "a b");
-    EXPECT_EQ(Text("\"dq\""), "dq");
-    EXPECT_EQ(Text("'a'+\"b\""), "ab");
-    EXPECT_EQ(Text("ab'c"), "AB'C");          // not enclosed: upper case
-    EXPECT_EQ(Text("'x\"'"), "x\"");
-    EXPECT_EQ(Text("'it''s'"), "it''s");
+    ExpectAll({
+        IsText("'a b'", "a b"),
+        IsText("\"dq\"", "dq"),
+        IsText("'a'+\"b\"", "ab"),
+        IsText("ab'c", "AB'C"),  // not enclosed: upper case
+        IsText("'x\"'", "x\""),
+        IsText("'it''s'", "it''s"),
+    });
 }
 
 TEST_F(ExpOperatorsTest, TextColumn) {
-    EXPECT_EQ(Text("'A'+'B'"), "AB");
-    EXPECT_EQ(Text("'A'+''+'C'"), "AC");
+    ExpectAll({IsText("'A'+'B'", "AB"), IsText("'A'+''+'C'", "AC")});
     const NumberCase cases[] = {
         {"'abc'<'abd'", 100}, {"'ab'<'abc'", 100}, {"'b'>'abc'", 100}, {"'abc'=='abc'", 100},
         {"'abc'>='abc'", 100}, {"'abc'<='abb'", 0}, {"'a'<>'b'", 100},   {"'\xE1'>'z'", 100},
@@ -78,20 +78,14 @@ TEST_F(ExpOperatorsTest, WildcardsInEquality) {
     };
     for (const NumberCase& c : cases) EXPECT_EQ(Num(c.expr), c.value) << c.expr;
     ASSERT_EQ(SysBitsSet(kSysAuxStat, 128), 0);
-    EXPECT_EQ(Num("'MADRID'=='mad*'"), 0);
-    EXPECT_EQ(Num("'MADRID'=='*dri*'"), 0);
-    EXPECT_EQ(Num("'MAD*'=='MAD*'"), 100);
+    ExpectAll({IsNum("'MADRID'=='mad*'", 0), IsNum("'MADRID'=='*dri*'", 0), IsNum("'MAD*'=='MAD*'", 100)});
 }
 
 TEST_F(ExpOperatorsTest, TruthFollowsThePrecision) {
     ASSERT_EQ(SysVarSet(kSysPrecis, 0), 0);
-    EXPECT_EQ(Num("5>3"), 1);
-    EXPECT_EQ(Num("7/2"), 4);
-    EXPECT_EQ(Num("6&3"), 2);
+    ExpectAll({IsNum("5>3", 1), IsNum("7/2", 4), IsNum("6&3", 2)});
     ASSERT_EQ(SysVarSet(kSysPrecis, 4), 0);
-    EXPECT_EQ(Num("5>3"), 10000);
-    EXPECT_EQ(Num("1/3"), 3333);
-    EXPECT_EQ(Num("1.23456"), 12346);
+    ExpectAll({IsNum("5>3", 10000), IsNum("1/3", 3333), IsNum("1.23456", 12346)});
 }
 
 }  // namespace

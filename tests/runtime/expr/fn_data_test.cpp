@@ -60,8 +60,7 @@ TEST_F(FnDataTest, KeyTextsAndStatus) {
     ASSERT_EQ(SysVarSet(kSysCurFil, 0), 0);
     FileTableReset();
     file_ = 0;
-    EXPECT_EQ(Eval("KEY$()"), "''");
-    EXPECT_EQ(Eval("IER()"), "#0");
+    ExpectAll({{"KEY$()", "''"}, {"IER()", "#0"}});
 }
 
 TEST_F(FnDataTest, NestedSqlContextsRestoreTheirState) {
@@ -75,10 +74,12 @@ TEST_F(FnDataTest, NestedSqlContextsRestoreTheirState) {
         for (int i = 0; i < depth; ++i) e = "SQLCHILD(" + e + ")";
         return e;
     };
-    EXPECT_EQ(Eval(nested(7)), "#0");
-    EXPECT_EQ(Eval("D"), "#7");
-    EXPECT_EQ(Eval(nested(8)), "E159");
-    EXPECT_EQ(Eval("_SQLSTK"), "#0");
+    ExpectAll({
+        {nested(7).c_str(), "#0"},
+        {"D", "#7"},
+        {nested(8).c_str(), "E159"},
+        {"_SQLSTK", "#0"},
+    });
     // Only the first 16 arguments are evaluated.
     std::string args;
     for (int i = 1; i <= 17; ++i) args += (i > 1 ? ";" : "") + std::string("N=") + std::to_string(i);

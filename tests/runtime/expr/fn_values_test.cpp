@@ -56,10 +56,13 @@ TEST_F(FnValuesTest, DatesTimesAndMasks) {
         {"FN$MASK('0000';12)", "'0012'"},
         {"FN$MASK('\\\\\\-\\\\';'12345')", "'123-45'"},
     });
-    EXPECT_EQ(Eval("FN$DATE()"), "'" + Today() + "'");
-    // A file that does not exist gives the empty date, shown as today, and midnight.
-    EXPECT_EQ(Eval("FN$DATE('/nonexistent/none*.xyz';128)"), "'" + Today() + "'");
-    EXPECT_EQ(Eval("TIME$('/nonexistent/none*.xyz';129)"), "'00:00'");
+    const std::string today = "'" + Today() + "'";
+    ExpectAll({
+        {"FN$DATE()", today.c_str()},
+        // A file that does not exist gives the empty date, shown as today, and midnight.
+        {"FN$DATE('/nonexistent/none*.xyz';128)", today.c_str()},
+        {"TIME$('/nonexistent/none*.xyz';129)", "'00:00'"},
+    });
     TempFolder folder;
     std::string path = folder.File("fn_values_stamp.txt");
     std::ofstream(path) << "x";

@@ -13,14 +13,28 @@ namespace {
 using Items = std::vector<std::string>;
 
 TEST(ImportTextTest, LinesAreCutOnlyOutsideValuesThatStartWithAQuote) {
-    EXPECT_EQ(ImportItems("a,\"b,c\",d", ','), (Items{"a", "\"b,c\"", "d"}));
-    EXPECT_EQ(ImportItems("O'Brien,x'y", ','), (Items{"O'Brien", "x'y"}));
-    EXPECT_EQ(ImportItems("\"He said \"\"hi, there\"\"\",", ','), (Items{"\"He said \"\"hi, there\"\"\"", ""}));
-    EXPECT_EQ(ImportItems("", ','), (Items{""}));
-    EXPECT_EQ(ImportItems("ab\"c,d", ','), (Items{"ab\"c", "d"}));
-    EXPECT_EQ(ImportUnquote("\"Bar \"\"El Sol\"\"\""), "Bar \"El Sol\"");
-    EXPECT_EQ(ImportUnquote("\"unterminated"), "unterminated");
-    EXPECT_EQ(ImportUnquote("plain\"x"), "plain\"x");
+    struct Case {
+        std::string line;
+        Items items;
+    };
+    const Case cases[] = {
+        {"a,\"b,c\",d", {"a", "\"b,c\"", "d"}},
+        {"O'Brien,x'y", {"O'Brien", "x'y"}},
+        {"\"He said \"\"hi, there\"\"\",", {"\"He said \"\"hi, there\"\"\"", ""}},
+        {"", {""}},
+        {"ab\"c,d", {"ab\"c", "d"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ImportItems(c.line, ','), c.items) << c.line;
+    struct Unquoted {
+        std::string value;
+        std::string want;
+    };
+    const Unquoted values[] = {
+        {"\"Bar \"\"El Sol\"\"\"", "Bar \"El Sol\""},
+        {"\"unterminated", "unterminated"},
+        {"plain\"x", "plain\"x"},
+    };
+    for (const Unquoted& c : values) EXPECT_EQ(ImportUnquote(c.value), c.want) << c.value;
 }
 
 TEST(ImportTextTest, SemicolonLinesBecomeCommaLinesHoldingTheSameValues) {

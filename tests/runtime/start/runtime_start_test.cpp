@@ -70,11 +70,12 @@ TEST_F(RuntimeStartTest, TheContactApplicationsStartLetsPhaseTwoDecide) {
     // Flags 2 ask for the dictionary, but ":Quintara" has no application code: the kErrLoadStrError of that is
     // replaced by phase 2's answer.
     EXPECT_EQ(g_phases, (std::vector<std::uint16_t>{2 * 16 + 1, 2 * 16 + 2}));
-    EXPECT_EQ(Str(SlotGet(0, 1)), "\\usr\\bin\\quintara /TRACE:0");
-    EXPECT_EQ(Str(SlotGet(0, 2)), ":Quintara");
-    EXPECT_EQ(Str(SlotGet(0, 3)), "Quintara");
-    EXPECT_EQ(Str(SlotGet(0, 4)), "ES");
-    EXPECT_EQ(Str(SlotGet(0, 5)), "\\usr\\bin");  // the program's folder
+    // The environment items of group 0: the command line, the identity, the description, the language
+    // and the program's folder.
+    struct Item { std::uint16_t slot; const char* want; } items[] = {
+        {1, "\\usr\\bin\\quintara /TRACE:0"}, {2, ":Quintara"}, {3, "Quintara"}, {4, "ES"}, {5, "\\usr\\bin"},
+    };
+    for (const Item& c : items) EXPECT_EQ(Str(SlotGet(0, c.slot)), c.want) << "item " << c.slot;
     EXPECT_EQ(ErrNoted(), 0u);
     // The locale record: message 0019, NUL, message 0117, NUL, one blank.
     StrDesc locale = SlotGet(0, 0);

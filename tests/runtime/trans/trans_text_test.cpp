@@ -32,6 +32,7 @@ TEST(DelimCursorTest, QuotedOnlyWhenTheValueStartsWithAQuote) {
     struct Case {
         const char* record;
         std::vector<std::string> values;
+        char delimiter = ',';
     } cases[] = {
         {"\"Calle Mayor, 5\",7", {"Calle Mayor, 5", "7"}},
         {"O'Brien,Juan", {"O'Brien", "Juan"}},           // an apostrophe is an ordinary byte
@@ -44,18 +45,25 @@ TEST(DelimCursorTest, QuotedOnlyWhenTheValueStartsWithAQuote) {
         {"a,,b,", {"a", "", "b", ""}},
         {"\"\"", {""}},
         {"", {}},
+        {"a;\"b;c\";d", {"a", "b;c", "d"}, ';'},
     };
-    for (const Case& c : cases) EXPECT_EQ(Values(c.record), c.values) << c.record;
-    EXPECT_EQ(Values("a;\"b;c\";d", ';'), (std::vector<std::string>{"a", "b;c", "d"}));
+    for (const Case& c : cases) EXPECT_EQ(Values(c.record, c.delimiter), c.values) << c.record;
 }
 
 TEST(DelimCursorTest, QuotingForWritingDoublesQuotes) {
-    std::string out;
-    DelimAppendQuoted(D("Bar \"El Sol\""), '"', &out);
-    EXPECT_EQ(out, "\"Bar \"\"El Sol\"\"\"");
-    out.clear();
-    DelimAppendQuoted(D("O'Brien"), '\'', &out);
-    EXPECT_EQ(out, "'O''Brien'");
+    struct Case {
+        const char* value;
+        char quote;
+        const char* want;
+    } cases[] = {
+        {"Bar \"El Sol\"", '"', "\"Bar \"\"El Sol\"\"\""},
+        {"O'Brien", '\'', "'O''Brien'"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        DelimAppendQuoted(D(c.value), c.quote, &out);
+        EXPECT_EQ(out, c.want) << c.value;
+    }
 }
 
 class TransRecordTest : public TransTextTest {
@@ -140,10 +148,19 @@ TEST_F(TransRecordTest, DelimitedLineQuotesTextFieldsAndEmptiesZeros) {
     SetFields("Bar \"El Sol\"", "0", "  Vigo", "0");
     EXPECT_EQ(Line(kTransExportDelimited), "\"Bar \"\"El Sol\"\"\",,\"Vigo\",");
     SetFields("Talleres Sur, S.A.", "7", "", "12.5");
-    EXPECT_EQ(Line(kTransExportDelimited), "\"Talleres Sur, S.A.\",7,\"\",12.50");
-    EXPECT_EQ(Line(kTransExportDelimited, "N_LINE{},FN$TRIM(POBLACION{})+'x',N_LINE{}*2"), "7,\"x\",14");
-    EXPECT_EQ(Line(kTransExportDelimited | kTransIsSql, "NOMBRE{},N_LINE{}"), "'Talleres Sur, S.A.','7'");
-    EXPECT_EQ(Line(kTransExportDelimited, "", 10), "E146") << "a line beyond the capacity fails";
+    struct Case {
+        TransMode mode;
+        const char* structList;
+        std::uint16_t capacity;
+        const char* want;
+    } cases[] = {
+        {kTransExportDelimited, "", 16384, "\"Talleres Sur, S.A.\",7,\"\",12.50"},
+        {kTransExportDelimited, "N_LINE{},FN$TRIM(POBLACION{})+'x',N_LINE{}*2", 16384, "7,\"x\",14"},
+        {kTransExportDelimited | kTransIsSql, "NOMBRE{},N_LINE{}", 16384, "'Talleres Sur, S.A.','7'"},
+        {kTransExportDelimited, "", 10, "E146"},  // a line beyond the capacity fails
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Line(c.mode, c.structList, c.capacity), c.want) << c.structList << " capacity " << c.capacity;
 }
 
 TEST_F(TransRecordTest, FixedAndReadableLines) {

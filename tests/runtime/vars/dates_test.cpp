@@ -52,20 +52,23 @@ TEST_F(DateTest, ParseInSpanishOrder) {
 }
 
 TEST_F(DateTest, TwoDigitYearsFollowBaseYearAndPivot) {
-    EXPECT_EQ(Parse("1/1/79"), "20790101");
-    EXPECT_EQ(Parse("1/1/80"), "19800101");
+    const TextCase defaults[] = {{"1/1/79", "20790101"}, {"1/1/80", "19800101"}};
+    for (const TextCase& c : defaults) EXPECT_EQ(Parse(c.text), c.want) << c.text;
     ASSERT_EQ(SysVarSet(kSysBYear, 1900), 0);
     ASSERT_EQ(SysVarSet(kSysBkYear, 50), 0);
-    EXPECT_EQ(Parse("1/1/49"), "19490101");
-    EXPECT_EQ(Parse("1/1/50"), "18500101");
+    const TextCase moved[] = {{"1/1/49", "19490101"}, {"1/1/50", "18500101"}};
+    for (const TextCase& c : moved) EXPECT_EQ(Parse(c.text), c.want) << c.text;
 }
 
 TEST_F(DateTest, ParseInEnglishOrder) {
     English();
-    EXPECT_EQ(Parse("5/3/25"), "20250503");
-    EXPECT_EQ(Parse("050325"), "20250305");  // six digits are always day, month, year
-    EXPECT_EQ(Parse("2/29/2100"), "");
-    EXPECT_EQ(Parse("2/29/2000"), "20000229");
+    const TextCase cases[] = {
+        {"5/3/25", "20250503"},
+        {"050325", "20250305"},  // six digits are always day, month, year
+        {"2/29/2100", ""},
+        {"2/29/2000", "20000229"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(Parse(c.text), c.want) << c.text;
 }
 
 // German writes the day first, as Spanish does; only English puts the month first.
@@ -90,9 +93,14 @@ TEST_F(DateTest, EmptyTextIsTodayUnlessTheOptionBitIsSet) {
     EXPECT_EQ(Show("", 1), "        ");
 }
 
+struct ShowCase {
+    const char* date;
+    std::uint16_t mode;
+    const char* want;
+};
+
 TEST_F(DateTest, ShowModes) {
-    struct Case { const char* date; std::uint16_t mode; const char* want; };
-    const Case cases[] = {
+    const ShowCase cases[] = {
         {"20250305", 0, "20250305"},   {"20250305", 1, "05-03-25"}, {"20250305", 2, "05-03-2025"},
         {"20250305", 3, "Mar 2025"},   {"20250305", 4, "05 de Marzo de 2025"},
         {"20250305", 5, ""},           {"5/3/25", 2, "05-03-2025"},
@@ -104,21 +112,20 @@ TEST_F(DateTest, ShowModes) {
 
 TEST_F(DateTest, ShowModesInEnglish) {
     English();
-    EXPECT_EQ(Show("20250305", 1), "03-05-25");
-    EXPECT_EQ(Show("20250305", 2), "03-05-2025");
-    EXPECT_EQ(Show("20250305", 3), "Mar 2025");
-    EXPECT_EQ(Show("20250305", 4), "March 05, 2025");
+    const ShowCase cases[] = {
+        {"20250305", 1, "03-05-25"}, {"20250305", 2, "03-05-2025"},
+        {"20250305", 3, "Mar 2025"}, {"20250305", 4, "March 05, 2025"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Show(c.date, c.mode), c.want) << c.date << " mode " << c.mode;
 }
 
 TEST_F(DateTest, Parts) {
-    EXPECT_EQ(DatePart(S("20250305"), kDateDay), 5);
-    EXPECT_EQ(DatePart(S("20250305"), kDateMonth), 3);
-    EXPECT_EQ(DatePart(S("20250305"), kDateYear), 2025);
-    EXPECT_EQ(DatePart(S("20250305"), kDateValue), 20250305);
-    EXPECT_EQ(DatePart(S("20250305"), 3), 0);
-    EXPECT_EQ(DateCodeOf('m'), kDateMonth);
-    EXPECT_EQ(DateCodeOf('V'), kDateValue);
-    EXPECT_EQ(DateCodeOf('x'), 0);
+    struct PartCase { std::uint16_t code; std::int64_t want; } parts[] = {
+        {kDateDay, 5}, {kDateMonth, 3}, {kDateYear, 2025}, {kDateValue, 20250305}, {3, 0},
+    };
+    for (const PartCase& c : parts) EXPECT_EQ(DatePart(S("20250305"), c.code), c.want) << "code " << c.code;
+    struct CodeCase { char letter; std::uint16_t code; } codes[] = {{'m', kDateMonth}, {'V', kDateValue}, {'x', 0}};
+    for (const CodeCase& c : codes) EXPECT_EQ(DateCodeOf(c.letter), c.code) << c.letter;
 }
 
 TEST_F(DateTest, Shifts) {
@@ -164,11 +171,11 @@ TEST_F(DateTest, TimesParseAndShow) {
     EXPECT_LT(now, 86400000);
 
     DynScope scope;
-    EXPECT_EQ(Str(TimeShow(34215250, 0)), "0930");
-    EXPECT_EQ(Str(TimeShow(34215250, 1)), "09:30");
-    EXPECT_EQ(Str(TimeShow(34215250, 3)), "09:30:15");
-    EXPECT_EQ(Str(TimeShow(34215250, 7)), "09:30:15.250");
-    EXPECT_EQ(Str(TimeShow(-5, 1)), "00:00");
+    struct ShowTime { std::int64_t time; std::uint16_t mode; const char* want; } shown[] = {
+        {34215250, 0, "0930"}, {34215250, 1, "09:30"}, {34215250, 3, "09:30:15"},
+        {34215250, 7, "09:30:15.250"}, {-5, 1, "00:00"},
+    };
+    for (const ShowTime& c : shown) EXPECT_EQ(Str(TimeShow(c.time, c.mode)), c.want) << c.time << " mode " << c.mode;
 }
 
 }  // namespace
