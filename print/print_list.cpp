@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/print/print_canvas_internal.h"
+#include "print/print_canvas_internal.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {
