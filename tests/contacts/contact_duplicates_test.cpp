@@ -1,7 +1,8 @@
-// Duplicates on the default schema: the pairs that must be found (an e-mail in another case, a phone
+// The contacts' duplicate rule on the default schema: the pairs that must be found (an e-mail in another case, a phone
 // written three ways, a company name with and without its comma) and those that must not (a company
 // phone shared by two people is that reason alone; namesakes in two towns are no pair), the same pairs
-// on a table without the stored keys, a pair marked as different never shown again, and the merge, its
+// on a table without the stored keys (folded by the database's functions, or by the same text on a
+// database without them), a pair marked as different never shown again, and the merge, its
 // undo and the trash: every value that differed is kept, and nothing changes when a contact changed
 // since it was read.
 #include <fstream>
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "contacts/contact_duplicates.h"
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
-#include "runtime/sql/sql_duplicates.h"
 #include "runtime/sql/sql_trash.h"
 #include "runtime/text/err_codes.h"
 #include "tests/runtime/sql/sql_fixture.h"
@@ -62,7 +63,7 @@ protected:
     // The pairs as "A | B | reasons" lines, Windows-1252.
     std::vector<std::string> Pairs(std::uint8_t file) {
         std::vector<SqlDuplicatePair> pairs;
-        EXPECT_EQ(SqlDuplicatePairs(file, kContactDuplicateFields, 100, &pairs), 0) << Detail();
+        EXPECT_EQ(SqlDuplicatePairs(file, ContactDuplicateRule(), 100, &pairs), 0) << Detail();
         std::vector<std::string> lines;
         for (const SqlDuplicatePair& p : pairs) lines.push_back(p.keyA + " | " + p.keyB + " | " + std::to_string(p.reasons));
         return lines;
@@ -95,6 +96,22 @@ TEST_F(SqlDuplicatesTest, ATableWithoutTheStoredKeysGivesTheSamePairs) {
     EXPECT_EQ(Pairs(agenda), kExpected);
     // The default schema's stored keys are no fields of the data file.
     EXPECT_EQ(FieldCount(FileByName(S("contactos"))), 10);
+}
+
+// The folds are the database's functions, called by name: a table without the stored keys follows a
+// function changed in the database, and without the functions the rule's own text folds the same.
+TEST_F(SqlDuplicatesTest, ATableOfOnesOwnFoldsByTheDatabasesFunctionsOrTheSameTextWithoutThem) {
+    const std::uint8_t agenda = FileByName(S("agenda"));
+    ASSERT_EQ(FileOpen(agenda, 1), 0);
+    db().ExecOk("CREATE OR REPLACE FUNCTION quintara_phone(text) RETURNS text LANGUAGE sql IMMUTABLE "
+                "RETURN NULL::text;");
+    EXPECT_EQ(Pairs(agenda), (std::vector<std::string>{kExpected[0]}));
+    // contactos keeps the values its stored columns were given.
+    EXPECT_EQ(Pairs(file_), kExpected);
+
+    db().ExecOk("DROP FUNCTION quintara_phone(text), quintara_name_key(text) CASCADE;");
+    EXPECT_EQ(Pairs(agenda), kExpected);
+    EXPECT_EQ(Pairs(file_), kExpected);
 }
 
 TEST_F(SqlDuplicatesTest, APairMarkedAsDifferentIsNeverShownAgain) {
