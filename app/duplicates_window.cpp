@@ -12,6 +12,7 @@
 #include "app/contact_runtime.h"
 #include "app/merge_dialog.h"
 #include "app/trash_runtime.h"
+#include "contacts/contact_catalog.h"
 #include "contacts/contact_duplicates.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/catalog_count.h"

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/pdf_name.h"
+#include "contacts/contact_catalog.h"
 #include "print/print_paint.h"
 #include "print/print_text.h"
 #include "runtime/data/file_table.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "contacts/contact_catalog.h"
 #include "print/print_canvas_internal.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog_builtin.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "contacts/contact_catalog.h"
 #include "print/print_canvas_internal.h"
 #include "runtime/env/catalog_builtin.h"
 
