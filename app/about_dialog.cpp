@@ -12,6 +12,7 @@
 #include "app/contact_runtime.h"
 #include "app/contact_template.h"
 #include "app/template_widgets.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/slot_table.h"

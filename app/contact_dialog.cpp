@@ -35,6 +35,7 @@
 #include "app/history_window.h"
 #include "app/trash_window.h"
 #include "app/window_place.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/err_codes.h"
 

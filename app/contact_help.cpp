@@ -16,6 +16,7 @@
 #include "app/contact_runtime.h"
 #include "app/guide_window.h"
 #include "app/history_window.h"
+#include "contacts/contact_catalog.h"
 #include "platform/desktop.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"

@@ -19,6 +19,7 @@
 
 #include "app/contact_template.h"
 #include "app/window_place.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {

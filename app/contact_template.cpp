@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {

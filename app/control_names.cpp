@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/contact_runtime.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {

@@ -3,10 +3,10 @@
 
 #include "app/contact_runtime.h"
 #include "app/trash_runtime.h"
+#include "contacts/contact_duplicates.h"
 #include "runtime/data/field_caption.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
-#include "runtime/sql/sql_duplicates.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
 
@@ -27,7 +27,7 @@ std::vector<std::string> Encoded(const QStringList& texts) {
 bool DuplicatePairs(int most, std::vector<DuplicatePair>* pairs) {
     pairs->clear();
     std::vector<SqlDuplicatePair> found;
-    const ErrCode r = SqlDuplicatePairs(CurrentFile(), kContactDuplicateFields,
+    const ErrCode r = SqlDuplicatePairs(CurrentFile(), ContactDuplicateRule(),
                                         static_cast<std::uint16_t>(std::clamp(most, 1, 0xFFFF)), &found);
     if (r != 0) {
         TrashReport(r);  // the maintenance message of an outcome, or the error box

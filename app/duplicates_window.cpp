@@ -12,9 +12,10 @@
 #include "app/contact_runtime.h"
 #include "app/merge_dialog.h"
 #include "app/trash_runtime.h"
+#include "contacts/contact_catalog.h"
+#include "contacts/contact_duplicates.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/catalog_count.h"
-#include "runtime/sql/sql_duplicates.h"
 #include "runtime/text/err_codes.h"
 
 namespace rt {

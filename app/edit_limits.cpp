@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/contact_runtime.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "app/contact_runtime.h"
+#include "contacts/contact_catalog.h"
 #include "platform/desktop.h"
 #include "runtime/env/catalog_builtin.h"
 

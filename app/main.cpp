@@ -7,6 +7,7 @@
 
 #include "app/contact_dialog.h"
 #include "app/quintara_app.h"
+#include "contacts/contacts_layers.h"
 #include "platform/desktop.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
 
     rt::QtDesktop desktop;
     rt::DesktopSet(&desktop);
+    // The dialog is built with the window's texts, which are the contacts' own.
+    rt::ContactsTextsInstall();
     int status = 0;
     {
         // The dialog exists before the runtime starts and is destroyed after it has ended.

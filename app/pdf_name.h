@@ -3,7 +3,7 @@
 #pragma once
 #include <QString>
 
-#include "app/print/print_layout.h"
+#include "print/print_layout.h"
 
 namespace rt {
 

@@ -17,8 +17,9 @@
 #include <algorithm>
 
 #include "app/pdf_name.h"
-#include "app/print/print_paint.h"
-#include "app/print/print_text.h"
+#include "contacts/contact_catalog.h"
+#include "print/print_paint.h"
+#include "print/print_text.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/print/print_layout.h"
+#include "print/print_layout.h"
 
 class QComboBox;
 class QLabel;

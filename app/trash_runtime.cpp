@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/contact_template.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/env/catalog.h"

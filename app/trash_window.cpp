@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/contact_runtime.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/catalog_count.h"
 #include "runtime/sql/sql_trash.h"

@@ -2,6 +2,7 @@
 // data file is a contact table.
 #include "contacts/contact_captions.h"
 
+#include "contacts/contact_catalog.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"

@@ -2,9 +2,11 @@
 # Checks the one-way layering of the production code: a file may include its own folder and the
 # folders below it, never one above. From the bottom up:
 #   platform/  <  runtime/text < formats < env < vars < data < expr < ui < sql < access < mant < trans
-#   < import < start  <  contacts/  <  app/, tools/ (and bench/)
+#   < import < start  <  contacts/  <  print/  <  sync/  <  app/, tools/ (and bench/)
+# The programs on top (app/, tools/, bench/) share through the layers beneath them, never sideways.
 # platform/qt/ (the desktop backend) is reached only from app/ and platform/qt/ itself, and
-# platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/ and app/,
+# platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/, print/
+# (which paints pages with Qt's painter) and app/,
 # libpq only under runtime/sql/; a folder's *_internal.h only from that folder. Every violation is named
 # with its file, line and include.
 # Usage: check-layers.sh [ROOT]  (ROOT: the tree to check, the repository by default)
@@ -19,13 +21,16 @@ runtime_order=(text formats env vars data expr ui sql access mant trans import s
 declare -A runtime_rank
 for i in "${!runtime_order[@]}"; do runtime_rank[${runtime_order[$i]}]=$((i + 1)); done
 
-# Sets rank to the layer of a file's or an include's folder: platform 0, runtime/<folder> 1.., contacts
-# above the runtime, app, tools and bench on top; empty for a folder outside the layers.
+# Sets rank to the layer of a file's or an include's folder: platform 0, runtime/<folder> 1.., then
+# contacts, print and sync above the runtime, app, tools and bench on top; empty for a folder outside
+# the layers.
 rank_of() {
     rank=""
     case "$1" in
         platform/*) rank=0 ;;
         contacts/*) rank=50 ;;
+        print/*) rank=60 ;;
+        sync/*) rank=70 ;;
         app/* | tools/* | bench/*) rank=100 ;;
         runtime/*/*)
             local folder="${1#runtime/}"
@@ -40,7 +45,7 @@ fail() {
 }
 
 dirs=()
-for d in platform runtime contacts app tools bench; do [[ -d $d ]] && dirs+=("$d"); done
+for d in platform runtime contacts print sync app tools bench; do [[ -d $d ]] && dirs+=("$d"); done
 
 mapfile -t files < <(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 for file in "${files[@]}"; do
@@ -58,7 +63,7 @@ while IFS= read -r hit; do
     rank_of "$file"
     file_rank="$rank"
     [[ -n "$file_rank" ]] || continue
-    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"((runtime|platform|contacts|app|tools|tests)/[^\"]*)\" ]]; then
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"((runtime|platform|contacts|print|sync|app|tools|bench|tests)/[^\"]*)\" ]]; then
         inc="${BASH_REMATCH[1]}"
         rank_of "$inc"
         inc_rank="$rank"
@@ -66,6 +71,8 @@ while IFS= read -r hit; do
             fail "$where: includes \"$inc\", which is outside the layers"
         elif (( inc_rank > file_rank )); then
             fail "$where: includes \"$inc\" from a layer above its own"
+        elif (( inc_rank == 100 )) && [[ "${inc%%/*}" != "${file%%/*}" ]]; then
+            fail "$where: includes \"$inc\" sideways from another program's folder"
         fi
         case "$inc" in
             platform/qt/*)
@@ -80,8 +87,8 @@ while IFS= read -r hit; do
             fail "$where: includes \"$inc\", an internal header of another folder"
         fi
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((Q[A-Za-z]*|Qt[A-Za-z]*/[^\>\"]*))[\>\"] ]]; then
-        [[ "$file" == platform/qt/* || "$file" == app/* ]] \
-            || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/ and app/"
+        [[ "$file" == platform/qt/* || "$file" == print/* || "$file" == app/* ]] \
+            || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/, print/ and app/"
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((libpq-fe\.h|libpq/[^\>\"]*|postgres_ext\.h|pg_config[^\>\"]*))[\>\"] ]]; then
         [[ "$file" == runtime/sql/* ]] \
             || fail "$where: includes libpq <${BASH_REMATCH[1]}> outside runtime/sql/"

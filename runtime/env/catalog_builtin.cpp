@@ -61,76 +61,11 @@ constexpr char kBlock3[] =
     "\t0100 'Expresion de Actualizaci\xF3n:':'A256'"
     "\t0101 Contados %s registros en %s"
     "\t0117 'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,Diciembre','[D] de [M] de [Y]'"
-    // The contact window's own texts: caption, buttons, labels, menus, its About box.
-    "\t0200 Quintara de Contactos"
-    "\t0201 Nuevo"
-    "\t0202 Inicio"
-    "\t0203 Anterior"
-    "\t0204 Siguiente"
-    "\t0205 Ultimo"
-    "\t0206 Grabar"
-    "\t0207 Borrar"
-    "\t0208 RAZON SOCIAL:"
-    "\t0209 NOMBRE:"
-    "\t0210 DIRECCION:"
-    "\t0211 C.P. / POBLACION:"
-    "\t0212 TELEFONO:"
-    "\t0213 MOVIL:"
-    "\t0214 E-MAIL:"
-    "\t0215 OTROS:"
-    "\t0216 OBSERVACIONES:"
-    "\t0217 Marcar Tel\xE9" "fono"
-    "\t0218 &Archivo"
-    "\t0219 &Exportar"
-    "\t0220 &Importar"
-    "\t0221 &Standard"
-    "\t0222 E&xterno"
-    "\t0223 &Salir"
-    "\t0224 &Commandos"
-    "\t0225 &Nuevo"
-    "\t0226 &Inicio"
-    "\t0227 &Anterior"
-    "\t0228 &Siguiente"
-    "\t0229 &Ultimo"
-    "\t0230 &Grabar"
-    "\t0231 &Borrar"
-    "\t0232 A&yuda"
-    "\t0233 &Acerca de"
-    "\t0234 Acerca de Quintara"
-    "\t0235 Quintara Versi\xF3n 1.0"
-    "\t0236 Directorio de contactos"
-    "\t0237 Aceptar"
-    "\t0238 &Acerca de Quintara..."
-    // The find and the contact list: menu items, the find's question, the list window.
-    "\t0239 Bus&car..."
-    "\t0240 Buscar siguien&te"
-    "\t0241 &Lista de contactos"
-    "\t0242 Buscar"
-    "\t0243 Texto a buscar:"
-    "\t0244 Lista de contactos"
-    "\t0245 RAZON SOCIAL"
-    "\t0246 NOMBRE"
-    "\t0247 TELEFONO"
-    "\t0248 POBLACION"
-    "\t0249 E-MAIL"
-    "\t0250 Buscar:"
     // Notes of the imports from other programs, and the vCard menu items.
     "\t0270 %s caracteres sin equivalente sustituidos por '?' (el primero en %s)"
     "\t0271 %s l\xED" "neas con m\xE1" "s valores que columnas: los sobrantes se han ignorado"
     "\t0272 %s tarjetas sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitidas"
     "\t0273 Formato %s reconocido. \xBF" "Importar con su conversi\xF3" "n? (No: elegir las columnas)"
-    "\t0274 &vCard..."
-    "\t0275 Exportar a v&Card..."
-    // The trash of deleted contacts: menu item, window, its buttons and counts, the rename question.
-    "\t0350 &Papelera..."
-    "\t0351 Papelera"
-    "\t0352 BORRADO"
-    "\t0353 &Recuperar"
-    "\t0354 Cerrar"
-    "\t0355 La papelera no est\xE1" " disponible en esta base de datos"
-    "\t0356 %s contactos en la papelera"
-    "\t0357 %s contactos en la papelera: se muestran los %s m\xE1" "s recientes"
-    "\t0358 Recuperar con la clave:"
     // Connections to a team server.
     "\t0390 %s: \"%s\" no es un ajuste de la conexi\xF3" "n; se admiten sqlhost, database, user, passw, %s"
     "\t0391 El servidor no le da permiso sobre la tabla %s: pida a quien administra la base de datos que le conceda SELECT, INSERT, UPDATE y DELETE sobre ella."
@@ -139,7 +74,6 @@ constexpr char kBlock3[] =
     "\t0394 Se ha perdido la conexi\xF3" "n con el servidor: la operaci\xF3" "n sobre la tabla %s no se ha completado."
     "\t0470 %s, ajuste %s: %s: el valor no est\xE1" " entre comillas (un valor con blancos o signos se escribe %s='...')"
     "\t0471 %s, ajuste %s: el ajuste no tiene nombre (se escribe nombre='valor')"
-    "\t0472 USUARIO"
     // The duplicate search and the merge.
     "\t0400 Buscar &duplicados..."
     "\t0401 Posibles duplicados"
@@ -190,18 +124,11 @@ constexpr char kBlock3[] =
     "\t0294 %s: no se puede leer (%s)"
     "\t0295 La tabla %s no tiene columnas"
     "\t0296 El mapa de columnas nombra una columna que la cabecera no tiene: %s"
-    // What the contact dialog says so that nothing typed is lost: a missing key, how to put back or
-    // rename a changed key, the rename's menu item and question, the discard question on closing,
-    // and why no call was made.
+    // What maintenance says so that nothing typed is lost: a missing key, and how to put back or
+    // rename a changed key.
     "\t0280 Falta la clave: escriba la RAZON SOCIAL para grabar el contacto"
     "\t0281 Pulse Escape en RAZON SOCIAL para recuperar la clave guardada, o use Commandos > Cambiar "
     "raz\xF3" "n social... para renombrar el contacto."
-    "\t0282 Cambiar ra&z\xF3" "n social..."
-    "\t0283 Cambiar raz\xF3" "n social"
-    "\t0284 Nueva raz\xF3" "n social:"
-    "\t0285 \xBF" "Descartar los cambios?"
-    "\t0286 TELEFONO no tiene ning\xFA" "n n\xFA" "mero que marcar"
-    "\t0287 Este escritorio no tiene ninguna aplicaci\xF3" "n para llamar por tel\xE9" "fono (enlaces tel:)"
     // What a run tells besides its count.
     "\t0300 %s registros quedaron grabados en %s antes del fallo"
     "\t0301 %s l\xED" "neas no importadas: las nombra %s con su n\xFA" "mero de l\xED" "nea"
@@ -227,13 +154,6 @@ constexpr char kBlock3[] =
     "\t0327 Origen"
     "\t0328 Destino"
     "\t0329 Nombre de la configuraci\xF3n"
-    "\t0330 Exportar para &hoja de c\xE1lculo..."
-    // The user guide and the texts screen readers announce.
-    "\t0360 &Manual de Quintara"
-    "\t0361 No se ha podido abrir el manual de Quintara (%s)"
-    "\t0362 Ir al primer contacto que empieza por %s"
-    "\t0363 Campo %s del contacto"
-    "\t0364 Contactos en orden de RAZON SOCIAL; Intro muestra el elegido en la ventana"
     // The guide's window.
     "\t0510 &Buscar:"
     "\t0511 &Anterior"
@@ -249,32 +169,11 @@ constexpr char kBlock3[] =
     "\t0522 %s contactos recuperados de la papelera"
     "\t0523 %s contacto recuperado de la papelera"
     "\t0524 %s l\xED" "nea con m\xE1" "s valores que columnas: los sobrantes se han ignorado"
-    "\t0525 %s contacto en la papelera"
     "\t0526 %s par de posibles duplicados"
     "\t0527 %s registro qued\xF3" " grabado en %s antes del fallo"
     "\t0528 %s l\xED" "nea no importada: la nombra %s con su n\xFA" "mero de l\xED" "nea"
     "\t0529 %s valor recortado al ancho del campo (en %s)"
-    "\t0530 Motor de ejecuci\xF3" "n: %s"
-    "\t0531 No se muestra ning\xFA" "n contacto que renombrar: vaya primero a uno (Inicio, Siguiente o una letra)"
-    "\t0532 Pegado recortado: el campo admite %s caracteres; qued\xF3" " fuera \xAB%s\xBB"
-    // Printing: the menu item, the printouts, the preview's choices, the phone list's texts.
-    "\t0370 Im&primir..."
-    "\t0371 Lista de tel\xE9" "fonos"
-    "\t0372 Etiquetas 70 \xD7 37 mm (3 \xD7 8)"
-    "\t0373 Etiquetas 99.1 \xD7 38.1 mm (2 \xD7 7)"
-    "\t0374 Ficha"
-    "\t0375 &Formato:"
-    "\t0376 C&ontactos:"
-    "\t0377 Todos"
-    "\t0378 Los de la lista (%s)"
-    "\t0379 Desde la clave"
-    "\t0380 hasta"
-    "\t0381 P\xE1gina %s de %s"
-    "\t0382 MOVIL"
-    "\t0383 Vista previa de las primeras %s p\xE1ginas; se imprimen todas"
-    "\t0384 No se pudieron leer los contactos: %s"
-    "\t0385 &Guardar como PDF..."
-    "\t0386 PDF guardado en %s"
+    // The history of changed contacts: menu item, window, its columns and buttons, its notes.
     "\t0550 &Historial\x85"
     "\t0551 Historial"
     "\t0552 Cu\xE1ndo"
@@ -292,9 +191,20 @@ constexpr char kBlock3[] =
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 
+// The texts of a layer above, installed at start-up.
+const CatalogTexts* g_texts = nullptr;
+
 }  // namespace
 
 StrDesc CatalogBlock(std::uint16_t index) { return index < 3 ? kBlocks[index] : StrEmpty(); }
+
+const CatalogTexts* CatalogTextsSet(const CatalogTexts* texts) {
+    const CatalogTexts* previous = g_texts;
+    g_texts = texts;
+    return previous;
+}
+
+const CatalogTexts* CatalogTextsInstalled() { return g_texts; }
 
 StrDesc MsgBuiltin(StrDesc code) {
     // A code is four digits; anything shorter cannot name a record.
@@ -304,6 +214,10 @@ StrDesc MsgBuiltin(StrDesc code) {
     if (StrCompare(code, S("0089")) != 0xFFFF) block = 2;
     StrDesc text = kBlocks[block];
     std::uint16_t pos = FindText(text, code, kQuoteAware);
+    if (pos == kNone && g_texts != nullptr) {
+        text = g_texts->records;
+        pos = FindText(text, code, kQuoteAware);
+    }
     if (pos == kNone || std::uint32_t(pos) + 5 > text.len) return StrEmpty();
     StrDesc rest = StrMake(text.ptr + pos + 5, static_cast<std::uint16_t>(text.len - pos - 5));
     return Item(rest, '\t', 1);

@@ -1,7 +1,9 @@
 // The built-in Spanish message catalog: three constant blocks of records, each record a tab, the
-// four-digit code, one blank and the message text.
+// four-digit code, one blank and the message text; and the seam through which a layer above adds
+// its own texts in the same form.
 #pragma once
 #include <cstdint>
+#include <span>
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -55,82 +57,13 @@ inline constexpr char kMsgUpdateExpression[] = "0099"; // the update expression'
 inline constexpr char kMsgUpdateExpressionForm[] = "0100";
 inline constexpr char kMsgCountedRecords[] = "0101"; // a transfer's count: count, file
 
-// The contact window's own texts. Menu texts carry '&' before their mnemonic.
-inline constexpr char kMsgWinCaption[] = "0200";
-inline constexpr char kMsgWinNew[] = "0201";          // the command buttons, left to right
-inline constexpr char kMsgWinFirst[] = "0202";
-inline constexpr char kMsgWinPrevious[] = "0203";
-inline constexpr char kMsgWinNext[] = "0204";
-inline constexpr char kMsgWinLast[] = "0205";
-inline constexpr char kMsgWinSave[] = "0206";
-inline constexpr char kMsgWinDelete[] = "0207";
-inline constexpr char kMsgWinLabelCompany[] = "0208";  // the field labels, top to bottom
-inline constexpr char kMsgWinLabelName[] = "0209";
-inline constexpr char kMsgWinLabelAddress[] = "0210";
-inline constexpr char kMsgWinLabelPostcodeTown[] = "0211";
-inline constexpr char kMsgWinLabelPhone[] = "0212";
-inline constexpr char kMsgWinLabelMobile[] = "0213";
-inline constexpr char kMsgWinLabelEmail[] = "0214";
-inline constexpr char kMsgWinLabelOther[] = "0215";
-inline constexpr char kMsgWinLabelNotes[] = "0216";
-inline constexpr char kMsgWinDial[] = "0217";
-inline constexpr char kMsgMenuFile[] = "0218";
-inline constexpr char kMsgMenuExport[] = "0219";
-inline constexpr char kMsgMenuImport[] = "0220";
-inline constexpr char kMsgMenuImportStandard[] = "0221";
-inline constexpr char kMsgMenuImportExternal[] = "0222";
-inline constexpr char kMsgMenuExit[] = "0223";
-inline constexpr char kMsgMenuCommands[] = "0224";
-inline constexpr char kMsgMenuNew[] = "0225";
-inline constexpr char kMsgMenuFirst[] = "0226";
-inline constexpr char kMsgMenuPrevious[] = "0227";
-inline constexpr char kMsgMenuNext[] = "0228";
-inline constexpr char kMsgMenuLast[] = "0229";
-inline constexpr char kMsgMenuSave[] = "0230";
-inline constexpr char kMsgMenuDelete[] = "0231";
-inline constexpr char kMsgMenuHelp[] = "0232";
-inline constexpr char kMsgMenuAboutRuntime[] = "0233";
-inline constexpr char kMsgAboutCaption[] = "0234";      // the application's About box
-inline constexpr char kMsgAboutVersion[] = "0235";
-inline constexpr char kMsgAboutDescription[] = "0236";
-inline constexpr char kMsgAboutOk[] = "0237";
-inline constexpr char kMsgAboutItem[] = "0238";         // the context-menu item that opens it
-inline constexpr char kMsgMenuFind[] = "0239";  // the find and the contact list
-inline constexpr char kMsgMenuFindNext[] = "0240";
-inline constexpr char kMsgMenuContactList[] = "0241";
-inline constexpr char kMsgFindCaption[] = "0242";  // the find's question
-inline constexpr char kMsgFindPrompt[] = "0243";
-inline constexpr char kMsgListCaption[] = "0244";  // the list window: caption, column titles, search field
-inline constexpr char kMsgListColumnCompany[] = "0245";
-inline constexpr char kMsgListColumnName[] = "0246";
-inline constexpr char kMsgListColumnPhone[] = "0247";
-inline constexpr char kMsgListColumnTown[] = "0248";
-inline constexpr char kMsgListColumnEmail[] = "0249";
-inline constexpr char kMsgListSearch[] = "0250";
-// The window's codes run from the first to the last of these, without gaps.
-inline constexpr std::uint16_t kMsgWinCodeFirst = 200;
-inline constexpr std::uint16_t kMsgWinCodeLast = 250;
-
 // Imports and exports of contacts from and to other programs.
 inline constexpr char kMsgImportReplaced[] = "0270";      // characters made '?', the first contact
 inline constexpr char kMsgImportExtraValues[] = "0271";   // lines with more values than the header
 inline constexpr char kMsgImportSkippedCards[] = "0272";  // cards with nothing to key them by
 inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format: use its conversion?
-inline constexpr char kMsgMenuImportVcard[] = "0274";
-inline constexpr char kMsgMenuExportVcard[] = "0275";
 inline constexpr char kMsgFileIsLink[] = "0310";        // a file of a fixed name refused: a symbolic link
 inline constexpr char kMsgLogNotWritten[] = "0311";     // the run's log refused or failing: the run goes on
-
-// The trash of deleted contacts.
-inline constexpr char kMsgMenuTrash[] = "0350";
-inline constexpr char kMsgTrashCaption[] = "0351";
-inline constexpr char kMsgTrashColumnWhen[] = "0352";  // beside the list's key and name columns
-inline constexpr char kMsgTrashRestore[] = "0353";
-inline constexpr char kMsgTrashClose[] = "0354";
-inline constexpr char kMsgTrashMissing[] = "0355";     // the database has no trash
-inline constexpr char kMsgTrashCount[] = "0356";       // the entries, all shown
-inline constexpr char kMsgTrashCountNewest[] = "0357"; // the entries, the newest of them shown
-inline constexpr char kMsgTrashNewKey[] = "0358";      // the question after "Clave Repetida"
 
 // The history of changed contacts.
 inline constexpr char kMsgMenuHistory[] = "0550";
@@ -156,7 +89,6 @@ inline constexpr char kMsgSqlRefusedConstraint[] = "0393";  // a violated constr
 inline constexpr char kMsgSqlRefusedConnectionLost[] = "0394";  // the connection lost
 inline constexpr char kMsgSqlSettingUnquoted[] = "0470";  // file, position, name: a value that runs on unquoted
 inline constexpr char kMsgSqlSettingNoName[] = "0471";    // file, position: a piece without a name
-inline constexpr char kMsgTrashColumnUser[] = "0472";     // the trash list's column of who deleted
 
 // The duplicate search and the merge of two contacts.
 inline constexpr char kMsgMenuDuplicates[] = "0400";  // the menu item
@@ -214,12 +146,6 @@ inline constexpr char kMsgImportUnknownColumn[] = "0296"; // a column map's colu
 // Nothing a person types is lost without a word.
 inline constexpr char kMsgKeyRequired[] = "0280";     // a typed new record without key 1 is not saved
 inline constexpr char kMsgKeyChangeHint[] = "0281";   // added to 0024: how to put the key back or rename
-inline constexpr char kMsgMenuRename[] = "0282";      // Commandos: rename the shown contact
-inline constexpr char kMsgRenameCaption[] = "0283";
-inline constexpr char kMsgRenamePrompt[] = "0284";
-inline constexpr char kMsgDiscardQuestion[] = "0285"; // closing after a failed save
-inline constexpr char kMsgPhoneEmpty[] = "0286";      // Marcar Teléfono without a number
-inline constexpr char kMsgPhoneNoApp[] = "0287";      // Marcar Teléfono without a phone application
 
 // What a run tells besides its count: what was written before a lost connection, and what of the
 // source did not land as it stood.
@@ -238,7 +164,7 @@ inline constexpr char kMsgImportTooLongOne[] = "0426";  // its companion for a c
 inline constexpr char kMsgImportNotAFile[] = "0423";       // a pipe or a device given to an import: the path
 
 // Questions a person can answer: the forms' button and notes, the file dialogs' kinds, the column
-// lists' words, the spreadsheet export's menu item.
+// lists' words.
 inline constexpr char kMsgFormOk[] = "0320"; // the field-entry dialog's confirming button
 inline constexpr char kMsgLimitsNote[] = "0321"; // the limits choice's line under its fields
 inline constexpr char kMsgFilesText[] = "0322"; // the file dialogs' kinds: description, patterns
@@ -249,15 +175,6 @@ inline constexpr char kMsgMapUnassign[] = "0326"; // the column lists of the ext
 inline constexpr char kMsgMapSource[] = "0327";
 inline constexpr char kMsgMapTarget[] = "0328";
 inline constexpr char kMsgSaveConfigName[] = "0329"; // the caption of the saved definition's name question
-inline constexpr char kMsgMenuExportSheet[] = "0330"; // the menu item of the spreadsheet export
-
-// The user guide (Ayuda menu item, and the message when it cannot be opened) and the descriptions
-// screen readers announce: a letter button, an edit of the contact window, the contact list.
-inline constexpr char kMsgMenuManual[] = "0360";
-inline constexpr char kMsgGuideNotOpened[] = "0361";
-inline constexpr char kMsgLetterDescription[] = "0362";
-inline constexpr char kMsgEditDescription[] = "0363";
-inline constexpr char kMsgListDescription[] = "0364";
 
 // The guide's window: its find box, buttons, the note of a text not found, and what screen readers
 // hear of the page.
@@ -277,44 +194,37 @@ inline constexpr char kMsgCountContactsOne[] = "0521";
 inline constexpr char kMsgCountRestored[] = "0522";
 inline constexpr char kMsgCountRestoredOne[] = "0523";
 inline constexpr char kMsgImportExtraValuesOne[] = "0524";
-inline constexpr char kMsgTrashCountOne[] = "0525";
 inline constexpr char kMsgDuplicatesCountOne[] = "0526";
 inline constexpr char kMsgRunLostWrittenOne[] = "0527";
 inline constexpr char kMsgImportRefusedOne[] = "0528";
 inline constexpr char kMsgImportCutOne[] = "0529";
 
-// The About box's line of the runtime's version, %s the line.
-inline constexpr char kMsgAboutRuntimeLine[] = "0530";
-// Cambiar razón social on a blank form: no contact is shown to rename.
-inline constexpr char kMsgRenameNothingShown[] = "0531";
-// The note beside a field when a paste did not fit it: %s the characters the field takes, %s what was
-// left out.
-inline constexpr char kMsgPasteCut[] = "0532";
-
-// Printing: the menu item, the printouts, the preview's choices and the phone list's texts.
-inline constexpr char kMsgMenuPrint[] = "0370";
-inline constexpr char kMsgPrintList[] = "0371";       // the phone list, also its title
-inline constexpr char kMsgPrintLabels3x8[] = "0372";
-inline constexpr char kMsgPrintLabels2x7[] = "0373";
-inline constexpr char kMsgPrintCard[] = "0374";
-inline constexpr char kMsgPrintLayout[] = "0375";     // the preview's choice of printout
-inline constexpr char kMsgPrintWhich[] = "0376";      // the preview's choice of contacts
-inline constexpr char kMsgPrintAll[] = "0377";
-inline constexpr char kMsgPrintFiltered[] = "0378";   // the list window's filter, %s its text
-inline constexpr char kMsgPrintRange[] = "0379";      // a range of keys
-inline constexpr char kMsgPrintRangeTo[] = "0380";
-inline constexpr char kMsgPrintPage[] = "0381";       // "n de m" of the list's header
-inline constexpr char kMsgPrintColumnMobile[] = "0382";
-inline constexpr char kMsgPrintFirstPages[] = "0383";  // the preview of a long printout, %s pages
-inline constexpr char kMsgPrintFailed[] = "0384";      // reading the contacts failed, %s the reason
-inline constexpr char kMsgPrintSavePdf[] = "0385";     // the preview's button and its file dialog
-inline constexpr char kMsgPrintSaved[] = "0386";       // the PDF written, %s its path
-
-// Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on (the window's texts
-// among them).
+// Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on. The contacts' own texts
+// (the contact window's, its trash's and its printouts') are theirs, installed below.
 StrDesc CatalogBlock(std::uint16_t index);
 
-// The built-in text of a four-digit code text; the empty text when the catalog lacks the code.
+// The built-in text of a four-digit code text: the runtime's own, else the installed texts'; the empty
+// text when neither has the code.
 StrDesc MsgBuiltin(StrDesc code);
+
+// A counted text and its companion for a count of one (runtime/env/catalog_count.h pairs them).
+struct CatalogCounted {
+    const char* many;
+    const char* one;
+};
+
+// The built-in texts of a layer above the runtime (the contacts' own): records in the blocks' form
+// (each a tab, the four-digit code, one blank and the text, Windows-1252), and the companions of its
+// counted texts. A language file translates them code by code as it does the runtime's.
+struct CatalogTexts {
+    StrDesc records;
+    std::span<const CatalogCounted> counted;
+};
+
+// Installs the texts MsgBuiltin and MsgCountCode turn to for a code the runtime lacks; gives back the
+// ones it replaces (null: none).
+const CatalogTexts* CatalogTextsSet(const CatalogTexts* texts);
+// The texts installed, or null.
+const CatalogTexts* CatalogTextsInstalled();
 
 }  // namespace rt

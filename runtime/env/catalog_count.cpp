@@ -9,14 +9,9 @@ namespace rt {
 
 namespace {
 
-struct Counted {
-    const char* many;
-    const char* one;
-};
 
-constexpr Counted kCounted[] = {
+constexpr CatalogCounted kCounted[] = {
     {kMsgImportExtraValues, kMsgImportExtraValuesOne},
-    {kMsgTrashCount, kMsgTrashCountOne},
     {kMsgDuplicatesCount, kMsgDuplicatesCountOne},
     {kMsgRunLostWritten, kMsgRunLostWrittenOne},
     {kMsgImportRefused, kMsgImportRefusedOne},
@@ -34,8 +29,12 @@ constexpr Counted kCounted[] = {
 
 const char* MsgCountCode(const char* code, std::uint64_t count) {
     if (count != 1 || code == nullptr) return code;
-    for (const Counted& c : kCounted)
+    for (const CatalogCounted& c : kCounted)
         if (std::strcmp(c.many, code) == 0) return c.one;
+    // The counted texts of the layer above, with its texts.
+    if (const CatalogTexts* texts = CatalogTextsInstalled())
+        for (const CatalogCounted& c : texts->counted)
+            if (std::strcmp(c.many, code) == 0) return c.one;
     return code;
 }
 

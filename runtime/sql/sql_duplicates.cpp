@@ -3,6 +3,7 @@
 #include "runtime/sql/sql_duplicates.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
@@ -32,21 +33,6 @@ constexpr ErrCode kChanged = kStatusDataChanged;  // "Datos Cambiados. Grabació
 constexpr std::uint16_t kMessageRoom = 256;  // for the message's own text around the names
 constexpr std::uint16_t kNoField = 0xFFFF;    // FieldByName of a name the file lacks
 
-// The folded values, computed in the query where the table does not keep them (the same expressions
-// as the default schema's functions quintara_phone and quintara_name_key).
-std::string EmailExpr(const std::string& column) { return "nullif(lower(btrim(" + column + "::text)), '')"; }
-std::string PhoneExpr(const std::string& column) {
-    return "nullif(regexp_replace(regexp_replace(" + column +
-           "::text, '[^0-9]+', '', 'g'), '^(0034|34(?=[0-9]{9}$))', ''), '')";
-}
-std::string NameExpr(const std::string& column) {
-    return "nullif(regexp_replace(btrim(regexp_replace(lower(translate(" + column +
-           "::text, '\xC1\xC0\xC2\xC4\xC3\xC9\xC8\xCA\xCB\xCD\xCC\xCE\xCF\xD3\xD2\xD4\xD6\xD5\xDA\xD9\xDB\xDC\xD1\xC7\xDD"
-           "\xE1\xE0\xE2\xE4\xE3\xE9\xE8\xEA\xEB\xED\xEC\xEE\xEF\xF3\xF2\xF4\xF6\xF5\xFA\xF9\xFB\xFC\xF1\xE7\xFD\xFF', "
-           "'AAAAAEEEEIIIIOOOOOUUUUNCYaaaaaeeeeiiiiooooouuuuncyy')), '[^a-z0-9]+', ' ', 'g')), "
-           "' (s l u|s l|s a u|s a|s c|c b|s coop|s l l|sll|slu|sau|sl|sa|cb)$', ''), '')";
-}
-
 std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameBare)); }
 
 // Key 1's first field, by which a pair names its records.
@@ -61,29 +47,59 @@ std::string Literal(const std::string& text) {
     return StrToStd(SqlQuote(StrViewStd(text)));
 }
 
-// Whether the table keeps the folded value of a field in its stored column.
-bool Kept(std::uint8_t file, const SqlDuplicateField& field) {
-    if (field.stored == nullptr || *field.stored == '\0') return false;
+// Whether the table keeps the folded value of a column in its stored column.
+bool Kept(std::uint8_t file, const SqlDuplicateColumn& column) {
+    if (column.stored == nullptr || *column.stored == '\0') return false;
     bool kept = false;
     DynScope scope;
     SqlEachRow("SELECT 1 FROM information_schema.columns WHERE table_schema = 'public' AND table_name = " +
-                StrToStd(SqlQuote(FileName(file, kFileNameBare))) + " AND column_name = " + Literal(field.stored) +
+                StrToStd(SqlQuote(FileName(file, kFileNameBare))) + " AND column_name = " + Literal(column.stored) +
                 ";",
             [&](std::uint16_t, std::uint16_t) { kept = true; });
     return kept;
 }
 
-// The folded value of a field for the rows named t.
-std::string Folded(std::uint8_t file, const SqlDuplicateField& field, std::string (*compute)(const std::string&)) {
-    return Kept(file, field) ? "t." + SqlIdent(field.stored) : compute("t." + SqlIdent(field.field));
+// Whether the database has the fold function of one text that the rule names.
+bool FoldPresent(const char* fold) {
+    if (fold == nullptr || *fold == '\0') return false;
+    bool found = false;
+    SqlEachRow("SELECT 1 WHERE to_regprocedure(" + Literal(std::string(fold) + "(text)") + ") IS NOT NULL;",
+               [&](std::uint16_t, std::uint16_t) { found = true; });
+    return found;
 }
 
-// The values that some records share (more than one, at most kDuplicateMostShared): a grouping of the
-// values given, which on the default schema reads their index alone. Materialized, so that the server
-// finds the few records of each such value through the index instead of joining every record first.
-std::string Shared(const std::string& name, const std::string& values) {
-    return name + " AS MATERIALIZED (SELECT v FROM (" + values + ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " +
-           std::to_string(kDuplicateMostShared) + ")";
+// The folded value of a column for the rows named t: the table's stored column, else the database's
+// fold function by its name, else the rule's own text of that fold (a database without the function).
+std::string Folded(std::uint8_t file, const SqlDuplicateColumn& column, const SqlDuplicateKind& kind) {
+    if (Kept(file, column)) return "t." + SqlIdent(column.stored);
+    const std::string value = "t." + SqlIdent(column.field);
+    if (FoldPresent(kind.fold)) return SqlIdent(kind.fold) + "(" + value + "::text)";
+    if (kind.foldText != nullptr) return kind.foldText(value);
+    return "nullif(" + value + "::text, '')";
+}
+
+// The columns of a kind that the rule fills in.
+std::vector<const SqlDuplicateColumn*> KindColumns(const SqlDuplicateKind& kind) {
+    std::vector<const SqlDuplicateColumn*> columns;
+    for (const SqlDuplicateColumn& column : kind.columns)
+        if (column.field != nullptr && *column.field != '\0') columns.push_back(&column);
+    return columns;
+}
+
+// The values of a kind that some records share (more than one, at most the rule's limit): a grouping
+// of each column's values, which on a table with stored columns reads their index alone, and the values
+// met in two of its columns. Materialized, so that the server finds the few records of each such value
+// through the index instead of joining every record first.
+std::string Shared(const std::string& name, const std::vector<std::string>& values, std::uint16_t mostShared) {
+    const auto grouped = [&](const std::string& of) {
+        return "SELECT v FROM (" + of + ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " + std::to_string(mostShared);
+    };
+    std::string all;
+    for (const std::string& of : values) all += (all.empty() ? "" : " UNION ") + grouped(of);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t j = i + 1; j < values.size(); ++j)
+            all += " UNION SELECT p.v FROM (" + values[i] + ") p JOIN (" + values[j] + ") m ON m.v = p.v";
+    return name + " AS MATERIALIZED (" + all + ")";
 }
 
 // The pairs of records whose value (of "SELECT k, v ... FROM <table> t") is one of shared's.
@@ -140,12 +156,26 @@ ErrCode OneTransaction(const std::vector<std::string>& statements) {
     return SqlExecCommand("COMMIT;", nullptr);
 }
 
-// The fields the search compares that file lacks, comma-separated (empty: it has them all). A table
+// The columns the rule compares, each once: every kind's, then the place.
+std::vector<const char*> RuleColumns(const SqlDuplicateRequest& rule) {
+    std::vector<const char*> names;
+    const auto add = [&](const char* name) {
+        if (name == nullptr || *name == '\0') return;
+        for (const char* n : names)
+            if (std::strcmp(n, name) == 0) return;
+        names.push_back(name);
+    };
+    for (const SqlDuplicateKind& kind : rule.kinds)
+        for (const SqlDuplicateColumn* column : KindColumns(kind)) add(column->field);
+    add(rule.place);
+    return names;
+}
+
+// The columns the rule compares that file lacks, comma-separated (empty: it has them all). A table
 // without them has no duplicates to find: saying which ones is the answer, not the statement's failure.
-std::string MissingFields(std::uint8_t file, const SqlDuplicateFields& fields) {
+std::string MissingFields(std::uint8_t file, const SqlDuplicateRequest& rule) {
     std::string missing;
-    for (const char* name : {fields.email.field, fields.phones[0].field, fields.phones[1].field, fields.names[0].field,
-                             fields.names[1].field, fields.town}) {
+    for (const char* name : RuleColumns(rule)) {
         DynScope scope;
         if (FieldByName(file, StrViewStd(name)) == kNoField) missing += (missing.empty() ? "" : ", ") + std::string(name);
     }
@@ -154,10 +184,9 @@ std::string MissingFields(std::uint8_t file, const SqlDuplicateFields& fields) {
 
 // 0 when the fields MissingFields names are not in the table at all; else the server's refusal of a
 // read of them (a role with no right on those columns), worded as every refusal is.
-ErrCode UnreadableFields(std::uint8_t file, const SqlDuplicateFields& fields) {
+ErrCode UnreadableFields(std::uint8_t file, const SqlDuplicateRequest& rule) {
     std::string columns;
-    for (const char* name : {fields.email.field, fields.phones[0].field, fields.phones[1].field, fields.names[0].field,
-                             fields.names[1].field, fields.town}) {
+    for (const char* name : RuleColumns(rule)) {
         DynScope scope;
         if (FieldByName(file, StrViewStd(name)) == kNoField) columns += (columns.empty() ? "" : ", ") + SqlIdent(name);
     }
@@ -166,56 +195,57 @@ ErrCode UnreadableFields(std::uint8_t file, const SqlDuplicateFields& fields) {
     return e != 0 && !SqlRefusalLast().empty() ? e : 0;
 }
 
+// The statement of the pairs of file by rule, up to most, before the rejected pairs are left out.
+std::string PairsStatement(std::uint8_t file, const SqlDuplicateRequest& rule, std::uint16_t most) {
+    const std::string table = " FROM " + Table(file) + " t";
+    const std::string key = "t." + KeyColumn(file);
+    const bool placed = rule.place != nullptr && *rule.place != '\0';
+    const std::string place = placed ? "lower(btrim(coalesce(t." + SqlIdent(rule.place) + "::text, '')))" : "''";
+    std::string with, parts;
+    for (std::size_t k = 0; k < rule.kinds.size(); ++k) {
+        const SqlDuplicateKind& kind = rule.kinds[k];
+        const bool samePlace = placed && kind.pairing == SqlDuplicatePairing::kSamePlace;
+        const std::string name = "d" + std::to_string(k);
+        std::vector<std::string> values;
+        std::string rows;
+        for (const SqlDuplicateColumn* column : KindColumns(kind)) {
+            const std::string v = Folded(file, *column, kind);
+            std::string need = " WHERE " + v + " IS NOT NULL";
+            if (kind.need.minLength != 0) need += " AND length(" + v + ") >= " + std::to_string(kind.need.minLength);
+            if (kind.need.twoWords) need += " AND " + v + " LIKE '% %'";
+            values.push_back("SELECT " + v + " AS v" + table + need);
+            rows += (rows.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + key + " AS k, " + v + " AS v" +
+                    (samePlace ? ", " + place + " AS w" : "") + table;
+        }
+        if (values.empty()) continue;
+        with += (with.empty() ? "WITH " : ", ") + Shared(name, values, rule.mostShared);
+        parts += (parts.empty() ? "" : " UNION ALL ") +
+                 PairsOf(name, rows, kind.reason, samePlace ? " AND (a.w = b.w OR a.w = '' OR b.w = '')" : "");
+    }
+    if (parts.empty()) return std::string();
+    return with + " SELECT x.a, x.b, bit_or(x.why) AS why FROM (" + parts + ") x WHERE NOT EXISTS (SELECT 1 FROM " +
+           kRejected + " d WHERE d.\"CLAVE_A\" = x.a::text AND d.\"CLAVE_B\" = x.b::text) GROUP BY x.a, x.b ORDER BY "
+           "why DESC, x.a, x.b LIMIT " + std::to_string(most) + ";";
+}
+
 }  // namespace
 
-ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, std::uint16_t most,
+ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateRequest& rule, std::uint16_t most,
                           std::vector<SqlDuplicatePair>* pairs) {
     pairs->clear();
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
-    if (const std::string missing = MissingFields(file, fields); !missing.empty()) {
+    if (const std::string missing = MissingFields(file, rule); !missing.empty()) {
         // The server lists only the columns a role may read: columns the table has but the role may not
         // read are refused by the server in its words, not called missing.
-        if (ErrCode refused = UnreadableFields(file, fields)) return refused;
+        if (ErrCode refused = UnreadableFields(file, rule)) return refused;
         DynScope scope;
         const std::string name = StrToStd(FileName(file, kFileNameBare));
         return ErrSetText(kErrData, FormatText(static_cast<std::uint16_t>(name.size() + missing.size() + kMessageRoom),
                                                MsgText(kMsgDuplicatesFieldsMissing), name.c_str(), missing.c_str()));
     }
-    const std::string table = " FROM " + Table(file) + " t";
-    const std::string key = "t." + KeyColumn(file);
-    const std::string email = Folded(file, fields.email, EmailExpr);
-    const std::string phone[2] = {Folded(file, fields.phones[0], PhoneExpr), Folded(file, fields.phones[1], PhoneExpr)};
-    const std::string name[2] = {Folded(file, fields.names[0], NameExpr), Folded(file, fields.names[1], NameExpr)};
-    const std::string town = "lower(btrim(coalesce(t." + SqlIdent(fields.town) + "::text, '')))";
-    // The shared values of each kind. A telephone may meet a mobile: a value in both columns is shared
-    // too. A phone needs six digits, and a person's name two words (a first name alone names many).
-    const auto phoneValues = [&](int i) {
-        return "SELECT " + phone[i] + " AS v" + table + " WHERE length(" + phone[i] + ") >= 6";
-    };
-    std::string with = "WITH " + Shared("de", "SELECT " + email + " AS v" + table + " WHERE " + email + " IS NOT NULL");
-    with += ", dp AS MATERIALIZED (SELECT v FROM (" + phoneValues(0) + ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " +
-            std::to_string(kDuplicateMostShared) + " UNION SELECT v FROM (" + phoneValues(1) +
-            ") s GROUP BY v HAVING count(*) BETWEEN 2 AND " + std::to_string(kDuplicateMostShared) +
-            " UNION SELECT p.v FROM (" + phoneValues(0) + ") p JOIN (" + phoneValues(1) + ") m ON m.v = p.v)";
-    for (int i = 0; i < 2; ++i) {
-        with += ", " + Shared(i == 0 ? "dr" : "dn", "SELECT " + name[i] + " AS v" + table + " WHERE " + name[i] +
-                                                        " IS NOT NULL" + (i == 1 ? " AND " + name[i] + " LIKE '% %'" : ""));
-    }
-    std::string parts = PairsOf("de", "SELECT " + key + " AS k, " + email + " AS v" + table, kDuplicateEmail);
-    parts += " UNION ALL " + PairsOf("dp", "SELECT " + key + " AS k, " + phone[0] + " AS v" + table +
-                                               " UNION ALL SELECT " + key + " AS k, " + phone[1] + " AS v" + table,
-                                     kDuplicatePhone);
-    // Names: the same folded name in the same town, or where one of them has no town.
-    for (int i = 0; i < 2; ++i) {
-        parts += " UNION ALL " + PairsOf(i == 0 ? "dr" : "dn",
-                                         "SELECT " + key + " AS k, " + name[i] + " AS v, " + town + " AS w" + table,
-                                         kDuplicateName, " AND (a.w = b.w OR a.w = '' OR b.w = '')");
-    }
-    const std::string statement =
-        with + " SELECT x.a, x.b, bit_or(x.why) AS why FROM (" + parts + ") x WHERE NOT EXISTS (SELECT 1 FROM " +
-        kRejected + " d WHERE d.\"CLAVE_A\" = x.a::text AND d.\"CLAVE_B\" = x.b::text) GROUP BY x.a, x.b ORDER BY why "
-        "DESC, x.a, x.b LIMIT " + std::to_string(most) + ";";
+    const std::string statement = PairsStatement(file, rule, most);
+    if (statement.empty()) return 0;  // a rule without columns pairs nothing
     // A table of the user's own has no record of rejected pairs: nothing is left out then.
     const bool rejections = [] {
         bool found = false;

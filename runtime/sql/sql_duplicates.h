@@ -1,15 +1,16 @@
-// Duplicates (keeps the statements that find, reject and merge contacts that are probably the same).
-// Two records are a pair when they share an e-mail (in any case), a phone (its digits, a leading 0034
-// or the 34 of an 11-digit number left out; a telephone may meet a mobile), or a name (RAZON SOCIAL or
-// a two-word NOMBRE folded without accents, punctuation and a trailing company form) in the same town
-// or where one has none. A value shared by more than kDuplicateMostShared records (a switchboard, a
-// placeholder) identifies nobody and makes no pairs.
+// Duplicates (keeps the statements that find, reject and merge records that are probably the same).
+// What makes two records a pair is the caller's rule, given as a typed request: the kinds of value
+// compared (their columns, the database function that folds them, what a value needs before it counts,
+// how it pairs two records, the reason it gives). A value shared by more records than the request's
+// limit (a switchboard, a placeholder) identifies nobody and makes no pairs.
 //
-// The default schema keeps those folded values as stored generated columns with their indexes, so the
-// pairs come from joins on them; on a table without them the same values are computed in the query,
-// only slower. Nothing here decides that two records are one: a person chooses each merge.
+// A table may keep a column's folded value as a stored generated column with its index, so that the
+// pairs come from joins on them; without it the value is folded in the query by the database function
+// the request names, or, on a database without that function, by the request's own SQL text of the
+// same fold, only slower. Nothing here decides that two records are one: a person chooses each merge.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,35 +18,44 @@
 
 namespace rt {
 
-// Why two records are a pair; the bits add up, and a larger sum is a stronger pair.
-enum SqlDuplicateReason : std::uint8_t {
-    kDuplicateName = 1,
-    kDuplicatePhone = 2,
-    kDuplicateEmail = 4,
+// A column compared, by name, and the stored column that holds its folded value where a table keeps
+// one (null: none).
+struct SqlDuplicateColumn {
+    const char* field = nullptr;
+    const char* stored = nullptr;
 };
 
-// A value shared by more records than this makes no pairs.
-constexpr int kDuplicateMostShared = 50;
-
-// The fields a search compares, by name, and the stored columns that hold their folded values on the
-// default schema (empty: none).
-struct SqlDuplicateField {
-    const char* field;
-    const char* stored;
-};
-struct SqlDuplicateFields {
-    SqlDuplicateField email;
-    SqlDuplicateField phones[2];
-    SqlDuplicateField names[2];  // the organisation's name, then the person's (which needs two words)
-    const char* town;
+// What a folded value needs, besides not being empty, before it can pair two records.
+struct SqlDuplicateNeed {
+    std::uint8_t minLength = 0;  // at least this many characters (0: any)
+    bool twoWords = false;       // at least two words
 };
 
-// The fields of the default schema's contactos and the stored columns it keeps for them.
-inline constexpr SqlDuplicateFields kContactDuplicateFields = {
-    {"EMAIL", "quintara_correo"},
-    {{"TELEFONO", "quintara_telefono"}, {"MOVIL", "quintara_movil"}},
-    {{"RAZON_SOCIAL", "quintara_razon"}, {"NOMBRE", "quintara_nombre"}},
-    "POBLACION",
+// How a shared value pairs two records.
+enum class SqlDuplicatePairing : std::uint8_t {
+    kAnywhere,   // any two records that share it
+    kSamePlace,  // two records in the same place (the request's place column, in any case), or where one has none
+};
+
+// One kind of shared value. The columns of a kind meet each other too: a value in the first column of
+// one record and in the second of another pairs them.
+struct SqlDuplicateKind {
+    SqlDuplicateColumn columns[2];  // the second may be left empty
+    // The database function (of one text) that folds a value, called by its name where it exists
+    // (null: none); and the same fold as SQL text over a column's expression, for a database without it.
+    const char* fold = nullptr;
+    std::string (*foldText)(const std::string& column) = nullptr;
+    SqlDuplicateNeed need;
+    SqlDuplicatePairing pairing = SqlDuplicatePairing::kAnywhere;
+    std::uint8_t reason = 0;  // the bit the kind adds to a pair's reasons; a larger sum is a stronger pair
+};
+
+// A duplicate rule: its kinds, the place column of kSamePlace, and the most records a value may be
+// shared by and still pair them.
+struct SqlDuplicateRequest {
+    std::span<const SqlDuplicateKind> kinds;
+    const char* place = nullptr;
+    std::uint16_t mostShared = 0;
 };
 
 // One pair: the two key values (key 1's first field, Windows-1252, the smaller first) and why.
@@ -54,9 +64,10 @@ struct SqlDuplicatePair {
     std::uint8_t reasons = 0;
 };
 
-// Up to most pairs of file, strongest first (then by key), leaving out those marked as different.
-// 0 (also for none), or the failure.
-ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateFields& fields, std::uint16_t most,
+// Up to most pairs of file by rule, strongest first (then by key), leaving out those marked as
+// different. 0 (also for none), or the failure; a table without every column the rule compares is
+// refused with their names.
+ErrCode SqlDuplicatePairs(std::uint8_t file, const SqlDuplicateRequest& rule, std::uint16_t most,
                           std::vector<SqlDuplicatePair>* pairs);
 
 // Remembers that the records of two keys are not the same, so that their pair is never shown again.

@@ -21,8 +21,9 @@ const FnRecordLayer kRecordFunctions{FnFileFind, FnFileRel, FnFileLocate, FnFile
 // Every seam has one shape: XxxSet(function or table) gives the one it replaces, and null means none.
 // Three setters look alike but are no seams: ScreenActionSet gives one screen window its handler,
 // DesktopSet chooses the desktop backend and TransRunWatchSet lets a test watch a run's records; none
-// lets a lower layer call up. The seam of the imports that the contacts fill (ImportExternalOfferSet)
-// is installed from above the runtime, by contacts/contacts_layers.cpp.
+// lets a lower layer call up. The seams that the contacts fill (the imports' ImportExternalOfferSet and
+// ImportCaptionsSet, FieldCaptionSet, and the catalog's CatalogTextsSet with the contacts' own texts)
+// are installed from above the runtime, by contacts/contacts_layers.cpp.
 void RuntimeLayersInstall() {
     // Record access serves the data files' first read and close, and the SQL layer's re-read after a delete.
     FileReadLayerSet(AccessReadLayer());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "contacts/contact_captions.h"
+#include "contacts/contact_catalog.h"
 #include "runtime/data/field_caption.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/trans/limits_form.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         previous_ = FieldCaptionSet(ContactFieldCaption);
+        previousTexts_ = CatalogTextsSet(&ContactCatalog());
         contacts_ = AddFile("contactos", {{"RAZON_SOCIAL", 60, 'A'}, {"NOMBRE", 60, 'A'}, {"DIRECCION", 60, 'A'},
                                           {"CP", 5, 'A'}, {"POBLACION", 40, 'A'}, {"TELEFONO", 20, 'A'},
                                           {"MOVIL", 20, 'A'}, {"EMAIL", 60, 'A'}, {"OTROS", 60, 'A'},
@@ -25,6 +27,7 @@ protected:
     }
     void TearDown() override {
         FieldCaptionSet(previous_);
+        CatalogTextsSet(previousTexts_);
         DataTest::TearDown();
     }
     std::string Caption(std::uint8_t file, std::uint16_t field) {
@@ -33,6 +36,7 @@ protected:
     }
 
     FieldCaptionFn previous_ = nullptr;
+    const CatalogTexts* previousTexts_ = nullptr;
     std::uint8_t contacts_ = 0;
 };
 

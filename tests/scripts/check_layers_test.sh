@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 copy_tree() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
-    (cd "$repo" && for d in platform runtime contacts app tools bench; do [[ -d $d ]] && cp -r "$d" "$work/tree/"; done; true)
+    (cd "$repo" && for d in platform runtime contacts print sync app tools bench; do [[ -d $d ]] && cp -r "$d" "$work/tree/"; done; true)
 }
 
 status=0
@@ -38,6 +38,11 @@ cases=(
     "runtime/start/runtime_layers.cpp|#include \"contacts/contacts_layers.h\"|runtime/start/runtime_layers.cpp:1: includes \"contacts/contacts_layers.h\" from a layer above its own"
     "contacts/card_import.cpp|#include \"app/contact_runtime.h\"|contacts/card_import.cpp:1: includes \"app/contact_runtime.h\" from a layer above its own"
     "contacts/card_fields.cpp|#include <QString>|contacts/card_fields.cpp:1: includes Qt <QString>"
+    "contacts/card_fields.cpp|#include \"print/print_layout.h\"|contacts/card_fields.cpp:1: includes \"print/print_layout.h\" from a layer above its own"
+    "print/print_text.cpp|#include \"app/contact_runtime.h\"|print/print_text.cpp:1: includes \"app/contact_runtime.h\" from a layer above its own"
+    "print/print_text.cpp|#include \"sync/sync_run.h\"|print/print_text.cpp:1: includes \"sync/sync_run.h\" from a layer above its own"
+    "sync/sync_run.cpp|#include \"tools/qrt/qrt_output.h\"|sync/sync_run.cpp:1: includes \"tools/qrt/qrt_output.h\" from a layer above its own"
+    "tools/qrt/qrt_print.cpp|#include \"app/pdf_name.h\"|tools/qrt/qrt_print.cpp:1: includes \"app/pdf_name.h\" sideways"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r file planted expected <<<"$c"

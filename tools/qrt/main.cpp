@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contacts/contacts_layers.h"
 #include "platform/console/console_desktop.h"
 #include "platform/cp1252.h"
 #include "platform/process.h"
@@ -156,6 +157,8 @@ int main(int argc, char** argv) {
 
     rt::ConsoleDesktop desktop;
     rt::DesktopSet(&desktop);
+    // The trash's and the printouts' words are the contacts' texts.
+    rt::ContactsTextsInstall();
     rt::StartRequest request;
     request.commandLine = rt::PlatformCommandLine();
     request.identity = rt::S(":qrt");

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "contacts/contact_duplicates.h"
 #include "platform/cp1252.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"
-#include "runtime/sql/sql_duplicates.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
 #include "tools/qrt/qrt_output.h"
@@ -35,7 +35,7 @@ std::string Reasons(std::uint8_t reasons) {
 
 int QrtDuplicates(std::uint8_t file) {
     std::vector<SqlDuplicatePair> pairs;
-    if (ErrCode e = SqlDuplicatePairs(file, kContactDuplicateFields, kMostPairs, &pairs)) {
+    if (ErrCode e = SqlDuplicatePairs(file, ContactDuplicateRule(), kMostPairs, &pairs)) {
         DynScope scope;
         return PrintFailure(e, FailureText(e));
     }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/print/print_layout.h"
+#include "print/print_layout.h"
 #include "platform/cp1252.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/errors.h"

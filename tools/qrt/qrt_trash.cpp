@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "contacts/contact_catalog.h"
 #include "platform/cp1252.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"

@@ -1,4 +1,5 @@
-// The language files the program ships (lang/KV_LANG_xx.MSJ) against the built-in catalog: the same
+// The language files the program ships (lang/KV_LANG_xx.MSJ) against the built-in catalog (the
+// runtime's texts and the contacts' own, as the programs install them): the same
 // codes, and every text built as its Spanish original is, so that whoever splits it into items,
 // fills its %s, reads it as a field-entry form or as the locale record finds the same structure.
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "contacts/contact_catalog.h"
+#include "contacts/contacts_layers.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/str_bridge.h"
@@ -79,7 +82,17 @@ std::map<int, std::string> BuiltinTexts() {
     return texts;
 }
 
-class LanguageFilesTest : public RuntimeTest {};
+class LanguageFilesTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        ContactsTextsInstall();
+    }
+    void TearDown() override {
+        CatalogTextsSet(nullptr);
+        RuntimeTest::TearDown();
+    }
+};
 
 TEST_F(LanguageFilesTest, EveryFileHasEveryCodeBuiltAsTheSpanish) {
     const std::map<int, std::string> builtin = BuiltinTexts();

@@ -1,6 +1,6 @@
 // Keeps the label sheets: each contact's address (company, person, street, town) in the next label
 // of an A4 sheet, across and then down, set smaller step by step until it fits its label whole.
-#include "app/print/print_canvas_internal.h"
+#include "print/print_canvas_internal.h"
 
 namespace rt {
 

@@ -1,10 +1,10 @@
 // Keeps the reading of a printout's contacts: one keyset page at a time from the range's start, up
 // to the first contact past its end.
-#include "app/print/print_source.h"
+#include "print/print_source.h"
 
 #include <utility>
 
-#include "app/print/print_text.h"
+#include "print/print_text.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"

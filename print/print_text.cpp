@@ -1,6 +1,6 @@
 // Keeps the text crossings of printing: byte by byte through the runtime's own code-page table, so
 // that a printout shows exactly what the dialog shows.
-#include "app/print/print_text.h"
+#include "print/print_text.h"
 
 #include "runtime/env/catalog.h"
 #include "runtime/text/dyn_strings.h"

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/print/print_canvas_internal.h"
+#include "contacts/contact_catalog.h"
+#include "print/print_canvas_internal.h"
 #include "runtime/env/catalog_builtin.h"
 
 namespace rt {

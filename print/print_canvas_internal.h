@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/print/print_paint.h"
-#include "app/print/print_text.h"
+#include "print/print_paint.h"
+#include "print/print_text.h"
 
 namespace rt {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/print/print_source.h"
+#include "print/print_source.h"
 #include "runtime/text/str_desc.h"
 
 namespace rt {

@@ -1,9 +1,9 @@
 // Keeps the printouts' entry: the page each needs, and the canvas handed to the layout chosen.
-#include "app/print/print_paint.h"
+#include "print/print_paint.h"
 
 #include <QPageSize>
 
-#include "app/print/print_canvas_internal.h"
+#include "print/print_canvas_internal.h"
 #include "runtime/text/err_codes.h"
 
 namespace rt {

@@ -5,8 +5,8 @@
 #include <QDate>
 #include <QStringList>
 
-#include "app/print/print_layout.h"
-#include "app/print/print_source.h"
+#include "print/print_layout.h"
+#include "print/print_source.h"
 
 class QPagedPaintDevice;
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/print/print_layout.h"
-#include "app/print/print_paint.h"
+#include "print/print_layout.h"
+#include "print/print_paint.h"
 #include "platform/cp1252.h"
 #include "platform/process.h"
 #include "platform/whole_file.h"

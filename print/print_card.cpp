@@ -5,7 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "app/print/print_canvas_internal.h"
+#include "contacts/contact_catalog.h"
+#include "print/print_canvas_internal.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"

@@ -1,0 +1,118 @@
+// The Spanish texts of the contacts. Records are found by their code as the runtime's own are (a
+// quote-aware search), so digits inside quoted texts are never taken for a code. Texts are
+// Windows-1252 bytes.
+#include "contacts/contact_catalog.h"
+
+namespace rt {
+
+namespace {
+
+constexpr char kRecords[] =
+    "\t0200 Quintara de Contactos"
+    "\t0201 Nuevo"
+    "\t0202 Inicio"
+    "\t0203 Anterior"
+    "\t0204 Siguiente"
+    "\t0205 Ultimo"
+    "\t0206 Grabar"
+    "\t0207 Borrar"
+    "\t0208 RAZON SOCIAL:"
+    "\t0209 NOMBRE:"
+    "\t0210 DIRECCION:"
+    "\t0211 C.P. / POBLACION:"
+    "\t0212 TELEFONO:"
+    "\t0213 MOVIL:"
+    "\t0214 E-MAIL:"
+    "\t0215 OTROS:"
+    "\t0216 OBSERVACIONES:"
+    "\t0217 Marcar Tel\xE9" "fono"
+    "\t0218 &Archivo"
+    "\t0219 &Exportar"
+    "\t0220 &Importar"
+    "\t0221 &Standard"
+    "\t0222 E&xterno"
+    "\t0223 &Salir"
+    "\t0224 &Commandos"
+    "\t0225 &Nuevo"
+    "\t0226 &Inicio"
+    "\t0227 &Anterior"
+    "\t0228 &Siguiente"
+    "\t0229 &Ultimo"
+    "\t0230 &Grabar"
+    "\t0231 &Borrar"
+    "\t0232 A&yuda"
+    "\t0233 &Acerca de"
+    "\t0234 Acerca de Quintara"
+    "\t0235 Quintara Versi\xF3n 1.0"
+    "\t0236 Directorio de contactos"
+    "\t0237 Aceptar"
+    "\t0238 &Acerca de Quintara..."
+    "\t0239 Bus&car..."
+    "\t0240 Buscar siguien&te"
+    "\t0241 &Lista de contactos"
+    "\t0242 Buscar"
+    "\t0243 Texto a buscar:"
+    "\t0244 Lista de contactos"
+    "\t0245 RAZON SOCIAL"
+    "\t0246 NOMBRE"
+    "\t0247 TELEFONO"
+    "\t0248 POBLACION"
+    "\t0249 E-MAIL"
+    "\t0250 Buscar:"
+    "\t0274 &vCard..."
+    "\t0275 Exportar a v&Card..."
+    "\t0282 Cambiar ra&z\xF3" "n social..."
+    "\t0283 Cambiar raz\xF3" "n social"
+    "\t0284 Nueva raz\xF3" "n social:"
+    "\t0285 \xBF" "Descartar los cambios?"
+    "\t0286 TELEFONO no tiene ning\xFA" "n n\xFA" "mero que marcar"
+    "\t0287 Este escritorio no tiene ninguna aplicaci\xF3" "n para llamar por tel\xE9" "fono (enlaces tel:)"
+    "\t0330 Exportar para &hoja de c\xE1lculo..."
+    "\t0350 &Papelera..."
+    "\t0351 Papelera"
+    "\t0352 BORRADO"
+    "\t0353 &Recuperar"
+    "\t0354 Cerrar"
+    "\t0355 La papelera no est\xE1" " disponible en esta base de datos"
+    "\t0356 %s contactos en la papelera"
+    "\t0357 %s contactos en la papelera: se muestran los %s m\xE1" "s recientes"
+    "\t0358 Recuperar con la clave:"
+    "\t0360 &Manual de Quintara"
+    "\t0361 No se ha podido abrir el manual de Quintara (%s)"
+    "\t0362 Ir al primer contacto que empieza por %s"
+    "\t0363 Campo %s del contacto"
+    "\t0364 Contactos en orden de RAZON SOCIAL; Intro muestra el elegido en la ventana"
+    "\t0370 Im&primir..."
+    "\t0371 Lista de tel\xE9" "fonos"
+    "\t0372 Etiquetas 70 \xD7 37 mm (3 \xD7 8)"
+    "\t0373 Etiquetas 99.1 \xD7 38.1 mm (2 \xD7 7)"
+    "\t0374 Ficha"
+    "\t0375 &Formato:"
+    "\t0376 C&ontactos:"
+    "\t0377 Todos"
+    "\t0378 Los de la lista (%s)"
+    "\t0379 Desde la clave"
+    "\t0380 hasta"
+    "\t0381 P\xE1gina %s de %s"
+    "\t0382 MOVIL"
+    "\t0383 Vista previa de las primeras %s p\xE1ginas; se imprimen todas"
+    "\t0384 No se pudieron leer los contactos: %s"
+    "\t0385 &Guardar como PDF..."
+    "\t0386 PDF guardado en %s"
+    "\t0472 USUARIO"
+    "\t0525 %s contacto en la papelera"
+    "\t0530 Motor de ejecuci\xF3" "n: %s"
+    "\t0531 No se muestra ning\xFA" "n contacto que renombrar: vaya primero a uno (Inicio, Siguiente o una letra)"
+    "\t0532 Pegado recortado: el campo admite %s caracteres; qued\xF3" " fuera \xAB%s\xBB";
+
+constexpr CatalogCounted kCounted[] = {
+    {kMsgTrashCount, kMsgTrashCountOne},
+};
+
+constexpr CatalogTexts kTexts{S(kRecords), kCounted};
+
+}  // namespace
+
+const CatalogTexts& ContactCatalog() { return kTexts; }
+
+}  // namespace rt
