@@ -12,6 +12,7 @@
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -87,12 +88,12 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
         // so it is read only when the values before v are exhausted.
         std::uint16_t key = FileCtrl(resolved).activeKey;
         StrDesc order = SqlOrder(resolved, key, true);
-        r = SqlExec(Positioning(resolved, plain, order));
-        if (r == kStatusNoRecord) r = SqlExec(Positioning(resolved, nulls, order));
+        r = SqlExecStep(Positioning(resolved, plain, order));
+        if (r == kStatusNoRecord) r = SqlExecStep(Positioning(resolved, nulls, order));
     } else {
         StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
         if (statement.IsError()) return kNone;
-        r = SqlExec(statement);
+        r = SqlExecStep(statement);
     }
     // Nothing before the current key is "another key", not the end of the file.
     if (r == kStatusNoRecord && (mode & kReadPrevious) == kReadPrevious) r = kStatusOtherKey;
@@ -105,7 +106,7 @@ ErrCode SqlFindSelect(std::uint8_t file, std::uint16_t key, StrDesc value, std::
     std::string cond = KeyConditionText(value, file, key, (flags & kReadAtOrAfter) ? kCmpGreaterEq : kCmpEqual);
     if (!(flags & kReadAtOrAfter) && cond.empty()) return kStatusNoRecord;
     StrDesc order = SqlOrder(file, key, false);
-    return SqlExec(cond.empty() ? Ends(file, order) : Positioning(file, cond, order));
+    return SqlExecStep(cond.empty() ? Ends(file, order) : Positioning(file, cond, order));
 }
 
 StrDesc SqlCountSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra) {
@@ -138,7 +139,7 @@ bool SqlKeyValueUnique(std::uint8_t file, std::uint16_t key, StrDesc value) {
         FieldDesc desc = FieldInfo(file, list.fields[i]);
         if (p + desc.width > value.len) return false;
         DynScope scope;
-        if (StrEq(SqlLiteral(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
+        if (StrEq(SqlParam(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
         p += desc.width;
     }
     return true;
