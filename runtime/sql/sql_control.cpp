@@ -96,8 +96,10 @@ std::vector<Prepared> g_prepared;
 std::uint32_t g_preparedCount = 0;
 // Enough for every key's steps of every open file; past it a step runs unprepared.
 constexpr std::size_t kMostPrepared = 256;
-// The server's state for a prepared statement whose result columns changed under it (a table changed).
+// The server's states for a prepared statement whose result columns changed under it (a table changed)
+// and for one the session no longer holds (a DEALLOCATE or DISCARD sent past the runtime).
 constexpr const char* kStatePlanChanged = "0A000";
+constexpr const char* kStateNoSuchStatement = "26000";
 
 void PreparedForget(PGconn* conn) {
     std::erase_if(g_prepared, [conn](const Prepared& p) { return p.conn == conn; });
@@ -139,9 +141,10 @@ PGresult* ExecPrepared(PGconn* conn, const SqlStatement& st) {
     PGresult* res = PQexecPrepared(conn, found->name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
                                    nullptr, 0);
     const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-    if (state != nullptr && std::strcmp(state, kStatePlanChanged) == 0) {
-        // The table changed since it was prepared: the step is prepared anew next time, and run once
-        // unprepared now unless the failure already ended an open transaction.
+    if (state != nullptr &&
+        (std::strcmp(state, kStatePlanChanged) == 0 || std::strcmp(state, kStateNoSuchStatement) == 0)) {
+        // The table changed since it was prepared, or the session lost it: the step is prepared anew
+        // next time, and run once unprepared now unless the failure already ended an open transaction.
         std::string name = found->name;
         std::erase_if(g_prepared, [&](const Prepared& p) { return p.conn == conn && p.name == name; });
         if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
