@@ -117,18 +117,25 @@ StrDesc SqlCountSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDes
     return DynKeep(m, StrFromStd(s + ";"));
 }
 
-std::uint32_t SqlCount(StrDesc statement) {
+namespace {
+
+// A count in a result slot of its own; prepared when it is part of every step.
+std::uint32_t CountIn(StrDesc statement, bool prepare) {
     std::int16_t saved = SysVar(kSysSqlStk);
     std::uint16_t slot = SqlResultSlot();
     std::uint32_t count = 0;
     // Without a slot of its own the count would replace the row the record was read from.
-    if (slot != kSqlNoSlot && SqlExec(statement, slot) == 0) {
+    if (slot != kSqlNoSlot && (prepare ? SqlExecStep(statement, slot) : SqlExec(statement, slot)) == 0) {
         count = static_cast<std::uint32_t>(std::strtoul(StrToStd(SqlValue(0, 0, slot)).c_str(), nullptr, 10));
         SqlClear(slot);
     }
     SysVarSet(kSysSqlStk, saved);
     return count;
 }
+
+}  // namespace
+
+std::uint32_t SqlCount(StrDesc statement) { return CountIn(statement, false); }
 
 bool SqlKeyValueUnique(std::uint8_t file, std::uint16_t key, StrDesc value) {
     if (!KeyInfo(file, key).unique) return false;
@@ -150,7 +157,8 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
     if (!FileRegistered(file) || FileCtrl(file).multiSlot != kSqlNoSlot || value.IsError() || value.len == 0) return false;
     if (SqlKeyValueUnique(file, key, value)) return false;  // no statement: nothing could be counted but 1
     DynScope scope;
-    return SqlCount(SqlCountSelect(file, key, value, value, StrEmpty())) > 1;
+    // Asked after every step on a key that allows duplicates: prepared like the step itself.
+    return CountIn(SqlCountSelect(file, key, value, value, StrEmpty()), true) > 1;
 }
 
 ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current) {
