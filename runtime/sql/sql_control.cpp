@@ -121,7 +121,8 @@ PGresult* ExecParams(PGconn* conn, const SqlStatement& st) {
 }
 
 // The statement through the connection's prepared one of the same text, prepared first when new. A
-// statement the server would not prepare runs unprepared, so that its failure is the one reported.
+// statement the server would not prepare answers with that refusal, which is the one running it would
+// give (and, in a transaction, the only one: the refusal ends the transaction).
 PGresult* ExecPrepared(PGconn* conn, const SqlStatement& st) {
     if (conn == nullptr) return ExecParams(conn, st);
     const Prepared* found = nullptr;
@@ -131,9 +132,8 @@ PGresult* ExecPrepared(PGconn* conn, const SqlStatement& st) {
         if (g_prepared.size() >= kMostPrepared) return ExecParams(conn, st);
         std::string name = "quintara_step_" + std::to_string(++g_preparedCount);
         PGresult* made = PQprepare(conn, name.c_str(), st.text.c_str(), static_cast<int>(st.params.size()), nullptr);
-        bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+        if (PQresultStatus(made) != PGRES_COMMAND_OK) return made;
         PQclear(made);
-        if (!ok) return ExecParams(conn, st);
         g_prepared.push_back(Prepared{conn, st.text, std::move(name)});
         found = &g_prepared.back();
     }
