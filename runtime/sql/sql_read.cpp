@@ -79,6 +79,10 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
     ErrCode r;
     std::string plain, nulls;
     std::uint8_t resolved = FileResolve(file);
+    // A plain step has a few texts per key, each run again and again with other values: prepared. A
+    // step under a condition of the caller's (SQL written by hand may hold its values as text) runs as
+    // it comes, so that one-off texts do not fill the connection's prepared statements.
+    auto run = [&extra](StrDesc statement) { return extra.len == 0 ? SqlExecStep(statement) : SqlExec(statement); };
     // Without NULLS clauses the server puts NULLs first going back, so the one statement stays.
     const bool plainOrder = (SysBits(kSysSysCompat) & kSysCompatPlainOrder) != 0;
     if ((mode & kReadPositioning) == kReadPrevious && !plainOrder && FileRegistered(resolved) &&
@@ -88,12 +92,12 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
         // so it is read only when the values before v are exhausted.
         std::uint16_t key = FileCtrl(resolved).activeKey;
         StrDesc order = SqlOrder(resolved, key, true);
-        r = SqlExecStep(Positioning(resolved, plain, order));
-        if (r == kStatusNoRecord) r = SqlExecStep(Positioning(resolved, nulls, order));
+        r = run(Positioning(resolved, plain, order));
+        if (r == kStatusNoRecord) r = run(Positioning(resolved, nulls, order));
     } else {
         StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
         if (statement.IsError()) return kNone;
-        r = SqlExecStep(statement);
+        r = run(statement);
     }
     // Nothing before the current key is "another key", not the end of the file.
     if (r == kStatusNoRecord && (mode & kReadPrevious) == kReadPrevious) r = kStatusOtherKey;
