@@ -19,7 +19,24 @@ int HexDigit(char c) {
     return -1;
 }
 
+// A plain number: an optional sign, digits and at most one point, with at least one digit.
+bool PlainNumber(std::string_view s) {
+    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') digit = true;
+        else if (s[i] == '.' && !point) point = true;
+        else return false;
+    }
+    return digit;
+}
+
 }  // namespace
+
+std::string SqlParamNumber(std::string_view number) {
+    const bool decimal = PlainNumber(number) && number.find('.') != std::string_view::npos;
+    return SqlParamText(number) + (decimal ? "::numeric" : "");
+}
 
 std::string SqlParamText(std::string_view text) {
     std::size_t nul = text.find('\0');
@@ -39,7 +56,7 @@ StrDesc SqlParam(StrDesc value, char type) {
     if (SqlNumericType(type))
         while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     if (s.empty()) return StrFromStd("NULL");
-    return StrFromStd(SqlParamText(s));
+    return StrFromStd(SqlNumericType(type) ? SqlParamNumber(s) : SqlParamText(s));
 }
 
 std::size_t SqlMarkLength(std::string_view built, std::size_t at) {

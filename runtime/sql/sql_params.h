@@ -26,8 +26,12 @@ struct SqlStatement {
 
 // The mark of a text value, as it is (cut at its first NUL: a parameter ends there).
 std::string SqlParamText(std::string_view text);
+// The mark of a number computed by the runtime. A number with a decimal point is typed numeric, as the
+// bare literal it once was: compared with or stored into an integer column it is converted, not refused.
+std::string SqlParamNumber(std::string_view number);
 // The mark of a field value, or the word NULL for a blank one: cut at its first NUL, trailing blanks
-// dropped (a number's leading ones too). On DynStrings.
+// dropped (a number's leading ones too, and a plain number marked as SqlParamNumber marks it). On
+// DynStrings.
 StrDesc SqlParam(StrDesc value, char type);
 
 // Separates the marks of built into out: false when a mark is cut short (the text is not one a

@@ -101,7 +101,7 @@ ErrCode Translate(StrDesc expression, std::string* out) {
                         sql += "(" + fieldName + " IS NULL OR " + fieldName + " = ";
                         ++nullGroups;
                     }
-                    text = SqlParamText(n == 0 ? std::string("0") : StrToStd(NumText(n)));
+                    text = SqlParamNumber(n == 0 ? std::string("0") : StrToStd(NumText(n)));
                 } else if (kind == kExpText && result.len != 0) {
                     std::string s = StrToStd(result);
                     if (s.find('*') != std::string::npos && prev == kOpEqual) {

@@ -50,6 +50,8 @@ TEST_F(SqlParamsTest, FieldValuesFollowTheLiteralRules) {
     const Case cases[] = {
         {"ANA   ", 'A', "$1 [$1 = 'ANA']"},      // trailing blanks go
         {"  7  ", 'N', "$1 [$1 = '7']"},         // a number's leading blanks too
+        {"-2.50", 'N', "$1::numeric [$1 = '-2.50']"},  // typed as the decimal literal it was
+        {"2.5x", 'N', "$1 [$1 = '2.5x']"},       // not a number: the column's own reading refuses it
         {"  ", 'A', "NULL"},                    // blank is NULL
         {"", 'N', "NULL"},
         {"O'B", 'A', "$1 [$1 = 'O''B']"},

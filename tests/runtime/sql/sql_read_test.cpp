@@ -346,7 +346,7 @@ TEST_F(SqlReadTest, ExpressionConditionsBecomeSql) {
         {"(EDAD{agenda}>1 && EDAD{agenda}<=5) && NOMBRE{agenda}<>''",
          "(\"EDAD\" > $1 AND (\"EDAD\" IS NULL OR \"EDAD\" <= $2)) AND \"NOMBRE\" <> NULL [$1 = '1', $2 = '5']"},
         {"NOMBRE{agenda}==\"O'B\"", "\"NOMBRE\" = $1 [$1 = 'O''B']"},
-        {"EDAD{agenda}==2.5", "\"EDAD\" = $1 [$1 = '2.5']"},
+        {"EDAD{agenda}==2.5", "\"EDAD\" = $1::numeric [$1 = '2.5']"},
         {"", ""},
     };
     for (const Case& c : cases) {
