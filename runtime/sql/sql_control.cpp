@@ -173,10 +173,13 @@ PGresult* Exec(PGconn* conn, const SqlStatement& st, bool prepare = false) {
     return prepare ? ExecPrepared(conn, st) : ExecParams(conn, st);
 }
 
-// A statement's trace line, each value shown as its $n.
+// A statement's trace line, each value shown as its $n with the values after it; built only when the
+// trace takes it, so that an untraced step costs nothing here.
 void Trace(StrDesc line, ErrCode result) {
+    const std::uint16_t mask = result < 3 ? kSqlTraceOk : kSqlTraceFailed;
+    if ((SysBits(kSysTrace) & mask) == 0) return;
     DynScope scope;
-    LogLine(SqlShown(line), result < 3 ? kSqlTraceOk : kSqlTraceFailed);
+    LogLine(SqlShown(line), mask);
 }
 
 // Notes a failing statement: the code as first error; in the detail the refusal in words (when the
