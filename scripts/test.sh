@@ -11,6 +11,7 @@ bash scripts/install-deps.sh
 
 # A file that includes a layer above its own fails the run before anything is built.
 bash scripts/check-layers.sh
+bash scripts/check-sql-values.sh
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUINTARA_SANITIZE=ON -DQUINTARA_TESTS=ON

@@ -1,6 +1,7 @@
 // Navigation benchmark: the time of one next and one previous step taken through FileRead on contact
 // tables of 10,000, 100,000 and 1,000,000 rows, beside the time of exactly the statements that step
-// sent (read from the trace) sent bare through libpq on the same connection. Two schemas: (a) the
+// sent (taken as they were built) sent bare through libpq on the same connection: each one parsed and
+// planned anew with its values as parameters, where the step runs its prepared statement. Two schemas: (a) the
 // contact table's default, ten character varying columns with a PRIMARY KEY on "RAZON_SOCIAL"; (b) the
 // same columns with a nullable "RAZON_SOCIAL", a plain (not unique) index on it created NULLS FIRST,
 // and a few rows without a key, as a user's own table may be.
@@ -9,8 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_connect.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_schema.h"
 #include "runtime/start/runtime_layers.h"
@@ -38,8 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 101;
-constexpr std::int16_t kTraceOff = 1;
-constexpr std::int16_t kTraceSql = 1 | 4;
 constexpr int kNullKeys = 10;  // rows without a key in schema (b)
 
 using bench::Connect;
@@ -84,30 +82,22 @@ struct Measure {
     std::vector<std::string> statements;
 };
 
-// The statements the trace file holds (connection lines left out), and the file emptied.
-std::vector<std::string> TakeTrace(const std::string& path) {
-    std::vector<std::string> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("dbname = ", 0) != 0 && line.rfind("host = ", 0) != 0) out.push_back(line);
-    }
-    std::ofstream(path, std::ios::trunc).close();
-    return out;
-}
+// The statements built while the watch is on, values as their marks.
+std::vector<std::string> g_built;
+void Built(rt::StrDesc statement) { g_built.push_back(rt::StrToStd(statement)); }
 
-Measure Step(std::uint8_t file, const std::string& key, std::uint8_t mode, const std::string& trace) {
+Measure Step(std::uint8_t file, const std::string& key, std::uint8_t mode) {
     Measure m;
     auto position = [&] {
         rt::DynScope scope;
         rt::FileFind(file, 1, rt::StrViewStd(key), 0);
     };
     position();
-    TakeTrace(trace);
-    rt::SysVarSet(rt::kSysTrace, kTraceSql);
+    g_built.clear();
+    rt::SqlSentWatchSet(Built);
     rt::FileRead(file, mode);
-    rt::SysVarSet(rt::kSysTrace, kTraceOff);
-    m.statements = TakeTrace(trace);
+    rt::SqlSentWatchSet(nullptr);
+    m.statements = g_built;
     // Step and bare statements alternate, so that a change in the machine's load meets both alike.
     std::vector<double> steps, bare;
     for (int i = 0; i < kRounds; ++i) {
@@ -136,9 +126,6 @@ int main(int argc, char** argv) {
     rt::DesktopSet(&desktop);
     if (rt::SlotInit() != 0 || rt::VarInit() != 0) return 2;
     rt::RuntimeLayersInstall();
-    const std::string trace = (std::filesystem::temp_directory_path() / "bench_navigation_trace.txt").string();
-    rt::SlotSet(rt::kRunTextsGroup, rt::kSlotLogPath, rt::StrViewStd(trace));
-    rt::SysVarSet(rt::kSysTrace, kTraceOff);
 
     struct Row { char schema; long rows; const char* where; const char* dir; Measure m; };
     std::vector<Row> results;
@@ -164,7 +151,7 @@ int main(int argc, char** argv) {
             struct Where { const char* name; long row; };
             for (Where w : {Where{"middle", rows / 2}, Where{"start", 5}}) {
                 for (std::uint8_t mode : {rt::kReadNext, rt::kReadPrevious}) {
-                    Measure m = Step(file, Key(w.row), mode, trace);
+                    Measure m = Step(file, Key(w.row), mode);
                     results.push_back({schema, rows, w.name, mode == rt::kReadNext ? "next" : "previous", m});
                 }
             }
@@ -183,7 +170,10 @@ int main(int argc, char** argv) {
     for (const Row& r : results) {
         if (r.rows != sizes.front()) continue;
         std::printf("  %c %s %s:\n", r.schema, r.where, r.dir);
-        for (const std::string& s : r.m.statements) std::printf("    %s\n", s.c_str());
+        for (const std::string& s : r.m.statements) {
+            rt::DynScope scope;
+            std::printf("    %s\n", rt::StrToStd(rt::SqlShown(rt::StrViewStd(s))).c_str());
+        }
     }
     if (sizes.size() > 1) {
         std::printf("\nlargest against smallest table (step time):\n");

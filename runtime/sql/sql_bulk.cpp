@@ -19,6 +19,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_internal.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
@@ -251,7 +252,7 @@ std::string SqlRecordRow(std::uint8_t file, ErrCode* error) {
             return std::string();
         }
         if (i > 1) row += ',';
-        StrDesc literal = SqlLiteral(raw, FieldInfo(file, i).type);
+        StrDesc literal = SqlParam(raw, FieldInfo(file, i).type);
         if (literal.IsError()) {
             *error = literal.len;
             return std::string();

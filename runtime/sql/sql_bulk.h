@@ -11,8 +11,8 @@
 
 namespace rt {
 
-// The current record as the row of an INSERT: "(literal,...)" of fields 1 to the last one that is
-// no filler (NUL, NULL, OTHER, AVOID), each value as SqlLiteral writes it. Empty on a failure, whose
+// The current record as the row of an INSERT: "(value,...)" of fields 1 to the last one that is
+// no filler (NUL, NULL, OTHER, AVOID), each value as SqlParam marks it. Empty on a failure, whose
 // code goes to *error.
 std::string SqlRecordRow(std::uint8_t file, ErrCode* error);
 
@@ -20,7 +20,7 @@ std::string SqlRecordRow(std::uint8_t file, ErrCode* error);
 // columns a row of the file is written and read by.
 std::string SqlRowColumns(std::uint8_t file);
 
-// Appends value as a column of a COPY text row: what SqlLiteral would write, unquoted (cut at a NUL,
+// Appends value as a column of a COPY text row: the value SqlParam would mark (cut at a NUL,
 // trailing blanks dropped, a number's leading blanks too; empty is \N) with backslash, tab, line feed
 // and carriage return escaped.
 void SqlCopyValue(StrDesc value, char type, std::string* out);

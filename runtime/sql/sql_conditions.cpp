@@ -8,6 +8,7 @@
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_schema.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
@@ -42,10 +43,10 @@ std::string PrefixUpTo(const std::string& name, const std::string& prefix, char 
         std::string next = prefix;
         next.back() = static_cast<char>(last + 1);
         DynScope scope;
-        return SqlCompare(name, kCmpLess, StrToStd(SqlLiteral(StrViewStd(next), type)), type, notNull);
+        return SqlCompare(name, kCmpLess, StrToStd(SqlParam(StrViewStd(next), type)), type, notNull);
     }
     DynScope scope;
-    std::string literal = StrToStd(SqlLiteral(StrViewStd(prefix), type));
+    std::string literal = StrToStd(SqlParam(StrViewStd(prefix), type));
     std::string head = "left(" + SqlIdent(name) + ", " + std::to_string(prefix.size()) + ")";
     std::string cond = head + " <= " + literal;
     return notNull ? cond : "(" + cond + " OR " + SqlIdent(name) + " IS NULL)";
@@ -72,7 +73,7 @@ std::string KeyConditionText(StrDesc value, std::uint8_t file, std::uint16_t key
         DynScope scope;
         FieldDesc desc = FieldInfo(file, list.fields[i]);
         std::uint16_t take = std::min<std::uint16_t>(desc.width, static_cast<std::uint16_t>(value.len - p));
-        std::string literal = StrToStd(SqlLiteral(StrDesc{value.ptr + p, take}, desc.type));
+        std::string literal = StrToStd(SqlParam(StrDesc{value.ptr + p, take}, desc.type));
         std::string name = StrToStd(FieldName(file, list.fields[i]));
         // Left out, a comparison keeps to its values; the equality of earlier fields stays whole.
         bool notNull = SqlFieldNotNull(file, list.fields[i]) || (orNull == kOrNullLeftOut && mode != kCmpEqual);
@@ -150,7 +151,7 @@ bool NullPart(std::uint8_t file, std::uint16_t field, StrDesc value, std::uint16
     DynScope scope;
     FieldDesc desc = FieldInfo(file, field);
     std::uint16_t take = std::min<std::uint16_t>(desc.width, static_cast<std::uint16_t>(value.len - p));
-    return StrEq(SqlLiteral(StrDesc{value.ptr + p, take}, desc.type), S("NULL"));
+    return StrEq(SqlParam(StrDesc{value.ptr + p, take}, desc.type), S("NULL"));
 }
 
 }  // namespace

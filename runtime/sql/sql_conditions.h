@@ -11,8 +11,9 @@ namespace rt {
 // The key value compared with the key's fields in mode (a SqlCompareMode). Mode 1 is the equality
 // of every field the value reaches; other modes compare lexicographically, every field but the last
 // one reached with the strict form of the mode, as in
-//   "NOMBRE" > 'ANA' OR ("NOMBRE" = 'ANA' AND "POBLACION" > 'VIGO').
-// On DynStrings; empty for an empty value.
+//   "NOMBRE" > 'ANA' OR ("NOMBRE" = 'ANA' AND "POBLACION" > 'VIGO'),
+// each value written as a mark (sql_params.h) that is sent as a parameter. On DynStrings; empty for
+// an empty value.
 StrDesc SqlKeyCondition(StrDesc value, std::uint8_t file, std::uint16_t key, std::uint8_t mode);
 // The rows from low (in mode) up to high (<= when mode has bit 2, else >=): the fields on which the
 // two agree become an equality, the rest is compared; a high value of the single byte 0xFF is no

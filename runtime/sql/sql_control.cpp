@@ -5,10 +5,13 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_internal.h"
+#include "runtime/sql/sql_literals.h"
 #include "runtime/sql/sql_notify.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -57,7 +60,7 @@ void MarkLost(PGconn* conn, bool lost) {
 // A statement sent ahead of its turn and the connection it waits on.
 struct Ahead {
     PGconn* conn = nullptr;
-    std::string text;
+    SqlStatement statement;
 };
 Ahead g_ahead;
 
@@ -82,12 +85,83 @@ void AheadDrop() {
     g_ahead = Ahead{};
 }
 
-// The result of a statement (text, NUL-terminated, of len bytes) on conn: the one sent ahead when it is
-// that statement, else PQexec's.
-PGresult* Exec(PGconn* conn, const char* text, std::size_t len) {
+// Statements prepared on a connection, by their text: a step run again with other values is neither
+// parsed nor planned again. A new session knows none of them (SqlConnPrepare forgets them).
+struct Prepared {
+    PGconn* conn = nullptr;
+    std::string text;
+    std::string name;
+};
+std::vector<Prepared> g_prepared;
+std::uint32_t g_preparedCount = 0;
+// Enough for every key's steps of every open file; past it a step runs unprepared.
+constexpr std::size_t kMostPrepared = 256;
+// The server's states for a prepared statement whose result columns changed under it (a table changed)
+// and for one the session no longer holds (a DEALLOCATE or DISCARD sent past the runtime).
+constexpr const char* kStatePlanChanged = "0A000";
+constexpr const char* kStateNoSuchStatement = "26000";
+
+void PreparedForget(PGconn* conn) {
+    std::erase_if(g_prepared, [conn](const Prepared& p) { return p.conn == conn; });
+}
+
+// Values as the text-format parameter array libpq takes.
+std::vector<const char*> Values(const SqlStatement& st) {
+    std::vector<const char*> values;
+    values.reserve(st.params.size());
+    for (const std::string& v : st.params) values.push_back(v.c_str());
+    return values;
+}
+
+PGresult* ExecParams(PGconn* conn, const SqlStatement& st) {
+    if (st.params.empty()) return PQexec(conn, st.text.c_str());
+    std::vector<const char*> values = Values(st);
+    return PQexecParams(conn, st.text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                        nullptr, 0);
+}
+
+// The statement through the connection's prepared one of the same text, prepared first when new. A
+// statement the server would not prepare answers with that refusal, which is the one running it would
+// give (and, in a transaction, the only one: the refusal ends the transaction).
+PGresult* ExecPrepared(PGconn* conn, const SqlStatement& st) {
+    if (conn == nullptr) return ExecParams(conn, st);
+    const Prepared* found = nullptr;
+    for (const Prepared& p : g_prepared)
+        if (p.conn == conn && p.text == st.text) found = &p;
+    if (found == nullptr) {
+        if (g_prepared.size() >= kMostPrepared) return ExecParams(conn, st);
+        std::string name = "quintara_step_" + std::to_string(++g_preparedCount);
+        PGresult* made = PQprepare(conn, name.c_str(), st.text.c_str(), static_cast<int>(st.params.size()), nullptr);
+        if (PQresultStatus(made) != PGRES_COMMAND_OK) return made;
+        PQclear(made);
+        g_prepared.push_back(Prepared{conn, st.text, std::move(name)});
+        found = &g_prepared.back();
+    }
+    std::vector<const char*> values = Values(st);
+    PGresult* res = PQexecPrepared(conn, found->name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                   nullptr, 0);
+    const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+    if (state != nullptr &&
+        (std::strcmp(state, kStatePlanChanged) == 0 || std::strcmp(state, kStateNoSuchStatement) == 0)) {
+        // The table changed since it was prepared, or the session lost it: the step is prepared anew
+        // next time, and run once unprepared now unless the failure already ended an open transaction.
+        std::string name = found->name;
+        std::erase_if(g_prepared, [&](const Prepared& p) { return p.conn == conn && p.name == name; });
+        if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+            PQclear(PQexec(conn, ("DEALLOCATE " + SqlIdent(name) + ";").c_str()));
+            PQclear(res);
+            return ExecParams(conn, st);
+        }
+    }
+    return res;
+}
+
+// The result of a statement on conn: the one sent ahead when it is that statement, else the server's
+// answer to it now (prepared with prepare).
+PGresult* Exec(PGconn* conn, const SqlStatement& st, bool prepare = false) {
     CollectPending(conn);
     if (conn != nullptr && g_ahead.conn == conn) {
-        if (g_ahead.text.size() == len && std::memcmp(g_ahead.text.data(), text, len) == 0) {
+        if (g_ahead.statement.text == st.text && g_ahead.statement.params == st.params) {
             PGresult* res = PQgetResult(conn);
             while (PGresult* more = PQgetResult(conn)) PQclear(more);
             g_ahead = Ahead{};
@@ -96,10 +170,17 @@ PGresult* Exec(PGconn* conn, const char* text, std::size_t len) {
             AheadDrop();
         }
     }
-    return PQexec(conn, text);
+    return prepare ? ExecPrepared(conn, st) : ExecParams(conn, st);
 }
 
-void Trace(StrDesc line, ErrCode result) { LogLine(line, result < 3 ? kSqlTraceOk : kSqlTraceFailed); }
+// A statement's trace line, each value shown as its $n with the values after it; built only when the
+// trace takes it, so that an untraced step costs nothing here.
+void Trace(StrDesc line, ErrCode result) {
+    const std::uint16_t mask = result < 3 ? kSqlTraceOk : kSqlTraceFailed;
+    if ((SysBits(kSysTrace) & mask) == 0) return;
+    DynScope scope;
+    LogLine(SqlShown(line), mask);
+}
 
 // Notes a failing statement: the code as first error; in the detail the refusal in words (when the
 // server's refusal is one a person can act on), the server's message and then the statement.
@@ -108,7 +189,7 @@ ErrCode Failure(ErrCode code, const char* message, StrDesc statement, const std:
     ErrNote(kNoteFirst, kAreaSqlExec, code, 0);
     if (!words.empty()) ErrSetText(code, StrViewStd(words), true);
     ErrSetText(code, SqlCleanMessage(message), true);
-    ErrSetText(code, statement, true);
+    ErrSetText(code, SqlShown(statement), true);
     return code;
 }
 
@@ -166,10 +247,13 @@ void SqlConnFinish(PGconn* conn) {
         if (s.conn == conn) s.conn = nullptr;
     MarkLost(conn, false);
     if (g_ahead.conn == conn) g_ahead = Ahead{};
+    PreparedForget(conn);
     PQfinish(conn);
 }
 
 bool SqlConnPrepare(PGconn* conn) {
+    // A new session has none of the old one's prepared statements.
+    PreparedForget(conn);
     bool encoded = PQsetClientEncoding(conn, "WIN1252") == 0;
     // Plain literals are read as the standard says whatever the server's or the database's default.
     // The runtime's literals mean the same either way (SqlQuote), so a refusal here changes no text.
@@ -210,13 +294,14 @@ bool MayRunAgain(StrDesc statement) {
 
 // One run of a statement. With retry, a failure that left the connection bad is traced and
 // answers *lost = true without being noted, so that the caller may run the statement again.
-ErrCode ExecOnce(StrDesc statement, std::uint16_t slot, std::uint16_t* count, bool retry, bool* lost) {
+ErrCode ExecOnce(StrDesc statement, const SqlStatement& bound, bool prepare, std::uint16_t slot, std::uint16_t* count,
+                 bool retry, bool* lost) {
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     ErrCode result = ResetIfLost(conn, statement);
     *count = 0;
     *lost = false;
     if (result == 0) {
-        PGresult* res = Exec(conn, StrToC(statement), statement.len);
+        PGresult* res = Exec(conn, bound, prepare);
         switch (PQresultStatus(res)) {
         case PGRES_COMMAND_OK:
             *count = ToCount(std::strtol(PQcmdTuples(res), nullptr, 10));
@@ -246,7 +331,7 @@ ErrCode ExecOnce(StrDesc statement, std::uint16_t slot, std::uint16_t* count, bo
             bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
                                                std::strcmp(state, kStateDuplicateObject) == 0);
             std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-            const std::string words = StrToStd(SqlRefusalWords(res, conn, statement));
+            const std::string words = StrToStd(SqlRefusalWords(res, conn, SqlShown(statement)));
             PQclear(res);
             *count = 0;
             // A server that closed the session leaves the connection bad: reset it before its next use.
@@ -268,18 +353,44 @@ ErrCode ExecOnce(StrDesc statement, std::uint16_t slot, std::uint16_t* count, bo
 
 }  // namespace
 
-ErrCode SqlExec(StrDesc statement, std::uint16_t slot, std::uint16_t* rows) {
+namespace {
+
+// A built text whose value marks are cut short: no builder writes one, so nothing of it is sent.
+ErrCode Unbound(StrDesc statement) {
+    ErrCode result = Failure(kErrSqlError, "a value of the statement is cut short", statement);
+    Trace(statement, result);
+    return result;
+}
+
+SqlSentWatch g_sentWatch = nullptr;
+
+ErrCode Run(StrDesc statement, bool prepare, std::uint16_t slot, std::uint16_t* rows) {
     if (rows != nullptr) *rows = 0;
     if (statement.IsError()) return statement.len;
+    if (g_sentWatch != nullptr) g_sentWatch(statement);
     DynScope scope;
+    SqlStatement bound;
+    if (!SqlBind(std::string_view(statement.ptr, statement.len), &bound)) return Unbound(statement);
     std::uint16_t count = 0;
     bool lost = false;
     bool again = MayRunAgain(statement);
-    ErrCode result = ExecOnce(statement, slot, &count, again, &lost);
+    ErrCode result = ExecOnce(statement, bound, prepare, slot, &count, again, &lost);
     // The server closed the session (a restart between two commands): once more on the reset one.
-    if (lost && again) result = ExecOnce(statement, slot, &count, false, &lost);
+    if (lost && again) result = ExecOnce(statement, bound, prepare, slot, &count, false, &lost);
     if (rows != nullptr) *rows = result < kErrFirstFailure ? count : 0;
     return result;
+}
+
+}  // namespace
+
+void SqlSentWatchSet(SqlSentWatch watch) { g_sentWatch = watch; }
+
+ErrCode SqlExec(StrDesc statement, std::uint16_t slot, std::uint16_t* rows) {
+    return Run(statement, false, slot, rows);
+}
+
+ErrCode SqlExecStep(StrDesc statement, std::uint16_t slot, std::uint16_t* rows) {
+    return Run(statement, true, slot, rows);
 }
 
 void SqlSendAhead(StrDesc statement) {
@@ -287,8 +398,12 @@ void SqlSendAhead(StrDesc statement) {
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     CollectPending(conn);
     if (conn == nullptr || statement.IsError() || IsLost(conn) || PQstatus(conn) != CONNECTION_OK) return;
-    std::string text = StrToStd(statement);
-    if (PQsendQuery(conn, text.c_str()) == 1) g_ahead = Ahead{conn, std::move(text)};
+    SqlStatement bound;
+    if (!SqlBind(std::string_view(statement.ptr, statement.len), &bound)) return;
+    std::vector<const char*> values = Values(bound);
+    if (PQsendQueryParams(conn, bound.text.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                          nullptr, 0) == 1)
+        g_ahead = Ahead{conn, std::move(bound)};
 }
 
 ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
@@ -296,8 +411,10 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows) {
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     // The trace and the error detail show the statement's first 65,535 bytes.
     StrDesc shown{statement.data(), static_cast<std::uint16_t>(statement.size() > 0xFFFF ? 0xFFFF : statement.size())};
+    SqlStatement bound;
+    if (!SqlBind(statement, &bound)) return Unbound(shown);
     if (ErrCode e = ResetIfLost(conn, shown)) return e;
-    PGresult* res = Exec(conn, statement.c_str(), statement.size());
+    PGresult* res = Exec(conn, bound);
     ExecStatusType status = PQresultStatus(res);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         long n = status == PGRES_COMMAND_OK ? std::strtol(PQcmdTuples(res), nullptr, 10) : PQntuples(res);
@@ -317,7 +434,7 @@ ErrCode SqlResultFailure(PGconn* conn, const PGresult* res, StrDesc shown) {
     bool exists = state != nullptr && (std::strcmp(state, kStateUniqueViolation) == 0 ||
                                        std::strcmp(state, kStateDuplicateObject) == 0);
     std::string message = res != nullptr ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-    const std::string words = StrToStd(SqlRefusalWords(res, conn, shown));
+    const std::string words = StrToStd(SqlRefusalWords(res, conn, SqlShown(shown)));
     SqlConnClosed(conn);
     ErrCode result = Failure(exists ? kErrDataExists : kErrSqlError, message.c_str(), shown, words);
     Trace(shown, result);
@@ -358,7 +475,9 @@ bool SqlConnClosed(PGconn* conn) {
 ErrCode SqlSendRaw(StrDesc statement) {
     if (statement.IsError()) return statement.len;
     DynScope scope;
-    PGresult* res = Exec(SqlSlotConn(kSqlCurrent), StrToC(statement), statement.len);
+    SqlStatement bound;
+    if (!SqlBind(std::string_view(statement.ptr, statement.len), &bound)) return kErrSqlError;
+    PGresult* res = Exec(SqlSlotConn(kSqlCurrent), bound);
     ExecStatusType status = PQresultStatus(res);
     PQclear(res);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? 0 : kErrSqlError;

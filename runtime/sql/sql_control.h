@@ -29,6 +29,9 @@ constexpr std::uint16_t kSqlTraceFailed = 6;
 // contract checked by the assertion "sqlControlFailure".
 std::uint16_t SqlSlot(std::uint16_t n);
 
+// Every statement text below may hold values as marks (sql_params.h): they reach the server as the
+// statement's parameters, never as SQL text, and traces and messages show them as $1, $2, ...
+
 // Sends statement on the current slot's connection. 0 for a command or a query with rows (held in
 // slot, or with slot kSqlCurrent in the home slot for fewer than 2 rows and in a fresh result slot
 // for more, which then becomes current); kStatusNoRecord for a query without rows; kErrDataOutBound
@@ -37,6 +40,9 @@ std::uint16_t SqlSlot(std::uint16_t n);
 // and the statement in the detail. An error descriptor is not sent: its code is the result. rows,
 // when given, receives the affected or returned row count (0 after a failure).
 ErrCode SqlExec(StrDesc statement, std::uint16_t slot = kSqlCurrent, std::uint16_t* rows = nullptr);
+// The same for a statement run again and again with other values (a navigation step): prepared once
+// per connection and text, re-prepared on a new session and when the table changed under it.
+ErrCode SqlExecStep(StrDesc statement, std::uint16_t slot = kSqlCurrent, std::uint16_t* rows = nullptr);
 
 // Sends statement on the current slot's connection without waiting for its result. The next SqlExec of
 // the same text on that connection takes the result from there; any other statement on it first
@@ -58,7 +64,12 @@ ErrCode SqlExecCommand(const std::string& statement, std::uint32_t* rows);
 using SqlPendingCollect = void (*)();
 void SqlPendingSet(SqlPendingCollect collect);
 
-// Sends statement as it is on the current slot's connection and drops its result: no trace, no slot,
+// Called with the built text (values as marks) of each statement SqlExec or SqlExecStep sends, before
+// it is sent; null for none. What benchmarks take the statements of a step from.
+using SqlSentWatch = void (*)(StrDesc built);
+void SqlSentWatchSet(SqlSentWatch watch);
+
+// Sends statement as it is (its values as parameters, unprepared) on the current slot's connection and drops its result: no trace, no slot,
 // no status mapping. What benchmarks compare the runtime's own statements with. 0 when the server
 // ran it, else kErrSqlError.
 ErrCode SqlSendRaw(StrDesc statement);

@@ -19,6 +19,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_internal.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -160,6 +161,24 @@ std::string CopyText(const std::string& statement, bool utf8) {
     return utf8 ? std::string("SET client_encoding TO '") + kUtf8 + "'; " + statement : statement;
 }
 
+// The range condition with each value written as a literal. COPY takes no parameters (and the text may
+// carry the encoding's SET before it), so this one statement writes its bounds as SqlQuote does: a form
+// the server reads the same whatever its standard_conforming_strings.
+std::string InlineValues(const std::string& built) {
+    std::string out;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        std::size_t mark = SqlMarkLength(built, i);
+        if (mark == 0) {
+            out += built[i];
+            continue;
+        }
+        DynScope scope;
+        out += StrToStd(SqlQuote(StrViewStd(built.substr(i + kSqlMarkDigits + 1, mark - kSqlMarkDigits - 1))));
+        i += mark - 1;
+    }
+    return out;
+}
+
 // Puts the runtime's encoding back on a connection the server still holds; one that refuses is
 // connected anew (which sets it), since a statement sent in UTF-8 would store other bytes.
 void BackToRuntimeEncoding(PGconn* conn) {
@@ -280,7 +299,7 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
     std::string statement;
     {
         DynScope scope;
-        std::string cond = StrToStd(SqlRangeCondition(file, key, low, high, StrEmpty(), kCmpGreaterEq));
+        std::string cond = InlineValues(StrToStd(SqlRangeCondition(file, key, low, high, StrEmpty(), kCmpGreaterEq)));
         // The file's own columns only: a table may hold more (the find's folded text), which the
         // stream would carry for nothing.
         std::string columns = SqlRowColumns(file);

@@ -14,6 +14,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_internal.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -44,7 +45,8 @@ constexpr const char* kFoldProbe =
     "r.attnum) FROM pg_attribute g JOIN pg_attrdef ad ON ad.adrelid = g.attrelid AND ad.adnum = g.attnum JOIN "
     "pg_depend d ON d.classid = 'pg_attrdef'::regclass AND d.objid = ad.oid AND d.refclassid = 'pg_class'::regclass "
     "AND d.refobjid = g.attrelid AND d.refobjsubid <> g.attnum JOIN pg_attribute r ON r.attrelid = g.attrelid AND "
-    "r.attnum = d.refobjsubid WHERE g.attgenerated = 's' AND NOT g.attisdropped AND g.attname = ";
+    "r.attnum = d.refobjsubid WHERE g.attgenerated = 's' AND NOT g.attisdropped AND g.attname = $1 AND g.attrelid = "
+    "to_regclass($2));";
 // The records a find or a filtered page tests one by one before it turns to the index.
 constexpr std::uint16_t kNearRows = 1000;
 
@@ -95,9 +97,9 @@ FoldWay FoldWayOf(std::uint8_t file) {
     std::string table = DatabaseOf(conn) + '\x1F' + bare;
     for (const FoldKnown& k : g_fold)
         if (k.table == table) return k.way;
-    std::string probe = kFoldProbe + StrToStd(SqlQuote(StrFromC(kFoldedColumn))) + " AND g.attrelid = to_regclass(" +
-                        StrToStd(SqlQuote(StrViewStd("public." + SqlIdent(bare)))) + "));";
-    PGresult* res = PQexec(conn, probe.c_str());
+    const std::string relation = "public." + SqlIdent(bare);
+    const char* values[] = {kFoldedColumn, relation.c_str()};
+    PGresult* res = PQexecParams(conn, kFoldProbe, 2, nullptr, values, nullptr, nullptr, 0);
     bool answered = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
     FoldWay way = kFoldByTranslate;
     if (answered && PQgetvalue(res, 0, 0)[0] == 't') {
@@ -145,7 +147,7 @@ std::string Condition(std::uint8_t file, StrDesc text) {
     if (record.empty()) return "FALSE";
     FoldWay way = FoldWayOf(file);
     DynScope scope;
-    std::string pattern = StrToStd(SqlQuote(StrFromStd(ContainsPattern(wanted))));
+    std::string pattern = SqlParamText(ContainsPattern(wanted));
     std::string folded = way == kFoldByColumn ? SqlIdent(kFoldedColumn) : Fold(record, way != kFoldByTranslate);
     return folded + " LIKE " + Fold(pattern, way != kFoldByTranslate);
 }

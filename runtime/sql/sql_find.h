@@ -40,7 +40,8 @@ struct SqlListRow {
 };
 
 // The condition "the record contains text" on file's text fields; empty for an empty text (every
-// record). On DynStrings.
+// record). Here and below, a statement's values are marks (sql_params.h): SqlExec sends them as
+// parameters. On DynStrings.
 StrDesc SqlFindCondition(std::uint8_t file, StrDesc text);
 
 // The one statement of a find: the first record in the order of key 1 after the key value after

@@ -14,7 +14,8 @@ void SqlSlotConnSet(std::uint16_t slot, PGconn* conn);
 // Finishes conn and forgets it in every slot that holds it; held results stay.
 void SqlConnFinish(PGconn* conn);
 // Sets what every connection works in: the client encoding (texts are Windows-1252 inside the
-// runtime) and standard_conforming_strings on. False when the server refused either.
+// runtime) and standard_conforming_strings on; forgets the statements prepared on its earlier session.
+// False when the server refused either.
 bool SqlConnPrepare(PGconn* conn);
 // Notes a statement the server refused (res, or the connection's own message when res is null) as
 // SqlExecCommand notes it: kErrDataExists for a unique violation or a duplicate object, else

@@ -6,6 +6,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/data/keys.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_schema.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/var_system.h"
@@ -31,15 +32,17 @@ bool PlainNumber(const std::string& s) {
     return digit;
 }
 
-// Whether text holds word outside parentheses and quoted sections. Its own walk rather than the text
-// layer's scanners: a statement text may be longer than the 64 KiB a descriptor spans.
+// Whether text holds word outside parentheses, quoted sections and values. Its own walk rather than
+// the text layer's scanners: a statement text may be longer than the 64 KiB a descriptor spans.
 bool HoldsOutside(const std::string& text, const char* word) {
     std::size_t n = std::strlen(word);
     int depth = 0;
     char quote = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (quote) {
+        if (std::size_t mark = quote ? 0 : SqlMarkLength(text, i); mark != 0) {
+            i += mark - 1;  // a value is never read as words
+        } else if (quote) {
             if (c == quote) quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;

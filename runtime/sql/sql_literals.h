@@ -15,6 +15,9 @@ enum SqlCompareMode : std::uint8_t {
 // Operators of SqlCombine.
 enum SqlJoin : std::uint8_t { kJoinAnd = 1, kJoinOr = 2 };
 
+// Literals are for text that cannot take parameters (a COPY's query); every other statement writes
+// its values with SqlParam (sql_params.h), and scripts/check-sql-values.sh holds the list of files
+// that may quote.
 // The literal of a field value: cut at its first NUL; a blank value is NULL; a number is sent bare
 // (a value that is not a plain number is quoted instead, so that it can never be read as SQL); any
 // other value is quoted with SqlQuote. On DynStrings.
@@ -30,7 +33,7 @@ StrDesc SqlQuote(StrDesc text);
 // the key has no fields.
 StrDesc SqlOrder(std::uint8_t file, std::uint16_t key, bool descending);
 
-// "NAME" op literal; a NULL literal becomes 0 (numbers) or ''. The or-null form (cond OR "NAME" IS
+// "NAME" op value, the value a mark or the word NULL; a NULL value becomes 0 (numbers) or ''. The or-null form (cond OR "NAME" IS
 // NULL) is taken for = >= <= with a NULL literal and for < <= <> with any other, unless notNull.
 std::string SqlCompare(const std::string& name, std::uint8_t mode, const std::string& literal, char type,
                        bool notNull = false);

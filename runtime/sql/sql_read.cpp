@@ -12,6 +12,7 @@
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -78,6 +79,10 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
     ErrCode r;
     std::string plain, nulls;
     std::uint8_t resolved = FileResolve(file);
+    // A plain step has a few texts per key, each run again and again with other values: prepared. A
+    // step under a condition of the caller's (SQL written by hand may hold its values as text) runs as
+    // it comes, so that one-off texts do not fill the connection's prepared statements.
+    auto run = [&extra](StrDesc statement) { return extra.len == 0 ? SqlExecStep(statement) : SqlExec(statement); };
     // Without NULLS clauses the server puts NULLs first going back, so the one statement stays.
     const bool plainOrder = (SysBits(kSysSysCompat) & kSysCompatPlainOrder) != 0;
     if ((mode & kReadPositioning) == kReadPrevious && !plainOrder && FileRegistered(resolved) &&
@@ -87,12 +92,12 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
         // so it is read only when the values before v are exhausted.
         std::uint16_t key = FileCtrl(resolved).activeKey;
         StrDesc order = SqlOrder(resolved, key, true);
-        r = SqlExec(Positioning(resolved, plain, order));
-        if (r == kStatusNoRecord) r = SqlExec(Positioning(resolved, nulls, order));
+        r = run(Positioning(resolved, plain, order));
+        if (r == kStatusNoRecord) r = run(Positioning(resolved, nulls, order));
     } else {
         StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
         if (statement.IsError()) return kNone;
-        r = SqlExec(statement);
+        r = run(statement);
     }
     // Nothing before the current key is "another key", not the end of the file.
     if (r == kStatusNoRecord && (mode & kReadPrevious) == kReadPrevious) r = kStatusOtherKey;
@@ -105,7 +110,7 @@ ErrCode SqlFindSelect(std::uint8_t file, std::uint16_t key, StrDesc value, std::
     std::string cond = KeyConditionText(value, file, key, (flags & kReadAtOrAfter) ? kCmpGreaterEq : kCmpEqual);
     if (!(flags & kReadAtOrAfter) && cond.empty()) return kStatusNoRecord;
     StrDesc order = SqlOrder(file, key, false);
-    return SqlExec(cond.empty() ? Ends(file, order) : Positioning(file, cond, order));
+    return SqlExecStep(cond.empty() ? Ends(file, order) : Positioning(file, cond, order));
 }
 
 StrDesc SqlCountSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, StrDesc extra) {
@@ -116,18 +121,25 @@ StrDesc SqlCountSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDes
     return DynKeep(m, StrFromStd(s + ";"));
 }
 
-std::uint32_t SqlCount(StrDesc statement) {
+namespace {
+
+// A count in a result slot of its own; prepared when it is part of every step.
+std::uint32_t CountIn(StrDesc statement, bool prepare) {
     std::int16_t saved = SysVar(kSysSqlStk);
     std::uint16_t slot = SqlResultSlot();
     std::uint32_t count = 0;
     // Without a slot of its own the count would replace the row the record was read from.
-    if (slot != kSqlNoSlot && SqlExec(statement, slot) == 0) {
+    if (slot != kSqlNoSlot && (prepare ? SqlExecStep(statement, slot) : SqlExec(statement, slot)) == 0) {
         count = static_cast<std::uint32_t>(std::strtoul(StrToStd(SqlValue(0, 0, slot)).c_str(), nullptr, 10));
         SqlClear(slot);
     }
     SysVarSet(kSysSqlStk, saved);
     return count;
 }
+
+}  // namespace
+
+std::uint32_t SqlCount(StrDesc statement) { return CountIn(statement, false); }
 
 bool SqlKeyValueUnique(std::uint8_t file, std::uint16_t key, StrDesc value) {
     if (!KeyInfo(file, key).unique) return false;
@@ -138,7 +150,7 @@ bool SqlKeyValueUnique(std::uint8_t file, std::uint16_t key, StrDesc value) {
         FieldDesc desc = FieldInfo(file, list.fields[i]);
         if (p + desc.width > value.len) return false;
         DynScope scope;
-        if (StrEq(SqlLiteral(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
+        if (StrEq(SqlParam(StrDesc{value.ptr + p, desc.width}, desc.type), S("NULL"))) return false;
         p += desc.width;
     }
     return true;
@@ -149,7 +161,8 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
     if (!FileRegistered(file) || FileCtrl(file).multiSlot != kSqlNoSlot || value.IsError() || value.len == 0) return false;
     if (SqlKeyValueUnique(file, key, value)) return false;  // no statement: nothing could be counted but 1
     DynScope scope;
-    return SqlCount(SqlCountSelect(file, key, value, value, StrEmpty())) > 1;
+    // Asked after every step on a key that allows duplicates: prepared like the step itself.
+    return CountIn(SqlCountSelect(file, key, value, value, StrEmpty()), true) > 1;
 }
 
 ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current) {

@@ -31,7 +31,8 @@ enum RowLoad : std::uint8_t {
 };
 
 // The positioning statement of a read in the file's active key from key value (next, previous,
-// first, last, by key value), bounded by high and the SQL condition extra. The error descriptor 0xFFFF
+// first, last, by key value), bounded by high and the SQL condition extra; its values are marks
+// (sql_params.h), and SqlRead runs it as a statement prepared once per connection. The error descriptor 0xFFFF
 // when the file has no active key or the mode positions nowhere. On DynStrings.
 StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra);
 // Runs it: 0 with the row held in the home slot, kStatusNoRecord when none (kStatusOtherKey for a

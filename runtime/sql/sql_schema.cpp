@@ -17,6 +17,7 @@
 #include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -117,10 +118,10 @@ void ReleaseColumns() {
 
 std::int32_t Number(StrDesc text) { return std::atoi(StrToStd(text).c_str()); }
 
-// The statement text with the table name in place as a text literal.
+// The statement text with the table name in place as a value.
 StrDesc Query(const char* format, StrDesc table) {
     DynScope scope;
-    return scope.Keep(Format(0xFFFF, format, StrToC(SqlQuote(table))));
+    return scope.Keep(Format(0xFFFF, format, StrToC(StrFromStd(SqlParamText(StrToStd(table))))));
 }
 
 // Whether a table name can name a variable as it stands: a letter or '_' first, then letters, digits

@@ -11,6 +11,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -61,8 +62,8 @@ std::string FieldColumns(std::uint8_t file, const std::string& prefix) {
 std::string Listed(const std::string& column, bool utf8) {
     if (!utf8) return column;
     DynScope scope;
-    return "regexp_replace(" + column + "::text, " + StrToStd(SqlQuote(S(kNotWin1252))) + ", " +
-           StrToStd(SqlQuote(S(kReplacementMark))) + ", 'g')";
+    return "regexp_replace(" + column + "::text, " + SqlParamText(kNotWin1252) + ", " +
+           SqlParamText(kReplacementMark) + ", 'g')";
 }
 
 // The file's fields of the entry's row r as the list reads them, comma-separated.
@@ -75,11 +76,11 @@ std::string ListedColumns(std::uint8_t file, bool utf8) {
     return columns;
 }
 
-// The name of key 1's first field, as the text of a '…' literal (a key of the jsonb row).
+// The name of key 1's first field as a text value (a key of the jsonb row).
 std::string KeyNameLiteral(std::uint8_t file) {
     DynScope scope;
     KeyFieldList key = KeyFields(file, kTrashKey);
-    return StrToStd(SqlQuote(FieldName(file, key.count != 0 ? key.fields[0] : 1)));
+    return SqlParamText(StrToStd(FieldName(file, key.count != 0 ? key.fields[0] : 1))) + "::text";
 }
 
 // The entry's row as a record of file's table, named r, beside the entry t: "FROM … WHERE" follows.
@@ -91,7 +92,7 @@ std::string RowOf(std::uint8_t file, const std::string& row) {
 std::string RowText(std::uint8_t file, const std::string& column, StrDesc newKey) {
     if (newKey.IsError()) return column;
     DynScope scope;
-    std::string key = StrToStd(SqlQuote(Trim(newKey, kTrimBoth)));
+    std::string key = SqlParamText(StrToStd(Trim(newKey, kTrimBoth)));
     return "jsonb_set(" + column + ", ARRAY[" + KeyNameLiteral(file) + "], to_jsonb(" + key + "::text))";
 }
 
@@ -162,7 +163,7 @@ ErrCode SqlTrashFindKey(std::uint8_t file, StrDesc key, std::int64_t* id) {
     // The key as it was stored, leading blanks included; a key given with other blanks at its edges
     // finds an entry only when none holds it exactly.
     const std::string stored = "(t.\"FILA\" ->> " + KeyNameLiteral(file) + ")";
-    const std::string given = StrToStd(SqlQuote(Trim(key, kTrimRight)));
+    const std::string given = SqlParamText(StrToStd(Trim(key, kTrimRight))) + "::text";
     std::string statement = "SELECT t.\"ID\" FROM " + std::string(kTrash) + " AS t WHERE btrim(" + stored +
                             ", ' ') = btrim(" + given + ", ' ') ORDER BY " + stored + " = " + given +
                             " DESC, t.\"ID\" DESC LIMIT 1;";
@@ -187,7 +188,7 @@ ErrCode SqlTrashRestore(std::uint8_t file, std::int64_t id, StrDesc newKey) {
         std::string name = SqlIdent(FieldName(file, key.fields[i]));
         same = SqlCombine(same, kJoinAnd, "c." + name + " = r." + name);
     }
-    const std::string entry = " WHERE t.\"ID\" = " + std::to_string(id);
+    const std::string entry = " WHERE t.\"ID\" = " + SqlParamText(std::to_string(id));
     std::string inUse;
     ErrCode r = QueryValue("SELECT EXISTS (SELECT 1 FROM " + Table(file) + " AS c WHERE " + same + ") FROM " +
                                kTrash + " AS t, " + RowOf(file, RowText(file, "t.\"FILA\"", newKey)) + entry + ";",

@@ -10,6 +10,7 @@
 #include "runtime/expr/exp_scan.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
@@ -100,7 +101,7 @@ ErrCode Translate(StrDesc expression, std::string* out) {
                         sql += "(" + fieldName + " IS NULL OR " + fieldName + " = ";
                         ++nullGroups;
                     }
-                    text = n == 0 ? "0" : StrToStd(NumText(n));
+                    text = SqlParamNumber(n == 0 ? std::string("0") : StrToStd(NumText(n)));
                 } else if (kind == kExpText && result.len != 0) {
                     std::string s = StrToStd(result);
                     if (s.find('*') != std::string::npos && prev == kOpEqual) {
@@ -109,7 +110,7 @@ ErrCode Translate(StrDesc expression, std::string* out) {
                         while (!s.empty() && s.back() == ' ') s.pop_back();
                         s = WildcardPattern(s);
                     }
-                    text = StrToStd(SqlQuote(StrViewStd(s)));
+                    text = SqlParamText(s);
                 } else if (kind == kExpText) {
                     text = "NULL";
                 } else {

@@ -1,5 +1,6 @@
 // Conditions written in the expression language turned into SQL, such as
-//   NOMBRE{}=='GARCIA*' && POBLACION{}=='VIGO'   ->   "NOMBRE" ILIKE 'GARCIA%' AND "POBLACION" = 'VIGO'
+//   NOMBRE{}=='GARCIA*' && POBLACION{}=='VIGO'   ->   "NOMBRE" ILIKE $1 AND "POBLACION" = $2
+// where each value (here 'GARCIA%' and 'VIGO') is a mark that goes to the server as a parameter.
 // Each term must start with a field reference; a term that does not is left out, and so is the
 // arithmetic tail of a term. A numeric field compared with < or <= (or == 0) also takes NULL rows.
 #pragma once

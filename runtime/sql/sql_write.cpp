@@ -15,6 +15,7 @@
 #include "runtime/sql/sql_cursor.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/sql/sql_multi_read.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
@@ -34,8 +35,8 @@ SqlFileFind g_find = NoFind;
 
 std::string Table(std::uint8_t file) { return SqlIdent(SqlTableName(file)); }
 
-bool IsZero(const std::string& literal) {
-    return !literal.empty() && literal.find_first_not_of("+-0.") == std::string::npos;
+bool IsZero(const std::string& value) {
+    return !value.empty() && value.find_first_not_of("+-0.") == std::string::npos;
 }
 
 // The condition that a changed field still holds, as stored, the value the record was read with (the
@@ -47,10 +48,11 @@ std::string UnchangedCondition(std::uint8_t file, std::uint16_t field) {
     DynScope scope;
     char type = FieldInfo(file, field).type;
     std::string name = SqlIdent(FieldName(file, field));
-    std::string literal = StrToStd(SqlLiteral(FieldGetOf(file, field, kRecReference), type));
+    std::string literal = StrToStd(SqlParam(FieldGetOf(file, field, kRecReference), type));
     bool blank = literal == "NULL";
     if (SqlNumericType(type)) {
-        if (blank || IsZero(literal)) return "(" + name + " IS NULL OR " + name + " = 0)";
+        SqlStatement value;
+        if (blank || (SqlBind(literal, &value) && IsZero(value.params.front()))) return "(" + name + " IS NULL OR " + name + " = 0)";
         return name + " IS NOT DISTINCT FROM " + literal;
     }
     if (type == kDateType) {
@@ -121,7 +123,7 @@ StrDesc SqlSetList(std::uint8_t file) {
         if (!FieldChanged(file, i)) continue;
         DynScope scope;
         if (!set.empty()) set += ",";
-        set += SqlIdent(FieldName(file, i)) + " = " + StrToStd(SqlLiteral(FieldGet(file, i), FieldInfo(file, i).type));
+        set += SqlIdent(FieldName(file, i)) + " = " + StrToStd(SqlParam(FieldGet(file, i), FieldInfo(file, i).type));
     }
     return DynKeep(m, StrFromStd(set));
 }
@@ -151,7 +153,7 @@ ErrCode FileRenameKey(std::uint8_t file) {
         const std::uint16_t f = fields.fields[i];
         if (!FieldChanged(file, f)) continue;
         if (!set.empty()) set += ",";
-        set += SqlIdent(FieldName(file, f)) + " = " + StrToStd(SqlLiteral(FieldGet(file, f), FieldInfo(file, f).type));
+        set += SqlIdent(FieldName(file, f)) + " = " + StrToStd(SqlParam(FieldGet(file, f), FieldInfo(file, f).type));
         where += " AND " + UnchangedCondition(file, f);
     }
     if (set.empty()) return 0;

@@ -96,13 +96,15 @@ TEST_F(FileReadTest, NullKeysAreVisitedAtTheStartGoingForwardAndAtTheEndGoingBac
     EXPECT_EQ(Read(f, kReadPrevious), "0:/SORIA");
     std::vector<std::string> sent = Statements();
     ASSERT_GE(sent.size(), 2u);
-    EXPECT_NE(sent[0].find("WHERE \"NOMBRE\" < 'ANA' ORDER"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("WHERE \"NOMBRE\" < $1 ORDER"), std::string::npos) << sent[0];
+    EXPECT_TRUE(sent[0].ends_with(" [$1 = 'ANA']")) << sent[0];
     EXPECT_NE(sent[1].find("WHERE \"NOMBRE\" IS NULL ORDER"), std::string::npos) << sent[1];
     ASSERT_EQ(FileFind(f, 1, S("CIRO"), 0), 0);
     ClearTrace();
     EXPECT_EQ(Read(f, kReadPrevious), "0:BEA/LUGO");
     ASSERT_EQ(Statements().size(), 2u);  // the step, and the count of a key that allows duplicates
-    EXPECT_NE(Statements()[0].find("WHERE \"NOMBRE\" < 'CIRO' ORDER"), std::string::npos);
+    EXPECT_NE(Statements()[0].find("WHERE \"NOMBRE\" < $1 ORDER"), std::string::npos);
+    EXPECT_TRUE(Statements()[0].ends_with(" [$1 = 'CIRO']")) << Statements()[0];
 }
 
 TEST_F(FileReadTest, OnAUniqueKeyEveryStepAndFindIsOneStatement) {

@@ -11,6 +11,7 @@
 #include "runtime/data/keys.h"
 #include "runtime/data/record_buffer.h"
 #include "runtime/sql/sql_find.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/err_codes.h"
 #include "runtime/text/text_clean.h"
@@ -151,7 +152,14 @@ TEST_F(SqlFindTest, TheStatementsUseTheSampleFilesIndex) {
         Str(SqlListPageSelect(file_, S("talavera"), kPageFirst, StrEmpty(), 50, kWayIndex)),
     };
     for (const std::string& statement : statements) {
-        PgResultPtr plan = db().ExecOk("EXPLAIN " + statement);
+        // Planned as the runtime sends it: the pattern a parameter whose value the planner sees.
+        SqlStatement bound;
+        ASSERT_TRUE(SqlBind("EXPLAIN " + statement, &bound));
+        std::vector<const char*> values;
+        for (const std::string& v : bound.params) values.push_back(v.c_str());
+        PgResultPtr plan(PQexecParams(db().conn(), bound.text.c_str(), static_cast<int>(values.size()), nullptr,
+                                      values.data(), nullptr, nullptr, 0));
+        ASSERT_EQ(PQresultStatus(plan.get()), PGRES_TUPLES_OK) << PQerrorMessage(db().conn());
         std::string text;
         for (int i = 0; i < PQntuples(plan.get()); ++i) text += std::string(PQgetvalue(plan.get(), i, 0)) + "\n";
         EXPECT_NE(text.find("contactos_buscar"), std::string::npos) << statement << "\n" << text;

@@ -9,6 +9,7 @@
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/sql/sql_multi_read.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/sql/sql_where.h"
 #include "runtime/vars/var_system.h"
@@ -90,6 +91,11 @@ protected:
         DynScope scope;
         return Str(SqlStepSelect(file, KeyValue(file, FileCtrl(file).activeKey), mode, S(""), S("")));
     }
+    // A built statement as it is sent: its text with $n and its values after it.
+    static std::string Shown(const std::string& built) {
+        DynScope scope;
+        return Str(SqlShown(D(built)));
+    }
     void Set(std::uint8_t file, std::uint16_t field, const char* value) {
         ASSERT_EQ(FieldSet(file, field, StrFromC(value)), 0);
     }
@@ -106,24 +112,25 @@ TEST_F(SqlReadTest, EveryPositioningReadHasItsStatement) {
     EXPECT_EQ(Step(agenda_, kReadFirstRecord), "SELECT * FROM \"agenda\" ORDER BY " + order + " LIMIT 1;");
     EXPECT_EQ(Step(agenda_, kReadLast), "SELECT * FROM \"agenda\" ORDER BY " + back + " LIMIT 1;");
     Set(agenda_, 1, "ANA");
-    EXPECT_EQ(Step(agenda_, kReadPrevious), "SELECT * FROM \"agenda\" WHERE (\"NOMBRE\" < 'ANA' OR \"NOMBRE\" IS NULL) "
-                                            "ORDER BY " + back + " LIMIT 1;");
-    EXPECT_EQ(Step(agenda_, kReadAtOrAfter), "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" >= 'ANA' ORDER BY " + order +
-                                                 " LIMIT 1;");
+    EXPECT_EQ(Shown(Step(agenda_, kReadPrevious)), "SELECT * FROM \"agenda\" WHERE (\"NOMBRE\" < $1 OR \"NOMBRE\" IS NULL) "
+                                                   "ORDER BY " + back + " LIMIT 1; [$1 = 'ANA']");
+    EXPECT_EQ(Shown(Step(agenda_, kReadAtOrAfter)), "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" >= $1 ORDER BY " + order +
+                                                        " LIMIT 1; [$1 = 'ANA']");
     // A NOT NULL key column gets neither the or-null form nor the NULLS clauses.
     Set(fichas_, 1, "ANA");
-    EXPECT_EQ(Step(fichas_, kReadPrevious),
-              "SELECT * FROM \"fichas\" WHERE \"NOMBRE\" < 'ANA' ORDER BY \"NOMBRE\" DESC,\"POBLACION\" DESC NULLS LAST LIMIT 1;");
+    EXPECT_EQ(Shown(Step(fichas_, kReadPrevious)),
+              "SELECT * FROM \"fichas\" WHERE \"NOMBRE\" < $1 ORDER BY \"NOMBRE\" DESC,\"POBLACION\" DESC NULLS LAST LIMIT 1; "
+              "[$1 = 'ANA']");
     // Two key fields: lexicographic, the strict form on the first.
     Set(agenda2_, 1, "ANA");
     Set(agenda2_, 2, "VIGO");
-    EXPECT_EQ(Step(agenda2_, kReadNext),
-              "SELECT * FROM \"agenda2\" WHERE \"NOMBRE\" > 'ANA' OR (\"NOMBRE\" = 'ANA' AND \"POBLACION\" > 'VIGO') "
-              "ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST LIMIT 1;");
+    EXPECT_EQ(Shown(Step(agenda2_, kReadNext)),
+              "SELECT * FROM \"agenda2\" WHERE \"NOMBRE\" > $1 OR (\"NOMBRE\" = $2 AND \"POBLACION\" > $3) "
+              "ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST LIMIT 1; [$1 = 'ANA', $2 = 'ANA', $3 = 'VIGO']");
     // Plain ordering for servers that reject NULLS clauses.
     SysBitsSet(kSysSysCompat, kSysCompatPlainOrder);
-    EXPECT_EQ(Step(agenda_, kReadNext), "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" > 'ANA' ORDER BY "
-                                        "\"NOMBRE\",\"POBLACION\",\"EDAD\" LIMIT 1;");
+    EXPECT_EQ(Shown(Step(agenda_, kReadNext)), "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" > $1 ORDER BY "
+                                               "\"NOMBRE\",\"POBLACION\",\"EDAD\" LIMIT 1; [$1 = 'ANA']");
     EXPECT_EQ(Step(agenda_, kReadLast), "SELECT * FROM \"agenda\" ORDER BY \"NOMBRE\" DESC,\"POBLACION\" DESC,\"EDAD\" DESC LIMIT 1;");
     SysBitsSet(kSysSysCompat, 0);
     // Nothing to build without an active key.
@@ -182,7 +189,7 @@ TEST_F(SqlReadTest, PreviousFindsTheRowOfTheWholeConditionWithThePlainComparison
     ClearTrace();
     ASSERT_EQ(SqlRead(agenda_, KeyValue(agenda_, 1), kReadPrevious, S(""), S("")), 0);
     const std::string back = " ORDER BY \"NOMBRE\" DESC NULLS LAST,\"POBLACION\" DESC NULLS LAST,\"EDAD\" DESC NULLS LAST LIMIT 1;";
-    EXPECT_EQ(Statements(), (std::vector<std::string>{"SELECT * FROM \"agenda\" WHERE \"NOMBRE\" < 'A'" + back,
+    EXPECT_EQ(Statements(), (std::vector<std::string>{"SELECT * FROM \"agenda\" WHERE \"NOMBRE\" < $1" + back + " [$1 = 'A']",
                                                       "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" IS NULL" + back}));
 }
 
@@ -211,22 +218,25 @@ TEST_F(SqlReadTest, ADuplicateIsCountedOnlyWhereTheServerAllowsOne) {
 TEST_F(SqlReadTest, KeyAndRangeConditions) {
     DynScope scope;
     // A value longer than a one-field key compares only that field, with >= reduced to >.
-    EXPECT_EQ(Str(SqlKeyCondition(S("ANA       X"), agenda_, 1, kCmpGreaterEq)), "\"NOMBRE\" > 'ANA'");
-    EXPECT_EQ(Str(SqlKeyCondition(S("ANA"), agenda2_, 1, kCmpGreaterEq)), "\"NOMBRE\" >= 'ANA'");
+    EXPECT_EQ(Shown(Str(SqlKeyCondition(S("ANA       X"), agenda_, 1, kCmpGreaterEq))), "\"NOMBRE\" > $1 [$1 = 'ANA']");
+    EXPECT_EQ(Shown(Str(SqlKeyCondition(S("ANA"), agenda2_, 1, kCmpGreaterEq))), "\"NOMBRE\" >= $1 [$1 = 'ANA']");
     EXPECT_EQ(Str(SqlKeyCondition(S(""), agenda2_, 1, kCmpEqual)), "");
     // Low and high agree on the first field: an equality, then the second field between them; the high
     // value ends inside the field, so it is a prefix: every POBLACION starting with M is in.
-    EXPECT_EQ(Str(SqlRangeCondition(agenda2_, 1, S("ANA       A"), S("ANA       M"), S("\"X\" = 1"), kCmpGreaterEq)),
-              "\"NOMBRE\" = 'ANA' AND \"POBLACION\" >= 'A' AND (\"POBLACION\" < 'N' OR \"POBLACION\" IS NULL) AND \"X\" = 1");
+    EXPECT_EQ(Shown(Str(SqlRangeCondition(agenda2_, 1, S("ANA       A"), S("ANA       M"), S("\"X\" = 1"), kCmpGreaterEq))),
+              "\"NOMBRE\" = $1 AND \"POBLACION\" >= $2 AND (\"POBLACION\" < $3 OR \"POBLACION\" IS NULL) AND \"X\" = 1 "
+              "[$1 = 'ANA', $2 = 'A', $3 = 'N']");
     // A high value of the field's whole width is that value.
-    EXPECT_EQ(Str(SqlRangeCondition(agenda2_, 1, S("ANA       A"), S("ANA       M         "), S(""), kCmpGreaterEq)),
-              "\"NOMBRE\" = 'ANA' AND \"POBLACION\" >= 'A' AND (\"POBLACION\" <= 'M' OR \"POBLACION\" IS NULL)");
-    EXPECT_EQ(Str(SqlRangeCondition(agenda2_, 1, S("B"), S("\xFF"), S(""), kCmpGreaterEq)), "\"NOMBRE\" >= 'B'");
-    EXPECT_EQ(Str(SqlCountSelect(agenda_, 1, S("ANA       "), S("ANA       "), S(""))),
-              "SELECT COUNT (*) FROM \"agenda\" WHERE \"NOMBRE\" = 'ANA';");
+    EXPECT_EQ(Shown(Str(SqlRangeCondition(agenda2_, 1, S("ANA       A"), S("ANA       M         "), S(""), kCmpGreaterEq))),
+              "\"NOMBRE\" = $1 AND \"POBLACION\" >= $2 AND (\"POBLACION\" <= $3 OR \"POBLACION\" IS NULL) "
+              "[$1 = 'ANA', $2 = 'A', $3 = 'M']");
+    EXPECT_EQ(Shown(Str(SqlRangeCondition(agenda2_, 1, S("B"), S("\xFF"), S(""), kCmpGreaterEq))), "\"NOMBRE\" >= $1 [$1 = 'B']");
+    EXPECT_EQ(Shown(Str(SqlCountSelect(agenda_, 1, S("ANA       "), S("ANA       "), S("")))),
+              "SELECT COUNT (*) FROM \"agenda\" WHERE \"NOMBRE\" = $1; [$1 = 'ANA']");
     // A value shorter than its field is a prefix: from ANA to every key starting with ANA.
-    EXPECT_EQ(Str(SqlCountSelect(agenda_, 1, S("ANA"), S("ANA"), S(""))),
-              "SELECT COUNT (*) FROM \"agenda\" WHERE \"NOMBRE\" >= 'ANA' AND (\"NOMBRE\" < 'ANB' OR \"NOMBRE\" IS NULL);");
+    EXPECT_EQ(Shown(Str(SqlCountSelect(agenda_, 1, S("ANA"), S("ANA"), S("")))),
+              "SELECT COUNT (*) FROM \"agenda\" WHERE \"NOMBRE\" >= $1 AND (\"NOMBRE\" < $2 OR \"NOMBRE\" IS NULL); "
+              "[$1 = 'ANA', $2 = 'ANB']");
     EXPECT_EQ(Str(SqlCountSelect(agenda_, 0, S("ANA"), S("ANA"), S("\"X\" = 1"))), "SELECT COUNT (*) FROM \"agenda\";");
 }
 
@@ -257,10 +267,10 @@ TEST_F(SqlReadTest, ReadsLoadRowsIntoBothRecordsAndReportWhatTheyFound) {
     EXPECT_EQ(SqlFindSelect(agenda_, 1, S(""), 0), kStatusNoRecord);  // no statement at all
     EXPECT_EQ(SqlFindSelect(agenda_, 1, S("BEA"), 0), 0);
     EXPECT_EQ(Statements(), (std::vector<std::string>{
-        "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" >= E'O\\x27B' ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST,"
-        "\"EDAD\" NULLS FIRST LIMIT 1;",
-        "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" = 'BEA' ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST,"
-        "\"EDAD\" NULLS FIRST LIMIT 1;",
+        "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" >= $1 ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST,"
+        "\"EDAD\" NULLS FIRST LIMIT 1; [$1 = 'O''B']",
+        "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" = $1 ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST,"
+        "\"EDAD\" NULLS FIRST LIMIT 1; [$1 = 'BEA']",
     }));
 }
 
@@ -274,8 +284,8 @@ TEST_F(SqlReadTest, TheMultiReadStepsThroughTheRowsOfOneKeyValue) {
     ClearTrace();
     ASSERT_EQ(MultiReadStart(agenda_, ana, kReadNext), 0);
     EXPECT_EQ(Statements(), std::vector<std::string>{
-        "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" = 'ANA' ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST,"
-        "\"EDAD\" NULLS FIRST;"});
+        "SELECT * FROM \"agenda\" WHERE \"NOMBRE\" = $1 ORDER BY \"NOMBRE\" NULLS FIRST,\"POBLACION\" NULLS FIRST,"
+        "\"EDAD\" NULLS FIRST; [$1 = 'ANA']"});
     std::vector<std::string> seen;
     do {
         ASSERT_EQ(MultiReadLoad(agenda_), 0);
@@ -308,8 +318,8 @@ TEST_F(SqlReadTest, BlockReadsStackTheirResultSlots) {
     ClearTrace();
     ASSERT_EQ(SqlBlockSelect(agenda_, 1, S("B"), S("\xFF"), 512, kCmpGreaterEq, S("EDAD{agenda}<3")), 0) << Detail();
     EXPECT_EQ(Statements(), std::vector<std::string>{
-        "SELECT * FROM \"agenda\" WHERE  \"NOMBRE\" >= 'B' AND (\"EDAD\" IS NULL OR \"EDAD\" < 3) ORDER BY \"NOMBRE\" NULLS FIRST,"
-        "\"POBLACION\" NULLS FIRST,\"EDAD\" NULLS FIRST LIMIT 512;"});
+        "SELECT * FROM \"agenda\" WHERE  \"NOMBRE\" >= $1 AND (\"EDAD\" IS NULL OR \"EDAD\" < $2) ORDER BY \"NOMBRE\" NULLS FIRST,"
+        "\"POBLACION\" NULLS FIRST,\"EDAD\" NULLS FIRST LIMIT 512; [$1 = 'B', $2 = '3']"});
     std::uint16_t first = FileCtrl(agenda_).resultSlots[0];
     EXPECT_NE(first, 0);
     EXPECT_EQ(SqlRows(first), 1);
@@ -326,25 +336,25 @@ TEST_F(SqlReadTest, ExpressionConditionsBecomeSql) {
     db().ExecOk("CREATE TABLE lineas (\"N_LINE\" integer, \"NOMBRE\" varchar(20));");
     struct Case { const char* expression; const char* sql; };
     const Case cases[] = {
-        {"NOMBRE{agenda}=='GARCIA*'", "\"NOMBRE\" ILIKE 'GARCIA%'"},
+        {"NOMBRE{agenda}=='GARCIA*'", "\"NOMBRE\" ILIKE $1 [$1 = 'GARCIA%']"},
         // Only '*' is a wildcard, as the evaluator reads "==": LIKE's own characters are escaped.
-        {"NOMBRE{agenda}=='50%_a\\*'", "\"NOMBRE\" ILIKE E'50\\\\%\\\\_a\\\\\\\\%'"},
-        {"EDAD{agenda}<8000", "(\"EDAD\" IS NULL OR \"EDAD\" < 8000)"},
-        {"EDAD{agenda}==0", "(\"EDAD\" IS NULL OR \"EDAD\" = 0)"},
-        {"NOMBRE{agenda}=='ANA' && 1+2==3", "\"NOMBRE\" = 'ANA'"},
-        {"NOMBRE{agenda}=='ANA' || POBLACION{agenda}>='VI'", "\"NOMBRE\" = 'ANA' OR \"POBLACION\" >= 'VI'"},
+        {"NOMBRE{agenda}=='50%_a\\*'", "\"NOMBRE\" ILIKE $1 [$1 = '50\\%\\_a\\\\%']"},
+        {"EDAD{agenda}<8000", "(\"EDAD\" IS NULL OR \"EDAD\" < $1) [$1 = '8000']"},
+        {"EDAD{agenda}==0", "(\"EDAD\" IS NULL OR \"EDAD\" = $1) [$1 = '0']"},
+        {"NOMBRE{agenda}=='ANA' && 1+2==3", "\"NOMBRE\" = $1 [$1 = 'ANA']"},
+        {"NOMBRE{agenda}=='ANA' || POBLACION{agenda}>='VI'", "\"NOMBRE\" = $1 OR \"POBLACION\" >= $2 [$1 = 'ANA', $2 = 'VI']"},
         {"(EDAD{agenda}>1 && EDAD{agenda}<=5) && NOMBRE{agenda}<>''",
-         "(\"EDAD\" > 1 AND (\"EDAD\" IS NULL OR \"EDAD\" <= 5)) AND \"NOMBRE\" <> NULL"},
-        {"NOMBRE{agenda}==\"O'B\"", "\"NOMBRE\" = E'O\\x27B'"},
-        {"EDAD{agenda}==2.5", "\"EDAD\" = 2.5"},
+         "(\"EDAD\" > $1 AND (\"EDAD\" IS NULL OR \"EDAD\" <= $2)) AND \"NOMBRE\" <> NULL [$1 = '1', $2 = '5']"},
+        {"NOMBRE{agenda}==\"O'B\"", "\"NOMBRE\" = $1 [$1 = 'O''B']"},
+        {"EDAD{agenda}==2.5", "\"EDAD\" = $1::numeric [$1 = '2.5']"},
         {"", ""},
     };
     for (const Case& c : cases) {
         DynScope scope;
-        EXPECT_EQ(Str(SqlWhere(StrFromC(c.expression))), c.sql) << c.expression;
+        EXPECT_EQ(Shown(Str(SqlWhere(StrFromC(c.expression)))), c.sql) << c.expression;
     }
     DynScope scope;
-    EXPECT_EQ(Str(SqlWhereList(S("EDAD{agenda}==5;NOMBRE{agenda}=='X'"))), "\"EDAD\" = 5,\"NOMBRE\" = 'X'");
+    EXPECT_EQ(Shown(Str(SqlWhereList(S("EDAD{agenda}==5;NOMBRE{agenda}=='X'")))), "\"EDAD\" = $1,\"NOMBRE\" = $2 [$1 = '5', $2 = 'X']");
     SysBitsSet(kSysAuxStat, static_cast<std::uint16_t>(SysBits(kSysAuxStat) | kAuxRawSql));
     EXPECT_EQ(Str(SqlWhere(S("\"A\" = 1"))), "\"A\" = 1");
 }

@@ -61,9 +61,9 @@ TEST_F(SqlSchemaTest, TheContactTableBecomesFileOneWithItsFieldsKeyAndVariable) 
         "SELECT * FROM information_schema.tables WHERE table_schema='public';",
         "SELECT * FROM information_schema.columns WHERE table_schema='public' ORDER BY table_name, ordinal_position;",
         "SELECT indkey, (indisunique AND indpred IS NULL AND indexprs IS NULL) FROM pg_class, pg_index WHERE pg_class.oid = pg_index.indexrelid AND pg_class.oid IN "
-        "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname='contactos' AND "
+        "(SELECT indexrelid FROM pg_index, pg_class WHERE pg_class.relname=$1 AND "
         "pg_class.relnamespace='public'::regnamespace AND pg_class.oid=pg_index.indrelid) "
-        "ORDER BY pg_index.indisprimary DESC, pg_class.oid;",
+        "ORDER BY pg_index.indisprimary DESC, pg_class.oid; [$1 = 'contactos']",
     }));
     EXPECT_EQ(SysVar(kSysSqlStk), 0);
     for (std::uint16_t s = 1; s < kSqlSlots; ++s) EXPECT_FALSE(SqlSlotHasResult(s)) << s;

@@ -55,7 +55,7 @@ TEST_F(SqlWriteTest, InsertSendsTheFieldsBeforeTrailingFillersAndKeepsEveryByte)
     Set(t, 4, "nn");
     ClearTrace();
     ASSERT_EQ(FileInsert(t), 0) << Detail();
-    EXPECT_EQ(Statements(), std::vector<std::string>{"INSERT INTO \"t\" VALUES ('a','zz',E'O\\x27Br\\\\\\x27ien');"});
+    EXPECT_EQ(Statements(), std::vector<std::string>{"INSERT INTO \"t\" VALUES ($1,$2,$3); [$1 = 'a', $2 = 'zz', $3 = 'O''Br\\''ien']"});
     EXPECT_EQ(db().Value("SELECT \"V\" FROM t WHERE \"K\" = 'a';"), "O'Br\\'ien");
     EXPECT_EQ(db().Value("SELECT \"NULL\" IS NULL FROM t;"), "t");
     EXPECT_EQ(FileInsert(t), kErrDataExists);
@@ -116,8 +116,8 @@ TEST_F(SqlWriteTest, AnUpdateSetsOnlyTheChangedColumnsAndNeverAnotherUsersChange
     ASSERT_EQ(FileUpdate(c, 0), 0) << Detail();
     // One statement: no count on a primary key, and the check that nobody changed the field is part of it.
     EXPECT_EQ(Statements(), (std::vector<std::string>{
-        "UPDATE ONLY \"contactos\" SET \"NOMBRE\" = 'ANA MARIA' WHERE \"RAZON_SOCIAL\" = 'ACME' AND "
-        "rtrim(\"NOMBRE\"::text) IS NOT DISTINCT FROM 'ANA';"}));
+        "UPDATE ONLY \"contactos\" SET \"NOMBRE\" = $1 WHERE \"RAZON_SOCIAL\" = $2 AND "
+        "rtrim(\"NOMBRE\"::text) IS NOT DISTINCT FROM $3; [$1 = 'ANA MARIA', $2 = 'ACME', $3 = 'ANA']"}));
     EXPECT_EQ(db().Value("SELECT \"NOMBRE\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'ACME';"), "ANA MARIA");
     RecCopy(c, 1);
 
@@ -221,9 +221,9 @@ TEST_F(SqlWriteTest, RowsSharingKeyOneAreWrittenOneByOneThroughACursor) {
     ClearTrace();
     ASSERT_EQ(FileDelete(d, 0), 0) << Detail();
     EXPECT_EQ(Statements(), (std::vector<std::string>{
-        "SELECT COUNT (*) FROM \"dup\" WHERE \"NOMBRE\" = 'ANA';",
+        "SELECT COUNT (*) FROM \"dup\" WHERE \"NOMBRE\" = $1; [$1 = 'ANA']",
         "START TRANSACTION;",
-        "DECLARE curs_0 CURSOR FOR SELECT * FROM \"dup\" WHERE \"NOMBRE\" = 'ANA' ORDER BY " + order + " FOR UPDATE;",
+        "DECLARE curs_0 CURSOR FOR SELECT * FROM \"dup\" WHERE \"NOMBRE\" = $1 ORDER BY " + order + " FOR UPDATE; [$1 = 'ANA']",
         "FETCH FIRST FROM \"curs_0\";",
         "FETCH NEXT FROM \"curs_0\";",
         "DELETE FROM \"dup\" WHERE CURRENT OF curs_0;",
@@ -240,7 +240,7 @@ TEST_F(SqlWriteTest, RowsSharingKeyOneAreWrittenOneByOneThroughACursor) {
     ASSERT_EQ(FileUpdate(d, 0), 0) << Detail();
     std::vector<std::string> sent = Statements();
     ASSERT_EQ(sent.size(), 7u);
-    EXPECT_EQ(sent[4], "UPDATE \"dup\" SET \"EDAD\" = 7 WHERE CURRENT OF curs_0;");
+    EXPECT_EQ(sent[4], "UPDATE \"dup\" SET \"EDAD\" = $1 WHERE CURRENT OF curs_0; [$1 = '7']");
     EXPECT_EQ(db().Value("SELECT string_agg(\"EDAD\"::text, ',' ORDER BY \"POBLACION\") FROM dup;"), "7,3,2");
 
     // The row was changed by another user in between: not among the rows of its key, 7 for a save.
@@ -295,8 +295,8 @@ TEST_F(SqlWriteTest, DeletesTransactionsAndRangeUpdates) {
     EXPECT_EQ(FileEndTransaction(c, 5), 5);
     EXPECT_EQ(FileDeleteAll(c), 0);
     EXPECT_EQ(Statements(), (std::vector<std::string>{
-        "UPDATE ONLY \"contactos\" SET \"TELEFONO\" = '0',\"NOMBRE\" = 'X' WHERE \"RAZON_SOCIAL\" >= 'B' AND "
-        "\"NOMBRE\" ILIKE 'B%';",
+        "UPDATE ONLY \"contactos\" SET \"TELEFONO\" = $1,\"NOMBRE\" = $2 WHERE \"RAZON_SOCIAL\" >= $3 AND "
+        "\"NOMBRE\" ILIKE $4; [$1 = '0', $2 = 'X', $3 = 'B', $4 = 'B%']",
         "START TRANSACTION;", "COMMIT;", "DELETE FROM ONLY \"contactos\";"}));
 }
 
