@@ -17,7 +17,6 @@ declare -A quoting_allowed=(
     [runtime/sql/sql_literals.h]="where the quoting is declared"
     [runtime/sql/sql_literals.cpp]="where the quoting itself is written"
     [runtime/sql/sql_copy_out.cpp]="COPY takes no parameters: the export's range bounds are written as literals"
-    [runtime/sql/sql_duplicates.cpp]="the duplicate rule, moving out of the runtime: its values go as parameters there"
 )
 
 # Calls of the quoting functions outside comments.
@@ -29,7 +28,7 @@ while IFS=: read -r file line text; do
         echo "    ${text#"${text%%[![:space:]]*}"}"
         failed=1
     fi
-done < <(grep -rnE --include='*.cpp' --include='*.h' 'Sql(Literal|Quote)\(' runtime || true)
+done < <(grep -rnE --include='*.cpp' --include='*.h' 'Sql(Literal|Quote)\(' runtime contacts print sync app tools 2>/dev/null || true)
 
 # Every call that sends text as it is, with the reason its text holds no value. Keyed by file and the
 # call's own text, so that moving a line does not matter but changing what it sends does.

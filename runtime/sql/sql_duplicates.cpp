@@ -15,6 +15,7 @@
 #include "runtime/sql/sql_refusal.h"
 #include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_trash.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -42,10 +43,8 @@ std::string KeyColumn(std::uint8_t file) {
     return SqlIdent(FieldName(file, key.count != 0 ? key.fields[0] : 1));
 }
 
-std::string Literal(const std::string& text) {
-    DynScope scope;
-    return StrToStd(SqlQuote(StrViewStd(text)));
-}
+// A value of a statement: it reaches the server as a parameter, never as SQL text.
+std::string Literal(const std::string& text) { return SqlParamText(text); }
 
 // Whether the table keeps the folded value of a column in its stored column.
 bool Kept(std::uint8_t file, const SqlDuplicateColumn& column) {
@@ -53,7 +52,7 @@ bool Kept(std::uint8_t file, const SqlDuplicateColumn& column) {
     bool kept = false;
     DynScope scope;
     SqlEachRow("SELECT 1 FROM information_schema.columns WHERE table_schema = 'public' AND table_name = " +
-                StrToStd(SqlQuote(FileName(file, kFileNameBare))) + " AND column_name = " + Literal(column.stored) +
+                Literal(StrToStd(FileName(file, kFileNameBare))) + " AND column_name = " + Literal(column.stored) +
                 ";",
             [&](std::uint16_t, std::uint16_t) { kept = true; });
     return kept;
@@ -276,8 +275,8 @@ ErrCode SqlDuplicateReject(std::uint8_t file, StrDesc keyA, StrDesc keyB) {
     file = FileResolve(file);
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
     DynScope scope;
-    const std::string a = StrToStd(SqlQuote(Trim(keyA, kTrimRight)));
-    const std::string b = StrToStd(SqlQuote(Trim(keyB, kTrimRight)));
+    const std::string a = Literal(StrToStd(Trim(keyA, kTrimRight)));
+    const std::string b = Literal(StrToStd(Trim(keyB, kTrimRight)));
     // Kept in the order the search compares keys, so that the pair is found whichever way it is given.
     if (ErrCode e = SqlExecCommand(std::string("CREATE SCHEMA IF NOT EXISTS quintara; CREATE TABLE IF NOT EXISTS ") +
                                        kRejected + " (\"CLAVE_A\" text NOT NULL, \"CLAVE_B\" text NOT NULL, " +
@@ -305,7 +304,7 @@ ErrCode SqlDuplicateRead(std::uint8_t file, StrDesc key, std::vector<std::string
     }
     DynScope scope;
     const std::string statement = "SELECT " + columns + " FROM " + Table(file) + " WHERE " + KeyColumn(file) + " = " +
-                                  StrToStd(SqlQuote(Trim(key, kTrimRight))) + " LIMIT 1;";
+                                  Literal(StrToStd(Trim(key, kTrimRight))) + " LIMIT 1;";
     ErrCode r = SqlEachRow(statement, [&](std::uint16_t row, std::uint16_t slot) {
         for (std::uint16_t i = 0; i < FieldCount(file); ++i)
             fields->push_back(StrToStd(Trim(SqlValue(row, i, slot), kTrimRight)));

@@ -12,6 +12,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_history.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/var_system.h"
@@ -40,7 +41,7 @@ int Failed(const char* what) {
 bool HasFindIndex(const std::string& table) {
     DynScope scope;
     const std::string query = "SELECT 1 FROM pg_indexes WHERE schemaname = 'public' AND tablename = " +
-                              StrToStd(SqlQuote(StrViewStd(table))) +
+                              SqlParamText(table) +
                               " AND indexdef LIKE '%quintara_fold%' AND indexdef LIKE '%gin_trgm_ops%';";
     return SqlExec(StrViewStd(query)) == 0;
 }
@@ -49,7 +50,7 @@ bool HasFindIndex(const std::string& table) {
 // and update; one of them alone is named so), "delete", comma-separated, or "nothing".
 std::string Rights(const std::string& table) {
     DynScope scope;
-    const std::string name = StrToStd(SqlQuote(StrFromStd("public." + SqlIdent(table))));
+    const std::string name = SqlParamText("public." + SqlIdent(table)) + "::text";
     std::string query = "SELECT ";
     const char* kinds[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
     for (const char* kind : kinds)
