@@ -13,6 +13,7 @@
 #include "runtime/data/record_buffer.h"
 #include "runtime/sql/sql_conditions.h"
 #include "runtime/sql/sql_literals.h"
+#include "runtime/sql/sql_params.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "tests/runtime/sql/sql_fixture.h"
@@ -118,10 +119,11 @@ TEST_P(SqlCollationTest, ARangeTakesEveryKeyStartingWithItsLastKeyAndItsCountAgr
 
 TEST_P(SqlCollationTest, NoFillerStandsForTheGreatest) {
     DynScope scope;
-    const std::string up = Str(SqlRangeCondition(file_, 1, S("A"), S("O"), S(""), kCmpGreaterEq));
-    EXPECT_EQ(up, "\"CLAVE\" >= 'A' AND \"CLAVE\" < 'P'");
-    const std::string z = Str(SqlRangeCondition(file_, 1, S("A"), S("AZ"), S(""), kCmpGreaterEq));
-    EXPECT_EQ(z, "\"CLAVE\" >= 'A' AND left(\"CLAVE\", 2) <= 'AZ'");
+    // Each condition as it is sent: its text with $n and its values after it.
+    const std::string up = Str(SqlShown(SqlRangeCondition(file_, 1, S("A"), S("O"), S(""), kCmpGreaterEq)));
+    EXPECT_EQ(up, "\"CLAVE\" >= $1 AND \"CLAVE\" < $2 [$1 = 'A', $2 = 'P']");
+    const std::string z = Str(SqlShown(SqlRangeCondition(file_, 1, S("A"), S("AZ"), S(""), kCmpGreaterEq)));
+    EXPECT_EQ(z, "\"CLAVE\" >= $1 AND left(\"CLAVE\", 2) <= $2 [$1 = 'A', $2 = 'AZ']");
 }
 
 INSTANTIATE_TEST_SUITE_P(Collations, SqlCollationTest, ::testing::Values("es-x-icu", "C"),
