@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Throwaway CardDAV servers for the sync tests: Debian's radicale and xandikos, each on a free loopback
+# port, each with a user and password of its own and one empty address book. Radicale checks its users
+# against an htpasswd file; xandikos has no users, so a small Basic-authentication front
+# (dav-auth-front.py) stands before it and only the front's port is given out.
+#
+# Usage: dav-servers.sh start FOLDER   makes and starts both in FOLDER (which must not exist) and prints
+#                                      the variables that reach them, as shell assignments:
+#          QUINTARA_RADICALE_URL, QUINTARA_RADICALE_USER, QUINTARA_RADICALE_PASSWORD
+#          QUINTARA_XANDIKOS_URL, QUINTARA_XANDIKOS_USER, QUINTARA_XANDIKOS_PASSWORD
+#        (each URL is the server's root: a client finds the address book from it)
+#        dav-servers.sh stop FOLDER    stops them and removes FOLDER
+set -euo pipefail
+
+die() {
+    echo "dav-servers: $*" >&2
+    exit 1
+}
+
+[[ $# -eq 2 ]] || { echo "usage: dav-servers.sh start|stop FOLDER" >&2; exit 2; }
+command="$1"
+folder="$(realpath -m "$2")"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+stop_all() {
+    for pidfile in "$folder"/*.pid; do
+        [[ -f "$pidfile" ]] || continue
+        kill "$(cat "$pidfile")" 2>/dev/null || true
+    done
+}
+
+case "$command" in
+stop)
+    [[ -d "$folder" ]] || exit 0
+    stop_all
+    rm -rf "$folder"
+    exit 0
+    ;;
+start) ;;
+*) echo "usage: dav-servers.sh start|stop FOLDER" >&2; exit 2 ;;
+esac
+
+for program in radicale xandikos python3; do
+    command -v "$program" >/dev/null || die "$program is not installed (scripts/install-deps.sh installs it)"
+done
+[[ ! -e "$folder" ]] || die "$folder exists already"
+mkdir -p "$folder"
+trap 'stop_all' ERR
+
+free_port() {
+    python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+secret() { od -An -N8 -tx1 /dev/urandom | tr -d ' \n'; }
+# Waits until something answers HTTP on the port (any status), at most 30 s.
+wait_port() {
+    for _ in $(seq 1 300); do
+        if python3 - "$1" 2>/dev/null <<'PY'
+import http.client, sys
+c = http.client.HTTPConnection("127.0.0.1", int(sys.argv[1]), timeout=1)
+c.request("OPTIONS", "/")
+c.getresponse()
+PY
+        then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Radicale: an htpasswd file of one user, the address book made on disk as radicale keeps its own.
+r_port="$(free_port)"
+r_user=ana
+r_password="rad-$(secret)"
+r_root="$folder/radicale"
+mkdir -p "$r_root/collections/collection-root/$r_user/contactos"
+printf '{"tag": "VADDRESSBOOK", "D:displayname": "Contactos"}' \
+    >"$r_root/collections/collection-root/$r_user/contactos/.Radicale.props"
+printf '%s:%s\n' "$r_user" "$r_password" >"$r_root/users"
+cat >"$r_root/config" <<CONF
+[server]
+hosts = 127.0.0.1:$r_port
+[auth]
+type = htpasswd
+htpasswd_filename = $r_root/users
+htpasswd_encryption = plain
+delay = 0
+[rights]
+type = owner_only
+[storage]
+filesystem_folder = $r_root/collections
+[logging]
+level = warning
+CONF
+radicale --config "$r_root/config" >"$r_root/log" 2>&1 &
+echo $! >"$folder/radicale.pid"
+wait_port "$r_port" || { tail -n 20 "$r_root/log" >&2; die "radicale did not start"; }
+
+# Xandikos: its default address book under the user's principal, behind the authentication front.
+x_back="$(free_port)"
+x_port="$(free_port)"
+x_user=bruno
+x_password="xan-$(secret)"
+x_root="$folder/xandikos"
+mkdir -p "$x_root"
+xandikos -d "$x_root/data" --defaults -l 127.0.0.1 -p "$x_back" >"$x_root/log" 2>&1 &
+echo $! >"$folder/xandikos.pid"
+python3 "$here/dav-auth-front.py" "$x_port" "$x_back" "$x_user" "$x_password" >"$x_root/front.log" 2>&1 &
+echo $! >"$folder/front.pid"
+wait_port "$x_back" || { tail -n 20 "$x_root/log" >&2; die "xandikos did not start"; }
+wait_port "$x_port" || { tail -n 20 "$x_root/front.log" >&2; die "the front of xandikos did not start"; }
+
+cat <<VARS
+export QUINTARA_RADICALE_URL=http://127.0.0.1:$r_port/
+export QUINTARA_RADICALE_USER=$r_user
+export QUINTARA_RADICALE_PASSWORD=$r_password
+export QUINTARA_XANDIKOS_URL=http://127.0.0.1:$x_port/
+export QUINTARA_XANDIKOS_USER=$x_user
+export QUINTARA_XANDIKOS_PASSWORD=$x_password
+VARS
