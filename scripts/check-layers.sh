@@ -2,9 +2,9 @@
 # Checks the one-way layering of the production code: a file may include its own folder and the
 # folders below it, never one above. From the bottom up:
 #   platform/  <  runtime/text < formats < env < vars < data < expr < ui < sql < access < mant < trans
-#   < import < start  <  contacts/  <  app/, tools/ (and bench/)
+#   < import < start  <  contacts/  <  sync/  <  app/, tools/ (and bench/)
 # platform/qt/ (the desktop backend) is reached only from app/ and platform/qt/ itself, and
-# platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/ and app/,
+# platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/, sync/ and app/,
 # libpq only under runtime/sql/; a folder's *_internal.h only from that folder. Every violation is named
 # with its file, line and include.
 # Usage: check-layers.sh [ROOT]  (ROOT: the tree to check, the repository by default)
@@ -26,6 +26,7 @@ rank_of() {
     case "$1" in
         platform/*) rank=0 ;;
         contacts/*) rank=50 ;;
+        sync/*) rank=60 ;;
         app/* | tools/* | bench/*) rank=100 ;;
         runtime/*/*)
             local folder="${1#runtime/}"
@@ -40,7 +41,7 @@ fail() {
 }
 
 dirs=()
-for d in platform runtime contacts app tools bench; do [[ -d $d ]] && dirs+=("$d"); done
+for d in platform runtime contacts sync app tools bench; do [[ -d $d ]] && dirs+=("$d"); done
 
 mapfile -t files < <(find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 for file in "${files[@]}"; do
@@ -58,7 +59,7 @@ while IFS= read -r hit; do
     rank_of "$file"
     file_rank="$rank"
     [[ -n "$file_rank" ]] || continue
-    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"((runtime|platform|contacts|app|tools|tests)/[^\"]*)\" ]]; then
+    if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"((runtime|platform|contacts|sync|app|tools|tests)/[^\"]*)\" ]]; then
         inc="${BASH_REMATCH[1]}"
         rank_of "$inc"
         inc_rank="$rank"
@@ -80,8 +81,8 @@ while IFS= read -r hit; do
             fail "$where: includes \"$inc\", an internal header of another folder"
         fi
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((Q[A-Za-z]*|Qt[A-Za-z]*/[^\>\"]*))[\>\"] ]]; then
-        [[ "$file" == platform/qt/* || "$file" == app/* ]] \
-            || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/ and app/"
+        [[ "$file" == platform/qt/* || "$file" == app/* || "$file" == sync/* ]] \
+            || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/, sync/ and app/"
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((libpq-fe\.h|libpq/[^\>\"]*|postgres_ext\.h|pg_config[^\>\"]*))[\>\"] ]]; then
         [[ "$file" == runtime/sql/* ]] \
             || fail "$where: includes libpq <${BASH_REMATCH[1]}> outside runtime/sql/"

@@ -1,0 +1,70 @@
+// Keeps the requests to the CardDAV server: each one sent with the account's credentials and waited
+// for in a local event loop, bounded by a transfer timeout so that a server that stops answering ends
+// the request instead of the sync hanging.
+#include "sync/dav_client.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+#include "sync/carddav_account.h"
+
+namespace rt::sync {
+namespace {
+
+constexpr int kTransferTimeoutMs = 60000;  // a request that moves no byte for this long fails
+
+int g_argc = 1;
+char g_arg0[] = "quintara-sync";
+char* g_argv[] = {g_arg0, nullptr};
+
+}  // namespace
+
+DavClient::DavClient(const DavAccount& account, QString* failure) {
+    if (QCoreApplication::instance() == nullptr) ownApp_ = std::make_unique<QCoreApplication>(g_argc, g_argv);
+    net_ = std::make_unique<QNetworkAccessManager>();
+    base_ = QUrl(QString::fromStdString(account.url));
+    authorization_ = "Basic " + QByteArray::fromStdString(account.user + ":" + account.password).toBase64();
+    if (!account.sslrootcert.empty()) {
+        authorities_ = QSslCertificate::fromPath(QString::fromStdString(account.sslrootcert));
+        if (authorities_.isEmpty() && failure != nullptr)
+            *failure = QString::fromStdString(account.sslrootcert);
+    }
+}
+
+DavClient::~DavClient() = default;
+
+QUrl DavClient::Resolve(const QString& href) const { return base_.resolved(QUrl(href)); }
+
+DavAnswer DavClient::Send(const QByteArray& verb, const QUrl& url, const DavHeaders& headers, const QByteArray& body) {
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", authorization_);
+    request.setRawHeader("User-Agent", "Quintara");
+    request.setTransferTimeout(kTransferTimeoutMs);
+    // Redirects are not followed: a write must reach the URL it was meant for, or fail.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/xml; charset=utf-8"));
+    if (!authorities_.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setCaCertificates(authorities_);
+        request.setSslConfiguration(ssl);
+    }
+    ++requests_;
+    QNetworkReply* reply = net_->sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    DavAnswer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.etag = reply->rawHeader("ETag");
+    answer.body = reply->readAll();
+    if (answer.status == 0) answer.failure = reply->errorString();
+    reply->deleteLater();
+    return answer;
+}
+
+}  // namespace rt::sync
