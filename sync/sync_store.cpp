@@ -93,13 +93,15 @@ ErrCode SyncStore::Open() {
     std::string names;
     for (std::size_t i = 0; i < kCardFieldCount; ++i)
         names += std::string(i == 0 ? "" : ", ") + "'" + CardFieldName(static_cast<CardField>(i)) + "'";
-    return SqlEachRow("SELECT column_name, coalesce(character_maximum_length, 0) FROM information_schema.columns"
+    return SqlEachRow("SELECT column_name, coalesce(character_maximum_length, 0), " + Read("collation_name") +
+                      " FROM information_schema.columns"
                       " WHERE table_schema = 'public' AND table_name = " + Text(table_) + " AND column_name IN (" + names + ")",
                       [&](std::uint16_t row, std::uint16_t slot) {
                           const std::string name = StrToStd(SqlValueView(row, 0, slot));
                           for (std::size_t i = 0; i < kCardFieldCount; ++i)
                               if (name == CardFieldName(static_cast<CardField>(i)))
                                   widths_[i] = std::strtoul(StrToStd(SqlValueView(row, 1, slot)).c_str(), nullptr, 10);
+                          if (name == CardFieldName(kCardRazonSocial)) keyCollation_ = Value(row, 2, slot);
                       });
 }
 
@@ -187,15 +189,21 @@ ErrCode SyncStore::WriteContact(const std::string& oldKey, const CardFields& fie
         for (std::size_t i = 0; i < kCardFieldCount; ++i)
             statement += std::string(i == 0 ? "" : ", ") + SqlIdent(std::string(CardFieldName(static_cast<CardField>(i)))) +
                          " = " + Text(fields[i]);
-        statement += " WHERE " + SqlIdent(std::string(CardFieldName(kCardRazonSocial))) + " = " + Text(oldKey);
+        statement += " WHERE " + KeyIs(oldKey);
     }
     return SqlExecCommand(statement, nullptr);
 }
 
+// The key column equal to key. The text is given the column's own collation: a text made by a
+// function has the database's, and two implicit collations cannot be compared; the column's keeps
+// its index in use.
+std::string SyncStore::KeyIs(const std::string& key) const {
+    return SqlIdent(std::string(CardFieldName(kCardRazonSocial))) + " = " + Text(key) +
+           (keyCollation_.empty() ? std::string() : " COLLATE " + SqlIdent(keyCollation_));
+}
+
 ErrCode SyncStore::DeleteContact(const std::string& key) {
-    return SqlExecCommand("DELETE FROM public." + SqlIdent(table_) + " WHERE " +
-                              SqlIdent(std::string(CardFieldName(kCardRazonSocial))) + " = " + Text(key),
-                          nullptr);
+    return SqlExecCommand("DELETE FROM public." + SqlIdent(table_) + " WHERE " + KeyIs(key), nullptr);
 }
 
 ErrCode SyncStore::SaveCard(const CardRow& r) {

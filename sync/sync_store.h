@@ -55,8 +55,11 @@ public:
     void Rollback();
 
 private:
+    std::string KeyIs(const std::string& key) const;
+
     std::string table_;
     FieldWidths widths_{};
+    std::string keyCollation_;  // the key column's collation, empty when it has the default
 };
 
 }  // namespace rt::sync
