@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""A Basic-authentication front for a WebDAV server that has no users of its own (the tests' xandikos).
+"""A front for the tests' WebDAV servers: Basic authentication for one that has no users of its own
+(xandikos), and a log of the requests, so that a test can count what a sync sent.
 
-Usage: dav-auth-front.py LISTEN_PORT BACKEND_PORT USER PASSWORD
+Usage: dav-auth-front.py LISTEN_PORT BACKEND_PORT USER PASSWORD LOG
 
 Listens on 127.0.0.1:LISTEN_PORT with keep-alive connections; a request whose Authorization header
 names USER with PASSWORD goes to 127.0.0.1:BACKEND_PORT unchanged and its answer comes back unchanged,
-any other gets 401 with a WWW-Authenticate challenge, as a server with users answers.
+any other gets 401 with a WWW-Authenticate challenge, as a server with users answers. USER "-" lets
+every request through (the server behind checks its users itself). Each request is appended to LOG
+as one line, "METHOD PATH", before it is answered.
 """
 import base64
 import http.client
@@ -13,7 +16,7 @@ import http.server
 import socketserver
 import sys
 
-listen_port, backend_port, user, password = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4]
+listen_port, backend_port, user, password, log = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 expected = "Basic " + base64.b64encode(f"{user}:{password}".encode()).decode()
 HOP = {"connection", "keep-alive", "transfer-encoding", "te", "trailer", "upgrade", "proxy-authorization"}
 
@@ -27,7 +30,9 @@ class Front(http.server.BaseHTTPRequestHandler):
     def relay(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else None
-        if self.headers.get("Authorization") != expected:
+        with open(log, "a") as f:
+            f.write(f"{self.command} {self.path}\n")
+        if user != "-" and self.headers.get("Authorization") != expected:
             text = b"Unauthorized"
             self.send_response(401)
             self.send_header("WWW-Authenticate", 'Basic realm="Quintara test"')

@@ -2,12 +2,15 @@
 # Throwaway CardDAV servers for the sync tests: Debian's radicale and xandikos, each on a free loopback
 # port, each with a user and password of its own and one empty address book. Radicale checks its users
 # against an htpasswd file; xandikos has no users, so a small Basic-authentication front
-# (dav-auth-front.py) stands before it and only the front's port is given out.
+# (dav-auth-front.py) stands before it. Each server is reached through such a front (which lets
+# radicale's requests through unchecked) that logs every request, and only the fronts' ports are given out.
 #
 # Usage: dav-servers.sh start FOLDER   makes and starts both in FOLDER (which must not exist) and prints
 #                                      the variables that reach them, as shell assignments:
 #          QUINTARA_RADICALE_URL, QUINTARA_RADICALE_USER, QUINTARA_RADICALE_PASSWORD
 #          QUINTARA_XANDIKOS_URL, QUINTARA_XANDIKOS_USER, QUINTARA_XANDIKOS_PASSWORD
+#          QUINTARA_RADICALE_LOG, QUINTARA_XANDIKOS_LOG  the request logs, one "METHOD PATH" line each
+#          QUINTARA_RADICALE_CONFIG                     radicale's configuration (to start it again)
 #        (each URL is the server's root: a client finds the address book from it)
 #        dav-servers.sh stop FOLDER    stops them and removes FOLDER
 set -euo pipefail
@@ -66,7 +69,9 @@ PY
     return 1
 }
 
-# Radicale: an htpasswd file of one user, the address book made on disk as radicale keeps its own.
+# Radicale: an htpasswd file of one user, the address book made on disk as radicale keeps its own;
+# a front that lets every request through logs them.
+r_back="$(free_port)"
 r_port="$(free_port)"
 r_user=ana
 r_password="rad-$(secret)"
@@ -77,7 +82,7 @@ printf '{"tag": "VADDRESSBOOK", "D:displayname": "Contactos"}' \
 printf '%s:%s\n' "$r_user" "$r_password" >"$r_root/users"
 cat >"$r_root/config" <<CONF
 [server]
-hosts = 127.0.0.1:$r_port
+hosts = 127.0.0.1:$r_back
 [auth]
 type = htpasswd
 htpasswd_filename = $r_root/users
@@ -92,7 +97,10 @@ level = warning
 CONF
 radicale --config "$r_root/config" >"$r_root/log" 2>&1 &
 echo $! >"$folder/radicale.pid"
-wait_port "$r_port" || { tail -n 20 "$r_root/log" >&2; die "radicale did not start"; }
+python3 "$here/dav-auth-front.py" "$r_port" "$r_back" - - "$r_root/requests" >"$r_root/front.log" 2>&1 &
+echo $! >"$folder/radicale-front.pid"
+wait_port "$r_back" || { tail -n 20 "$r_root/log" >&2; die "radicale did not start"; }
+wait_port "$r_port" || { tail -n 20 "$r_root/front.log" >&2; die "the front of radicale did not start"; }
 
 # Xandikos: its default address book under the user's principal, behind the authentication front.
 x_back="$(free_port)"
@@ -103,7 +111,8 @@ x_root="$folder/xandikos"
 mkdir -p "$x_root"
 xandikos -d "$x_root/data" --defaults -l 127.0.0.1 -p "$x_back" >"$x_root/log" 2>&1 &
 echo $! >"$folder/xandikos.pid"
-python3 "$here/dav-auth-front.py" "$x_port" "$x_back" "$x_user" "$x_password" >"$x_root/front.log" 2>&1 &
+python3 "$here/dav-auth-front.py" "$x_port" "$x_back" "$x_user" "$x_password" "$x_root/requests" \
+    >"$x_root/front.log" 2>&1 &
 echo $! >"$folder/front.pid"
 wait_port "$x_back" || { tail -n 20 "$x_root/log" >&2; die "xandikos did not start"; }
 wait_port "$x_port" || { tail -n 20 "$x_root/front.log" >&2; die "the front of xandikos did not start"; }
@@ -112,7 +121,10 @@ cat <<VARS
 export QUINTARA_RADICALE_URL=http://127.0.0.1:$r_port/
 export QUINTARA_RADICALE_USER=$r_user
 export QUINTARA_RADICALE_PASSWORD=$r_password
+export QUINTARA_RADICALE_LOG=$r_root/requests
+export QUINTARA_RADICALE_CONFIG=$r_root/config
 export QUINTARA_XANDIKOS_URL=http://127.0.0.1:$x_port/
 export QUINTARA_XANDIKOS_USER=$x_user
 export QUINTARA_XANDIKOS_PASSWORD=$x_password
+export QUINTARA_XANDIKOS_LOG=$x_root/requests
 VARS

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "sync/carddav_account.h"
@@ -53,6 +55,7 @@ protected:
         account_.url = Env(prefix + "URL");
         account_.user = Env(prefix + "USER");
         account_.password = Env(prefix + "PASSWORD");
+        log_ = Env(prefix + "LOG");
         // No server is a failure, never a skip: the test command starts both (scripts/dav-servers.sh).
         ASSERT_FALSE(account_.url.empty()) << "no " << s.name << " server: run under scripts/dav-servers.sh";
         std::string home = s.home;
@@ -119,6 +122,14 @@ protected:
         return text;
     }
     QrtRun Sync() { return QrtIn(folder_.path(), "--sync"); }
+    // The requests the server has had for this test's address book.
+    std::size_t Requests() {
+        std::ifstream in(log_);
+        std::size_t n = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find(" " + book_) != std::string::npos) ++n;
+        return n;
+    }
     std::string Field(const std::string& key, const std::string& field) {
         return db_.Value("SELECT \"" + field + "\" FROM contactos WHERE \"RAZON_SOCIAL\" = '" + key + "'");
     }
@@ -132,6 +143,7 @@ protected:
     }
 
     sync::DavAccount account_;
+    std::string log_;   // the server's request log
     std::string book_;  // the test's address book, as an absolute path
     std::unique_ptr<sync::DavClient> client_;
     PgDatabase db_;
@@ -153,9 +165,29 @@ TEST_P(CarddavSyncTest, FirstSyncGoesBothWaysAndASecondFindsNothingToDo) {
     EXPECT_NE(anil.find(":914 29 30 31\r\n"), std::string::npos) << anil;
     EXPECT_NE(anil.find("UID:"), std::string::npos) << anil;
 
+    // Nothing to do costs one request.
+    const std::size_t before = Requests();
     ExpectSummary(Sync(), "0 enviados, 0 recibidos, 0 borrados, 0 conflictos");
+    EXPECT_EQ(Requests() - before, 1u);
     EXPECT_EQ(Cards().size(), 3u);
     EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos"), "3");
+}
+
+TEST_P(CarddavSyncTest, TheAddressBookIsFoundFromTheServersRoot) {
+    // The account names the server only; the user's address book is found from there. Nothing is
+    // sent (the table is empty), since other tests' address books live beside this one.
+    folder_.Write("carddav.dat", "url='" + account_.url + "' user='" + account_.user + "' password='" +
+                                     account_.password + "'\r\n");
+    chmod(folder_.File("carddav.dat").c_str(), 0600);
+    const QrtRun r = Sync();
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string found = db_.Value("SELECT \"COLECCION\" FROM quintara.sincronias");
+    ASSERT_FALSE(found.empty());
+    sync::DavAnswer a = Send("PROPFIND", found, {{"Depth", "0"}}, sync::DavPropfindBody({"resourcetype"}, {}));
+    const sync::DavMultistatus ms = sync::DavParse(a.body);
+    ASSERT_EQ(ms.responses.size(), 1u) << a.body.toStdString();
+    const auto& inside = ms.responses[0].props.at("resourcetype").inside;
+    EXPECT_NE(std::find(inside.begin(), inside.end(), QStringLiteral("addressbook")), inside.end()) << found;
 }
 
 TEST_P(CarddavSyncTest, ACardAddedChangedAndDeletedOnTheServerArrives) {
