@@ -58,6 +58,7 @@ private:
     bool PushNew(const CardFields& fields);
     bool Recreate(CardRow& row, const std::string& etag, const std::string& text);
     bool WriteBoth(const std::string& oldKey, const CardFields& fields, const CardRow& row);
+    bool PairRenamed();
 
     const DavAccount& account_;
     SyncStore store_;
@@ -441,6 +442,33 @@ bool Sync::PushNew(const CardFields& fields) {
     return PushRow(it->second);
 }
 
+// A contact renamed here (its key changed and nothing else) keeps its card, and so the card's
+// photo and every other property: a row whose contact is gone is paired with the one contact without
+// a card that holds the same nine other fields, when neither side of the pair could be another's.
+bool Sync::PairRenamed() {
+    auto signature = [](const CardFields& f) {
+        std::string s;
+        for (std::size_t i = 0; i < kCardFieldCount; ++i)
+            if (i != kCardRazonSocial) s += f[i] + '\x1f';
+        return s;
+    };
+    std::set<std::string> withCard;
+    for (const auto& [href, row] : rows_) withCard.insert(row.key);
+    std::map<std::string, std::vector<std::string>> fresh;  // signature -> keys of contacts without a card
+    for (const auto& [key, fields] : contacts_)
+        if (!withCard.count(key)) fresh[signature(fields)].push_back(key);
+    std::map<std::string, std::vector<CardRow*>> gone;  // signature -> rows whose contact is gone
+    for (auto& [href, row] : rows_)
+        if (!contacts_.count(row.key) && row.etag != kNoEtag) gone[signature(row.snapshot)].push_back(&row);
+    for (auto& [sig, rows] : gone) {
+        auto it = fresh.find(sig);
+        if (rows.size() != 1 || it == fresh.end() || it->second.size() != 1) continue;
+        rows[0]->key = it->second[0];
+        if (DbFailed(store_.SaveCard(*rows[0]))) return false;
+    }
+    return true;
+}
+
 SyncOutcome Sync::Run() {
     SyncOutcome out;
     auto finish = [&]() {
@@ -476,6 +504,7 @@ SyncOutcome Sync::Run() {
     for (const std::string& href : removed_)
         if (!TakeServerDelete(href)) return finish();
 
+    if (!PairRenamed()) return finish();
     // This side's changes: the rows (deleted or changed contacts), then the contacts without a card.
     std::vector<std::string> hrefsHere;
     for (const auto& [href, row] : rows_) hrefsHere.push_back(href);

@@ -256,6 +256,14 @@ TEST_P(CarddavSyncTest, PropertiesTheContactDoesNotHoldGoBackUnchanged) {
     EXPECT_NE(text.find("TEL;TYPE=CELL:611 22 33 44\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("UID:foto-1\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("reservas@"), std::string::npos) << text;
+
+    // Renamed here: the same card, its organisation changed, the photo still there.
+    db_.ExecOk("UPDATE contactos SET \"RAZON_SOCIAL\" = 'Café Gijón del Norte'");
+    ExpectSummary(Sync(), "1 enviado, 0 recibidos, 0 borrados, 0 conflictos");
+    EXPECT_EQ(Cards().size(), 1u);
+    const std::string renamed = Unfolded(Get(book_ + "foto.vcf"));
+    EXPECT_NE(renamed.find("ORG:Café Gijón del Norte\r\n"), std::string::npos) << renamed;
+    EXPECT_NE(renamed.find(photo + "\r\n"), std::string::npos) << renamed;
 }
 
 TEST_P(CarddavSyncTest, BothSidesChangedMergeFieldsAndKeepTheServersValueOfAConflictInTheNotes) {
