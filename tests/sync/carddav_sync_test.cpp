@@ -2,15 +2,18 @@
 // test on an address book of its own and a database of its own: the first sync both ways; cards
 // added, changed and deleted on the server; contacts added, changed and deleted here; a card's
 // properties the contact does not hold kept through a change here; both sides changed; a card changed
-// on the server between the listing and the write (a real 412); a wrong password.
+// on the server between the listing and the write (a real 412); a wrong password; vdirsyncer as a
+// second writer of the same address book.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "sync/carddav_account.h"
 #include "sync/dav_client.h"
@@ -18,6 +21,7 @@
 #include "tests/support/pg_fixture.h"
 #include "tests/support/qrt_runner.h"
 #include "tests/support/sample_contacts.h"
+#include "tests/support/shell_quote.h"
 #include "tests/support/temp_folder.h"
 
 namespace rt::test {
@@ -323,6 +327,65 @@ TEST_P(CarddavSyncTest, AWrongPasswordFailsInWordsAndChangesNothing) {
     EXPECT_NE(r.err.find("rechaza el usuario o la contraseña"), std::string::npos) << r.err;
     EXPECT_EQ(db_.Value("SELECT string_agg(\"RAZON_SOCIAL\", ',') FROM contactos"), "Librería Olmo");
     EXPECT_EQ(Cards().size(), 1u);
+}
+
+// vdirsyncer, a second writer of the same address book with a folder of card files on its side: its
+// run (exit status, then its output).
+std::pair<int, std::string> Vdirsyncer(const TempFolder& folder, const std::string& verb) {
+    const std::string command = "cd " + ShellQuote(folder.path()) + " && HOME=" + ShellQuote(folder.path()) +
+                                " vdirsyncer -c config " + verb + " </dev/null 2>&1";
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr) return {-1, out};
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST_P(CarddavSyncTest, VdirsyncerWritesTheSameAddressBook) {
+    TempFolder vd;
+    std::filesystem::create_directories(vd.File("cards"));
+    vd.Write("config", "[general]\nstatus_path = \"" + vd.File("status") + "/\"\n\n"
+                       "[pair libreta]\na = \"local\"\nb = \"remote\"\ncollections = null\n\n"
+                       "[storage local]\ntype = \"filesystem\"\npath = \"" + vd.File("cards") + "/\"\nfileext = \".vcf\"\n\n"
+                       "[storage remote]\ntype = \"carddav\"\nurl = \"" + account_.url + book_.substr(1) + "\"\n"
+                       "username = \"" + account_.user + "\"\npassword = \"" + account_.password + "\"\n");
+    Add("Librería Olmo", "Marta Olmo", "983 12 34 56", "marta@olmo.es");
+    ASSERT_EQ(Sync().status, 0);
+    auto [status, out] = Vdirsyncer(vd, "discover libreta");
+    ASSERT_EQ(status, 0) << out;
+    std::tie(status, out) = Vdirsyncer(vd, "sync");
+    ASSERT_EQ(status, 0) << out;
+    // Its side: the card we wrote changed, and a card of its own.
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(vd.File("cards"))) file = entry.path().filename().string();
+    ASSERT_FALSE(file.empty());
+    std::string text = vd.Read("cards/" + file);
+    const std::size_t email = text.find("marta@olmo.es");
+    ASSERT_NE(email, std::string::npos) << text;
+    text.replace(email, 13, "pedidos@olmo.es");
+    vd.Write("cards/" + file, text);
+    vd.Write("cards/vd-1.vcf", Card("vd-1", "FN:Jon Etxeberria\r\nORG:Sidrería Etxeberria\r\nTEL;TYPE=WORK:943 55 66 77\r\n"));
+    std::tie(status, out) = Vdirsyncer(vd, "sync");
+    ASSERT_EQ(status, 0) << out;
+
+    ExpectSummary(Sync(), "0 enviados, 2 recibidos, 0 borrados, 0 conflictos");
+    EXPECT_EQ(Field("Librería Olmo", "EMAIL"), "pedidos@olmo.es");
+    EXPECT_EQ(Field("Sidrería Etxeberria", "TELEFONO"), "943 55 66 77");
+
+    // Changed here: vdirsyncer brings it to its side, its own card otherwise as it wrote it.
+    db_.ExecOk("UPDATE contactos SET \"MOVIL\" = '688 77 66 55' WHERE \"RAZON_SOCIAL\" = 'Sidrería Etxeberria'");
+    ExpectSummary(Sync(), "1 enviado, 0 recibidos, 0 borrados, 0 conflictos");
+    std::tie(status, out) = Vdirsyncer(vd, "sync");
+    ASSERT_EQ(status, 0) << out;
+    // Its files end their lines in LF alone.
+    std::string theirs = vd.Read("cards/vd-1.vcf");
+    theirs.erase(std::remove(theirs.begin(), theirs.end(), '\r'), theirs.end());
+    EXPECT_NE(theirs.find("\nTEL;TYPE=CELL:688 77 66 55\n"), std::string::npos) << theirs;
+    EXPECT_NE(theirs.find("\nTEL;TYPE=WORK:943 55 66 77\n"), std::string::npos) << theirs;
+    EXPECT_NE(theirs.find("\nUID:vd-1\n"), std::string::npos) << theirs;
+    ExpectSummary(Sync(), "0 enviados, 0 recibidos, 0 borrados, 0 conflictos");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CarddavSyncTest, ::testing::ValuesIn(kServers),
