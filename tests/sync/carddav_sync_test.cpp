@@ -159,10 +159,16 @@ TEST_P(CarddavSyncTest, FirstSyncGoesBothWaysAndASecondFindsNothingToDo) {
     Add("Talleres Sur", "Pedro Gil", "955 10 20 30", "");
     Put("otra.vcf", Card("otra-1", "FN:Lucía Prieto\r\nN:Prieto;Lucía;;;\r\nORG:Óptica Prieto\r\n"
                                    "TEL;TYPE=CELL:600 700 800\r\nEMAIL:lucia@prieto.es\r\n"));
-    ExpectSummary(Sync(), "2 enviados, 1 recibido, 0 borrados, 0 conflictos");
+    // Another company of the same name: it arrives under a key of its own, named, nothing merged.
+    Put("sur.vcf", Card("sur-1", "FN:Rosa Sur\r\nORG:Talleres Sur\r\nTEL;TYPE=WORK:954 00 00 00\r\n"));
+    const QrtRun first = Sync();
+    ExpectSummary(first, "2 enviados, 2 recibidos, 0 borrados, 0 conflictos");
+    EXPECT_NE(first.out.find("\nLa tarjeta Talleres Sur llega como Talleres Sur (2)"), std::string::npos) << first.out;
+    EXPECT_EQ(Field("Talleres Sur", "NOMBRE"), "Pedro Gil");
+    EXPECT_EQ(Field("Talleres Sur (2)", "NOMBRE"), "Rosa Sur");
     EXPECT_EQ(Field("Óptica Prieto", "NOMBRE"), "Lucía Prieto");
     EXPECT_EQ(Field("Óptica Prieto", "MOVIL"), "600 700 800");
-    EXPECT_EQ(Cards().size(), 3u);
+    EXPECT_EQ(Cards().size(), 4u);
     const std::string anil = Unfolded(CardWith("Añil"));
     EXPECT_NE(anil.find("ORG:Ferretería Añil\r\n"), std::string::npos) << anil;
     EXPECT_NE(anil.find("FN:Nuria Castaño\r\n"), std::string::npos) << anil;
@@ -173,8 +179,8 @@ TEST_P(CarddavSyncTest, FirstSyncGoesBothWaysAndASecondFindsNothingToDo) {
     const std::size_t before = Requests();
     ExpectSummary(Sync(), "0 enviados, 0 recibidos, 0 borrados, 0 conflictos");
     EXPECT_EQ(Requests() - before, 1u);
-    EXPECT_EQ(Cards().size(), 3u);
-    EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos"), "3");
+    EXPECT_EQ(Cards().size(), 4u);
+    EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos"), "4");
 }
 
 TEST_P(CarddavSyncTest, TheAddressBookIsFoundFromTheServersRoot) {
