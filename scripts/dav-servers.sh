@@ -11,6 +11,8 @@
 #          QUINTARA_XANDIKOS_URL, QUINTARA_XANDIKOS_USER, QUINTARA_XANDIKOS_PASSWORD
 #          QUINTARA_RADICALE_LOG, QUINTARA_XANDIKOS_LOG  the request logs, one "METHOD PATH" line each
 #          QUINTARA_RADICALE_CONFIG                     radicale's configuration (to start it again)
+#          QUINTARA_RADICALE_HTTPS_URL, QUINTARA_RADICALE_CA  the same radicale over https, and the
+#                                       authority that signed its certificate
 #        (each URL is the server's root: a client finds the address book from it)
 #        dav-servers.sh stop FOLDER    stops them and removes FOLDER
 set -euo pipefail
@@ -102,6 +104,42 @@ echo $! >"$folder/radicale-front.pid"
 wait_port "$r_back" || { tail -n 20 "$r_root/log" >&2; die "radicale did not start"; }
 wait_port "$r_port" || { tail -n 20 "$r_root/front.log" >&2; die "the front of radicale did not start"; }
 
+# The same radicale over https, its certificate signed by an authority made for the run (the account's
+# sslrootcert): a second radicale on the same collections and users.
+certs="$folder/certs"
+mkdir -p "$certs"
+(
+    cd "$certs"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quintara test CA" \
+        -keyout ca.key -out ca.crt 2>/dev/null
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout server.key -out server.csr 2>/dev/null
+    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >server.ext
+    openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 \
+        -extfile server.ext -out server.crt 2>/dev/null
+) || die "openssl could not make the certificates"
+s_port="$(free_port)"
+sed -e "s/^hosts = .*/hosts = 127.0.0.1:$s_port/" "$r_root/config" >"$r_root/config-https"
+cat >>"$r_root/config-https" <<CONF
+[server]
+ssl = True
+certificate = $certs/server.crt
+key = $certs/server.key
+CONF
+# One [server] section: the https lines join the first one.
+python3 - "$r_root/config-https" <<'PY'
+import configparser, sys
+c = configparser.ConfigParser(strict=False)
+c.read(sys.argv[1])
+with open(sys.argv[1], "w") as f:
+    c.write(f)
+PY
+radicale --config "$r_root/config-https" >"$r_root/log-https" 2>&1 &
+echo $! >"$folder/radicale-https.pid"
+for _ in $(seq 1 300); do
+    python3 -c 'import socket, sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1)' "$s_port" 2>/dev/null && break
+    sleep 0.1
+done
+
 # Xandikos: its default address book under the user's principal, behind the authentication front.
 x_back="$(free_port)"
 x_port="$(free_port)"
@@ -123,6 +161,8 @@ export QUINTARA_RADICALE_USER=$r_user
 export QUINTARA_RADICALE_PASSWORD=$r_password
 export QUINTARA_RADICALE_LOG=$r_root/requests
 export QUINTARA_RADICALE_CONFIG=$r_root/config
+export QUINTARA_RADICALE_HTTPS_URL=https://localhost:$s_port/
+export QUINTARA_RADICALE_CA=$certs/ca.crt
 export QUINTARA_XANDIKOS_URL=http://127.0.0.1:$x_port/
 export QUINTARA_XANDIKOS_USER=$x_user
 export QUINTARA_XANDIKOS_PASSWORD=$x_password

@@ -34,7 +34,11 @@ DavClient::DavClient(const DavAccount& account, QString* failure) {
     }
 }
 
-DavClient::~DavClient() = default;
+DavClient::~DavClient() {
+    // The connections go before the application object that their sockets belong to.
+    net_->clearConnectionCache();
+    net_.reset();
+}
 
 QUrl DavClient::Resolve(const QString& href) const { return base_.resolved(QUrl(href)); }
 
@@ -63,7 +67,9 @@ DavAnswer DavClient::Send(const QByteArray& verb, const QUrl& url, const DavHead
     answer.etag = reply->rawHeader("ETag");
     answer.body = reply->readAll();
     if (answer.status == 0) answer.failure = reply->errorString();
-    reply->deleteLater();
+    // Deleted here, not later: no event loop runs after this one, and a reply left over keeps its
+    // connection (and a TLS session's state) to the program's end.
+    delete reply;
     return answer;
 }
 
