@@ -276,7 +276,7 @@ bool Sync::WriteBoth(const std::string& oldKey, const CardFields& fields, const 
 // A card that came from the server: a new contact, or merged into its contact.
 bool Sync::TakeServerCard(const std::string& href, const std::string& etag, const std::string& text) {
     const FieldWidths& widths = store_.Widths();
-    const CardFields server = FitFields(CardTextFields(text), widths);
+    CardFields server = FitFields(CardTextFields(text), widths);
     auto it = rows_.find(href);
     if (it == rows_.end()) {
         if (server[kCardRazonSocial].empty()) return true;  // a card with nothing to name it by
@@ -298,6 +298,9 @@ bool Sync::TakeServerCard(const std::string& href, const std::string& etag, cons
     }
     CardRow& row = it->second;
     const CardFields base = FitFields(CardTextFields(row.text), widths);
+    // A card that no longer names anything (no organisation, name, e-mail or phone) leaves the key as
+    // it was: a contact is never left without one.
+    if (server[kCardRazonSocial].empty()) server[kCardRazonSocial] = base[kCardRazonSocial];
     auto local = contacts_.find(row.key);
     if (local == contacts_.end()) {
         // Deleted here. Changed there too: the change wins and the contact comes back.

@@ -6,10 +6,14 @@
 
 #include <cstdlib>
 
+#include "platform/cp1252.h"
+#include "runtime/env/catalog_builtin.h"
+#include "runtime/env/errors.h"
 #include "runtime/sql/sql_control.h"
 #include "runtime/sql/sql_each_row.h"
 #include "runtime/sql/sql_literals.h"
 #include "runtime/text/str_bridge.h"
+#include "sync/sync_texts.h"
 
 namespace rt::sync {
 namespace {
@@ -113,11 +117,8 @@ ErrCode SyncStore::LoadContacts(std::map<std::string, CardFields>* contacts) {
     select += " FROM public." + SqlIdent(table_) + " ORDER BY 1";
     return Paged(select, [&](std::uint16_t row, std::uint16_t slot) {
         CardFields f;
-        for (std::size_t i = 0; i < kCardFieldCount; ++i) {
-            f[i] = Value(row, static_cast<std::uint16_t>(i), slot);
-            // The table pads nothing, but a value typed with trailing blanks reads as the field shows it.
-            while (!f[i].empty() && f[i].back() == ' ') f[i].pop_back();
-        }
+        // As stored, blanks and all: the key finds its row again only as it is.
+        for (std::size_t i = 0; i < kCardFieldCount; ++i) f[i] = Value(row, static_cast<std::uint16_t>(i), slot);
         (*contacts)[f[kCardRazonSocial]] = f;
     });
 }
@@ -191,7 +192,11 @@ ErrCode SyncStore::WriteContact(const std::string& oldKey, const CardFields& fie
                          " = " + Text(fields[i]);
         statement += " WHERE " + KeyIs(oldKey);
     }
-    return SqlExecCommand(statement, nullptr);
+    std::uint32_t rows = 0;
+    if (ErrCode e = SqlExecCommand(statement, &rows)) return e;
+    // A contact deleted or renamed by someone else while the sync ran: said, never taken for written.
+    if (rows == 0) return ErrSetText(kErrData, StrFromStd(Utf8ToCp1252(SyncText(kMsgSyncContactGone, {oldKey}))));
+    return 0;
 }
 
 // The key column equal to key. The text is given the column's own collation: a text made by a

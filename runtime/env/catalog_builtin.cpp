@@ -279,6 +279,7 @@ constexpr char kBlock3[] =
     "\t0618 La base de datos rechaz\xF3" " la sincronizaci\xF3" "n: %s"
     "\t0619 No se puede leer el certificado de la autoridad %s"
     "\t0620 La tarjeta %s llega como %s: esa clave ya la tiene otro contacto"
+    "\t0621 El contacto %s se borr\xF3" " o cambi\xF3" " de clave mientras se sincronizaba: sincronice de nuevo"
     // Printing: the menu item, the printouts, the preview's choices, the phone list's texts.
     "\t0370 Im&primir..."
     "\t0371 Lista de tel\xE9" "fonos"

@@ -314,6 +314,7 @@ inline constexpr char kMsgSyncNoAddressBook[] = "0617";   // %s the URL
 inline constexpr char kMsgSyncDatabase[] = "0618";        // %s the database's reason
 inline constexpr char kMsgSyncBadCa[] = "0619";           // %s the authority's file
 inline constexpr char kMsgSyncRenamedNamed[] = "0620";    // %s the card's key, %s the key it got here
+inline constexpr char kMsgSyncContactGone[] = "0621";     // %s the key of a contact gone while syncing
 
 // Printing: the menu item, the printouts, the preview's choices and the phone list's texts.
 inline constexpr char kMsgMenuPrint[] = "0370";
