@@ -216,8 +216,13 @@ TEST_P(CarddavSyncTest, ACardAddedChangedAndDeletedOnTheServerArrives) {
     ASSERT_TRUE(Send("DELETE", book_ + "nueva.vcf").Ok());
     ExpectSummary(Sync(), "0 enviados, 0 recibidos, 1 borrado, 0 conflictos");
     EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos"), "0");
-    // The trash keeps it, to be put back.
+    // The trash keeps it, to be put back; put back, it goes to the server again as a card.
     EXPECT_EQ(db_.Value("SELECT \"FILA\"->>'TELEFONO' FROM papelera"), "941 99 88 77");
+    ASSERT_EQ(QrtIn(folder_.path(), "--restore-deleted 'Bodegas Ruiz'").status, 0);
+    ExpectSummary(Sync(), "1 enviado, 0 recibidos, 0 borrados, 0 conflictos");
+    const std::string back = Unfolded(CardWith("Bodegas Ruiz"));
+    EXPECT_NE(back.find(":941 99 88 77\r\n"), std::string::npos) << back;
+    EXPECT_NE(back.find(";Haro;"), std::string::npos) << back;
 }
 
 TEST_P(CarddavSyncTest, AContactAddedChangedAndDeletedHereArrives) {
