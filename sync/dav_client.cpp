@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <functional>
 
 #include "sync/carddav_account.h"
 
@@ -42,15 +43,15 @@ DavClient::~DavClient() {
 
 QUrl DavClient::Resolve(const QString& href) const { return base_.resolved(QUrl(href)); }
 
-DavAnswer DavClient::Send(const QByteArray& verb, const QUrl& url, const DavHeaders& headers, const QByteArray& body) {
-    QNetworkRequest request(url);
+QNetworkReply* DavClient::Start(const Request& r) {
+    QNetworkRequest request(r.url);
     request.setRawHeader("Authorization", authorization_);
     request.setRawHeader("User-Agent", "Quintara");
     request.setTransferTimeout(kTransferTimeoutMs);
     // Redirects are not followed: a write must reach the URL it was meant for, or fail.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+    for (const auto& [name, value] : r.headers) request.setRawHeader(name, value);
+    if (!r.body.isEmpty() && !request.hasRawHeader("Content-Type"))
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/xml; charset=utf-8"));
     if (!authorities_.isEmpty()) {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
@@ -58,10 +59,10 @@ DavAnswer DavClient::Send(const QByteArray& verb, const QUrl& url, const DavHead
         request.setSslConfiguration(ssl);
     }
     ++requests_;
-    QNetworkReply* reply = net_->sendCustomRequest(request, verb, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return net_->sendCustomRequest(request, r.verb, r.body);
+}
+
+DavAnswer DavClient::Finish(QNetworkReply* reply) {
     DavAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.etag = reply->rawHeader("ETag");
@@ -71,6 +72,40 @@ DavAnswer DavClient::Send(const QByteArray& verb, const QUrl& url, const DavHead
     // connection (and a TLS session's state) to the program's end.
     delete reply;
     return answer;
+}
+
+DavAnswer DavClient::Send(const QByteArray& verb, const QUrl& url, const DavHeaders& headers, const QByteArray& body) {
+    return SendMany({Request{verb, url, headers, body}}, 1)[0];
+}
+
+std::vector<DavAnswer> DavClient::SendMany(const std::vector<Request>& requests, int inFlight) {
+    std::vector<DavAnswer> answers(requests.size());
+    std::vector<QNetworkReply*> open(requests.size(), nullptr);
+    std::size_t next = 0, done = 0;
+    QEventLoop loop;
+    // Starts requests while fewer than inFlight are open; each finished one is read, and the loop
+    // ends when every answer is in.
+    std::function<void()> fill;
+    fill = [&]() {
+        while (next < requests.size() && static_cast<int>(next - done) < inFlight) {
+            const std::size_t at = next++;
+            QNetworkReply* reply = Start(requests[at]);
+            open[at] = reply;
+            auto finished = [&, at, reply]() {
+                if (open[at] == nullptr) return;
+                open[at] = nullptr;
+                answers[at] = Finish(reply);
+                ++done;
+                if (done == requests.size()) loop.quit();
+                else fill();
+            };
+            if (reply->isFinished()) finished();
+            else QObject::connect(reply, &QNetworkReply::finished, &loop, finished, Qt::QueuedConnection);
+        }
+    };
+    fill();
+    if (done < requests.size()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answers;
 }
 
 }  // namespace rt::sync

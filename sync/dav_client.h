@@ -41,12 +41,25 @@ public:
 
     DavAnswer Send(const QByteArray& verb, const QUrl& url, const DavHeaders& headers = {},
                    const QByteArray& body = {});
+    // One request of a batch.
+    struct Request {
+        QByteArray verb;
+        QUrl url;
+        DavHeaders headers;
+        QByteArray body;
+    };
+    // Sends the requests with at most inFlight of them open at a time (over as many keep-alive
+    // connections) and gives their answers in the same order.
+    std::vector<DavAnswer> SendMany(const std::vector<Request>& requests, int inFlight);
     // An href of the server (a path, or a whole URL) as a URL of it.
     QUrl Resolve(const QString& href) const;
     // How many requests were sent since the client was made.
     int Requests() const { return requests_; }
 
 private:
+    class QNetworkReply* Start(const Request& r);
+    static DavAnswer Finish(class QNetworkReply* reply);
+
     std::unique_ptr<QCoreApplication> ownApp_;  // made when the program has none (qrt)
     std::unique_ptr<QNetworkAccessManager> net_;
     QUrl base_;

@@ -26,6 +26,8 @@ namespace {
 
 constexpr std::size_t kMultigetBatch = 100;  // cards asked for per addressbook-multiget
 constexpr int kWriteAttempts = 5;            // a write that meets a newer card re-reads and merges this often
+constexpr std::size_t kPutBatch = 64;        // new cards whose rows are written in one transaction
+constexpr int kInFlight = 4;                 // requests open at once (each on a keep-alive connection)
 const char* const kNoEtag = "";              // a card's row before the server has the card
 const char* const kUnknownEtag = "-";        // written, but the server gave no ETag: the next listing tells it
 
@@ -55,7 +57,7 @@ private:
     bool TakeServerCard(const std::string& href, const std::string& etag, const std::string& text);
     bool TakeServerDelete(const std::string& href);
     bool PushRow(CardRow& row);
-    bool PushNew(const CardFields& fields);
+    bool PushNew(const std::vector<CardFields>& batch);
     bool Recreate(CardRow& row, const std::string& etag, const std::string& text);
     bool WriteBoth(const std::string& oldKey, const CardFields& fields, const CardRow& row);
     bool PairRenamed();
@@ -430,19 +432,47 @@ bool Sync::PushRow(CardRow& row) {
     return true;
 }
 
-// A contact the server has never had: a card of its own under a new UID, its row written first.
-bool Sync::PushNew(const CardFields& fields) {
-    CardRow row;
-    row.uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    row.href = state_.collection + row.uid + ".vcf";
-    row.key = fields[kCardRazonSocial];
-    row.text = CardNew(fields, row.uid);
-    row.etag = kNoEtag;
-    // The row holds the card as written, and no fields yet: what the contact holds is the change to send.
-    row.snapshot = CardFields{};
-    if (DbFailed(store_.SaveCard(row))) return false;
-    auto [it, fresh] = rows_.emplace(row.href, row);
-    return PushRow(it->second);
+// Contacts the server has never had: each a card of its own under a new UID. Their rows are written
+// first (in one transaction), then the cards go out a few at a time; a card the server did not take
+// at once goes through PushRow, which reads, merges or says why.
+bool Sync::PushNew(const std::vector<CardFields>& batch) {
+    std::vector<CardRow*> rows;
+    std::vector<DavClient::Request> requests;
+    if (DbFailed(store_.Begin())) return false;
+    for (const CardFields& fields : batch) {
+        CardRow row;
+        row.uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        row.href = state_.collection + row.uid + ".vcf";
+        row.key = fields[kCardRazonSocial];
+        row.text = CardNew(fields, row.uid);
+        row.etag = kNoEtag;
+        // No fields yet: until the server has the card, what the contact holds is the change to send.
+        row.snapshot = CardFields{};
+        if (DbFailed(store_.SaveCard(row))) return false;
+        auto [it, fresh] = rows_.emplace(row.href, row);
+        rows.push_back(&it->second);
+        requests.push_back({"PUT", client_->Resolve(Q(row.href)),
+                            {{"Content-Type", "text/vcard; charset=utf-8"}, {"If-None-Match", "*"}},
+                            QByteArray::fromStdString(row.text)});
+    }
+    if (DbFailed(store_.Commit())) return false;
+    const std::vector<DavAnswer> answers = client_->SendMany(requests, kInFlight);
+    std::vector<CardRow*> again;
+    if (DbFailed(store_.Begin())) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!answers[i].Ok()) {
+            again.push_back(rows[i]);
+            continue;
+        }
+        rows[i]->etag = answers[i].etag.isEmpty() ? kUnknownEtag : answers[i].etag.toStdString();
+        rows[i]->snapshot = batch[i];
+        if (DbFailed(store_.SaveCard(*rows[i]))) return false;
+        ++summary_.sent;
+    }
+    if (DbFailed(store_.Commit())) return false;
+    for (CardRow* row : again)
+        if (!PushRow(*row)) return false;
+    return true;
 }
 
 // A contact renamed here (its key changed and nothing else) keeps its card, and so the card's
@@ -519,8 +549,11 @@ SyncOutcome Sync::Run() {
     std::vector<CardFields> fresh;
     for (const auto& [key, fields] : contacts_)
         if (!withCard.count(key)) fresh.push_back(fields);
-    for (const CardFields& f : fresh)
-        if (!PushNew(f)) return finish();
+    for (std::size_t at = 0; at < fresh.size(); at += kPutBatch) {
+        const std::vector<CardFields> batch(fresh.begin() + static_cast<std::ptrdiff_t>(at),
+                                            fresh.begin() + static_cast<std::ptrdiff_t>(std::min(fresh.size(), at + kPutBatch)));
+        if (!PushNew(batch)) return finish();
+    }
 
     if (!newToken_.empty()) state_.token = newToken_;
     DbFailed(store_.SaveState(state_));
