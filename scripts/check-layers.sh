@@ -6,7 +6,7 @@
 # The programs on top (app/, tools/, bench/) share through the layers beneath them, never sideways.
 # platform/qt/ (the desktop backend) is reached only from app/ and platform/qt/ itself, and
 # platform/console/ only from tools/, bench/, app/ and itself; Qt headers only under platform/qt/, print/
-# (which paints pages with Qt's painter) and app/,
+# (which paints pages with Qt's painter), sync/ (Qt Network speaks to the address book) and app/,
 # libpq only under runtime/sql/; a folder's *_internal.h only from that folder. Every violation is named
 # with its file, line and include.
 # Usage: check-layers.sh [ROOT]  (ROOT: the tree to check, the repository by default)
@@ -87,8 +87,8 @@ while IFS= read -r hit; do
             fail "$where: includes \"$inc\", an internal header of another folder"
         fi
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((Q[A-Za-z]*|Qt[A-Za-z]*/[^\>\"]*))[\>\"] ]]; then
-        [[ "$file" == platform/qt/* || "$file" == print/* || "$file" == app/* ]] \
-            || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/, print/ and app/"
+        [[ "$file" == platform/qt/* || "$file" == print/* || "$file" == sync/* || "$file" == app/* ]] \
+            || fail "$where: includes Qt <${BASH_REMATCH[1]}> outside platform/qt/, print/, sync/ and app/"
     elif [[ "$text" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]((libpq-fe\.h|libpq/[^\>\"]*|postgres_ext\.h|pg_config[^\>\"]*))[\>\"] ]]; then
         [[ "$file" == runtime/sql/* ]] \
             || fail "$where: includes libpq <${BASH_REMATCH[1]}> outside runtime/sql/"

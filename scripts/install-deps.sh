@@ -19,6 +19,7 @@ PACKAGES=(
   poppler-utils                # the printing tests read the PDFs back (pdftotext, pdftoppm)
   dbus-daemon at-spi2-core python3-dbus # the scenario tests read the window as a screen reader does (AT-SPI)
   lua5.4
+  radicale xandikos vdirsyncer # the sync tests' CardDAV servers and a second writer
 )
 
 missing=()

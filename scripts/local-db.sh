@@ -316,6 +316,13 @@ upgrade_database() {
         "deletes by roles without rights on the trash fail"
     upgrade_section_when history "$(history_missing)" "the history of changed contacts" \
         "changes keep no earlier version"
+    upgrade_section_when sync "$(sync_missing)" "the cards of the sync with an address book" \
+        "qrt --sync makes them itself where the user may"
+}
+
+# Whether contactos is there without the sync's cards.
+sync_missing() {
+    echo "SELECT to_regclass('public.contactos') IS NOT NULL AND to_regclass('quintara.tarjetas') IS NULL"
 }
 
 # Whether contactos is there without the history of its earlier versions.

@@ -42,6 +42,11 @@ status=0
 tls_folder="$(mktemp -d -u /tmp/quintara-tls.XXXXXX)"
 trap 'bash scripts/tls-server.sh stop "$tls_folder"' EXIT
 eval "$(bash scripts/tls-server.sh start "$tls_folder")"
+# The CardDAV servers of the sync tests (radicale, xandikos), reached through the QUINTARA_RADICALE_*
+# and QUINTARA_XANDIKOS_* variables.
+dav_folder="$(mktemp -d -u /tmp/quintara-dav.XXXXXX)"
+trap 'bash scripts/tls-server.sh stop "$tls_folder"; bash scripts/dav-servers.sh stop "$dav_folder"' EXIT
+eval "$(bash scripts/dav-servers.sh start "$dav_folder")"
 pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' \
   ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j2 --output-log "$log" \
   || status=$?

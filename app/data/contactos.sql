@@ -345,6 +345,42 @@ BEGIN
     END IF;
 END $$;
 -- history:end
+-- sync:begin  What the sync with a CardDAV address book keeps (scripts/local-db.sh runs these lines
+-- alone when quintara.tarjetas is missing): per contact, the last card read from the server (its href,
+-- ETag, UID and text) and the contact's fields as they were at that sync, so that a card's properties
+-- the ten fields do not hold go back unchanged and a change on either side is told from one on both;
+-- per contact table, the address book and its last sync-token (or getctag).
+CREATE SCHEMA IF NOT EXISTS quintara;
+CREATE TABLE IF NOT EXISTS quintara.tarjetas (
+    "TABLA"   text NOT NULL,
+    "HREF"    text NOT NULL,
+    "CLAVE"   text NOT NULL,
+    "ETAG"    text NOT NULL DEFAULT '',
+    "UID"     text NOT NULL,
+    "TARJETA" text NOT NULL,
+    "CAMPOS"  text[] NOT NULL,
+    PRIMARY KEY ("TABLA", "HREF")
+);
+CREATE TABLE IF NOT EXISTS quintara.sincronias (
+    "TABLA"     text PRIMARY KEY,
+    "URL"       text NOT NULL,
+    "COLECCION" text NOT NULL,
+    "TOKEN"     text NOT NULL DEFAULT '',
+    "CTAG"      text NOT NULL DEFAULT '',
+    "CUANDO"    timestamptz NOT NULL DEFAULT now()
+);
+-- Editors sync (a sync changes contacts, as they may); only an administrator changes these otherwise.
+DO $$
+BEGIN
+    IF to_regrole('quintara_editor') IS NOT NULL THEN
+        GRANT USAGE ON SCHEMA quintara TO quintara_editor;
+        GRANT SELECT, INSERT, UPDATE, DELETE ON quintara.tarjetas, quintara.sincronias TO quintara_editor;
+    END IF;
+    IF to_regrole('quintara_admin') IS NOT NULL THEN
+        GRANT ALL ON quintara.tarjetas, quintara.sincronias TO quintara_admin;
+    END IF;
+END $$;
+-- sync:end
 
 INSERT INTO contactos ("RAZON_SOCIAL", "NOMBRE", "DIRECCION", "CP", "POBLACION", "TELEFONO", "MOVIL", "EMAIL", "OTROS", "OBSERVACIONES") VALUES
 ('Aceites del Guadalquivir S.A.', 'Rocío Martín Peña', 'Avda. de Andalucía, 112', '41007', 'Sevilla', '954 21 33 40', '654 112 908', 'pedidos@aceitesguadalquivir.es', 'Proveedor', 'Aceite de oliva virgen extra. Pedidos mínimos de 200 litros.'),

@@ -118,7 +118,9 @@ void LoadLanguageFile() {
         // Opened by name in the current folder, else in the default folder.
         std::uint16_t queued = usable ? ParmLoadLines(first, 0, kParmAllLines) : kNone;
         std::uint32_t lines = queued == kNone ? 0 : queued;
-        bool use = lines >= 1 && lines <= 255;
+        // A file of more lines than the entry table holds codes is not one of ours; the catalog itself
+        // has grown past 255 lines, so that older bound would drop a whole language without a word.
+        bool use = lines >= 1 && lines <= kMaxEntries;
         bool room = true;
         for (std::uint32_t i = 0; i < lines; ++i) {
             if (use && room) {

@@ -187,7 +187,30 @@ constexpr char kBlock3[] =
     "\t0560 Esa versi\xF3n ya no est\xE1" " en el historial"
     "\t0561 Este contacto no tiene versiones anteriores"
     "\t0562 Versiones anteriores"
-    "\t0563 Campos cambiados";
+    "\t0563 Campos cambiados"
+    // The CardDAV sync.
+    "\t0600 %s enviados"
+    "\t0601 %s enviado"
+    "\t0602 %s recibidos"
+    "\t0603 %s recibido"
+    "\t0604 %s borrados"
+    "\t0605 %s borrado"
+    "\t0606 %s conflictos"
+    "\t0607 %s conflicto"
+    "\t0608 Conflicto en %s: el valor del servidor para %s queda en OBSERVACIONES"
+    "\t0609 Se conserva %s: cambi\xF3" " en un lado y se borr\xF3" " en el otro"
+    "\t0610 No se encuentra la cuenta de sincronizaci\xF3" "n %s"
+    "\t0611 La cuenta %s guarda una contrase\xF1" "a y otros pueden leerla: d\xE9" "jela solo para su due\xF1" "o (chmod 600)"
+    "\t0612 La cuenta %s contiene %s, que no es un dato de la cuenta (url, user, password, sslrootcert)"
+    "\t0613 La cuenta %s no indica la direcci\xF3" "n de la libreta (url)"
+    "\t0614 El servidor %s rechaza el usuario o la contrase\xF1" "a: no se ha cambiado nada"
+    "\t0615 No se puede conectar con %s: %s"
+    "\t0616 El servidor respondi\xF3" " %s a %s de %s"
+    "\t0617 No se encuentra una libreta de direcciones en %s"
+    "\t0618 La base de datos rechaz\xF3" " la sincronizaci\xF3" "n: %s"
+    "\t0619 No se puede leer el certificado de la autoridad %s"
+    "\t0620 La tarjeta %s llega como %s: esa clave ya la tiene otro contacto"
+    "\t0621 El contacto %s se borr\xF3" " o cambi\xF3" " de clave mientras se sincronizaba: sincronice de nuevo";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

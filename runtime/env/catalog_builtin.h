@@ -199,6 +199,31 @@ inline constexpr char kMsgRunLostWrittenOne[] = "0527";
 inline constexpr char kMsgImportRefusedOne[] = "0528";
 inline constexpr char kMsgImportCutOne[] = "0529";
 
+// The CardDAV sync: the summary's counts (each with its text for a count of one), what it names, and
+// why a sync could not run. %s are filled in order.
+inline constexpr char kMsgSyncSent[] = "0600";
+inline constexpr char kMsgSyncSentOne[] = "0601";
+inline constexpr char kMsgSyncReceived[] = "0602";
+inline constexpr char kMsgSyncReceivedOne[] = "0603";
+inline constexpr char kMsgSyncDeleted[] = "0604";
+inline constexpr char kMsgSyncDeletedOne[] = "0605";
+inline constexpr char kMsgSyncConflicts[] = "0606";
+inline constexpr char kMsgSyncConflictsOne[] = "0607";
+inline constexpr char kMsgSyncConflictNamed[] = "0608";   // %s the contact's key, %s the field
+inline constexpr char kMsgSyncKeptNamed[] = "0609";       // %s the key: changed on one side, deleted on the other
+inline constexpr char kMsgSyncAccountMissing[] = "0610";  // %s the account file
+inline constexpr char kMsgSyncAccountOpen[] = "0611";     // %s the account file, readable by others
+inline constexpr char kMsgSyncAccountUnknown[] = "0612";  // %s the file, %s the unknown name
+inline constexpr char kMsgSyncAccountNoUrl[] = "0613";    // %s the file
+inline constexpr char kMsgSyncRefusedLogin[] = "0614";    // %s the URL
+inline constexpr char kMsgSyncUnreachable[] = "0615";     // %s the URL, %s the network's reason
+inline constexpr char kMsgSyncServerAnswer[] = "0616";    // %s the status, %s the request, %s the URL
+inline constexpr char kMsgSyncNoAddressBook[] = "0617";   // %s the URL
+inline constexpr char kMsgSyncDatabase[] = "0618";        // %s the database's reason
+inline constexpr char kMsgSyncBadCa[] = "0619";           // %s the authority's file
+inline constexpr char kMsgSyncRenamedNamed[] = "0620";    // %s the card's key, %s the key it got here
+inline constexpr char kMsgSyncContactGone[] = "0621";     // %s the key of a contact gone while syncing
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on. The contacts' own texts
 // (the contact window's, its trash's and its printouts') are theirs, installed below.
 StrDesc CatalogBlock(std::uint16_t index);

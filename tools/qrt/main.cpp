@@ -36,6 +36,7 @@
 #include "tools/qrt/qrt_print.h"
 #include "tools/qrt/qrt_transfer.h"
 #include "tools/qrt/qrt_history.h"
+#include "tools/qrt/qrt_sync.h"
 #include "tools/qrt/qrt_trash.h"
 
 namespace {
@@ -119,8 +120,11 @@ bool ChooseLanguage(const std::string& lang) {
 
 int main(int argc, char** argv) {
     // -e takes the next argument as an expression; every other argument is the runtime's.
+    // --sync takes its own --table before --print would.
+    rt::qrt::QrtSyncArgs syncArgs;
+    std::vector<const char*> rest = rt::qrt::QrtSyncTakeArgs(argc, argv, &syncArgs);
     rt::qrt::QrtImportArgs importArgs;
-    std::vector<const char*> rest = rt::qrt::QrtImportTakeArgs(argc, argv, &importArgs);
+    rest = rt::qrt::QrtImportTakeArgs(static_cast<int>(rest.size()), rest.data(), &importArgs);
     rt::qrt::QrtTrashArgs trashArgs;
     rest = rt::qrt::QrtTrashTakeArgs(static_cast<int>(rest.size()), rest.data(), &trashArgs);
     rt::qrt::QrtHistoryArgs historyArgs;
@@ -132,10 +136,10 @@ int main(int argc, char** argv) {
     rest = rt::qrt::QrtFindTakeArgs(rest, &findArgs);
     rt::qrt::QrtArgs args = rt::qrt::QrtParseArgs(static_cast<int>(rest.size()), rest.data());
     if (args.misused || importArgs.misused || findArgs.misused || trashArgs.misused || historyArgs.misused ||
-        printArgs.misused) {
+        printArgs.misused || syncArgs.misused) {
         // An argument left out is named in one line; any other misuse shows the usage.
         for (const std::string* missing :
-             {&importArgs.missing, &trashArgs.missing, &printArgs.missing, &findArgs.missing, &args.missing}) {
+             {&syncArgs.missing, &importArgs.missing, &trashArgs.missing, &printArgs.missing, &findArgs.missing, &args.missing}) {
             if (missing->empty()) continue;
             std::fputs(missing->c_str(), stderr);
             return 2;
@@ -185,7 +189,9 @@ int main(int argc, char** argv) {
         return status;
     }
     int stopped = 0;
-    if (trashArgs.given) {
+    if (syncArgs.given) {
+        anyFailed = rt::qrt::QrtSync(syncArgs) != 0;
+    } else if (trashArgs.given) {
         anyFailed = rt::qrt::QrtTrash(trashArgs) != 0;
     } else if (historyArgs.given) {
         anyFailed = rt::qrt::QrtHistory(historyArgs) != 0;

@@ -172,8 +172,8 @@ TEST_F(CatalogTest, FirstLookupDecidesTheFile) {
     EXPECT_EQ(MsgLangState(), LangState::kTried);
 }
 
-TEST_F(CatalogTest, FilesOf256LinesOrMoreAreNotUsed) {
-    for (int lines : {255, 256, 300}) {
+TEST_F(CatalogTest, FilesOfMoreLinesThanTheEntryTableAreNotUsed) {
+    for (int lines : {255, 256, 300, 1024, 1025}) {
         std::string file;
         for (int i = 1; i <= lines; ++i) {
             char line[32];
@@ -183,7 +183,7 @@ TEST_F(CatalogTest, FilesOf256LinesOrMoreAreNotUsed) {
         WriteFile("KV_LANG_EN.MSJ", file);
         ASSERT_EQ(SlotSet(0, 4, S("EN")), 0);
         MsgLangReset();
-        bool used = lines <= 255;
+        bool used = lines <= 1024;
         EXPECT_EQ(Msg("0009"), used ? "T9" : "Error ") << lines;
         EXPECT_EQ(Msg("0131"), used ? "T131" : "") << lines;
         EXPECT_EQ(MsgLangState(), used ? LangState::kLoaded : LangState::kTried) << lines;

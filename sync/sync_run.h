@@ -1,0 +1,36 @@
+// One sync of a contact table with a CardDAV address book, both ways: the server's changes since the
+// last sync come in (added, changed, deleted cards), the contacts changed here since then go out, each
+// write conditional on the card's ETag, and a contact changed on both sides is merged field by field.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/text/err_codes.h"
+#include "sync/carddav_account.h"
+
+namespace rt::sync {
+
+struct SyncSummary {
+    std::uint32_t sent = 0;       // cards created or changed on the server
+    std::uint32_t received = 0;   // contacts added or changed here from the server
+    std::uint32_t deleted = 0;    // deletes carried over, either way
+    std::uint32_t conflicts = 0;  // fields changed on both sides, the server's value kept in the notes
+    std::vector<std::string> named;  // what a person should look at, one line each (UTF-8)
+    int requests = 0;             // requests sent to the server
+};
+
+struct SyncOutcome {
+    ErrCode code = 0;
+    std::string reason;  // UTF-8, when code is not 0: why, in words
+    SyncSummary summary;
+};
+
+// Syncs table (a contact table of schema public) on the connected database with the account's
+// address book. The runtime is started and connected.
+SyncOutcome SyncRun(const DavAccount& account, const std::string& table);
+
+// "3 enviados, 1 recibido, 1 borrado, 1 conflicto".
+std::string SyncSummaryLine(const SyncSummary& summary);
+
+}  // namespace rt::sync
