@@ -288,7 +288,11 @@ constexpr char kBlock3[] =
     "\t0560 Esa versi\xF3n ya no est\xE1" " en el historial"
     "\t0561 Este contacto no tiene versiones anteriores"
     "\t0562 Versiones anteriores"
-    "\t0563 Campos cambiados";
+    "\t0563 Campos cambiados"
+    "\t0590 Versiones anteriores al borrado; el contacto est\xE1" " en la papelera|Este contacto no ten\xED"
+    "a versiones anteriores al borrado|El contacto est\xE1" " en la papelera: recup\xE9" "relo primero desde "
+    "Papelera; despu\xE9s podr\xE1" " volver a esta versi\xF3n desde su Historial|Esa entrada ya no est\xE1"
+    " en la papelera";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

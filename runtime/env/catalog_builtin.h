@@ -147,6 +147,16 @@ inline constexpr char kMsgHistoryVersionGone[] = "0560";  // the version was pur
 inline constexpr char kMsgHistoryNone[] = "0561";         // the contact has no earlier version
 inline constexpr char kMsgHistoryVersions[] = "0562";     // the list's name for a screen reader
 inline constexpr char kMsgHistoryChanges[] = "0563";      // the changes' table's name for a screen reader
+// The history of a deleted contact, opened from the trash: one record (a language file holds at most
+// 255 lines), its texts separated by '|' and numbered from 1.
+inline constexpr char kMsgHistoryDeletedTexts[] = "0590";
+enum HistoryDeletedText : std::uint16_t {
+    kHistoryDeletedVersions = 1,  // the versions of a deleted contact, above the list
+    kHistoryDeletedNone = 2,      // a deleted contact without earlier versions
+    kHistoryDeletedInTrash = 3,   // a version of a deleted contact is put back once the contact is back
+    kHistoryDeletedEntryGone = 4, // the trash entry left the trash meanwhile
+};
+inline constexpr char kHistoryDeletedSeparator = '|';
 
 // Connections to a team server: the settings of the parameter file, and the server's refusals in words.
 inline constexpr char kMsgSqlUnknownSetting[] = "0390";  // a name a connection parameter file should not hold
