@@ -29,6 +29,25 @@ QString Decode(const std::string& bytes) {
 // The time as a person reads it: the date and the time of day, without the zone's offset.
 QString When(const std::string& iso) { return Decode(iso.substr(0, 19)).replace(QLatin1Char('T'), QLatin1Char(' ')); }
 
+// Each version beside the one that replaced it: the next newer, or last (the contact as it is now, or
+// as it was deleted; no values at all when it is gone).
+void Pair(std::uint8_t file, const std::vector<SqlHistoryVersion>& found, const std::vector<std::string>& last,
+          std::vector<HistoryVersion>* versions) {
+    const std::vector<std::string> none(found.empty() ? 0 : found.front().fields.size());
+    const std::vector<std::string>* newer = last.empty() ? &none : &last;
+    for (const SqlHistoryVersion& v : found) {
+        HistoryVersion version{v.id, When(v.when), Decode(v.user), {}};
+        for (std::size_t i = 0; i < v.fields.size() && i < newer->size(); ++i) {
+            if (v.fields[i] == (*newer)[i]) continue;
+            DynScope each;
+            version.changes.push_back(HistoryChange{Decode(StrToStd(FieldName(file, static_cast<std::uint16_t>(i + 1)))),
+                                                    Decode(v.fields[i]), Decode((*newer)[i])});
+        }
+        versions->push_back(std::move(version));
+        newer = &v.fields;
+    }
+}
+
 }  // namespace
 
 QString HistoryKeyText(const std::string& key) { return Decode(key).trimmed(); }
@@ -46,21 +65,27 @@ bool HistoryVersions(const std::string& key, std::vector<HistoryVersion>* versio
         HistoryReport(r);
         return false;
     }
-    // Each version beside the one that replaced it: the next newer, or the contact as it is now (no
-    // values at all when it was deleted since).
-    const std::vector<std::string> none(found.empty() ? 0 : found.front().fields.size());
-    const std::vector<std::string>* newer = current.empty() ? &none : &current;
-    for (const SqlHistoryVersion& v : found) {
-        HistoryVersion version{v.id, When(v.when), Decode(v.user), {}};
-        for (std::size_t i = 0; i < v.fields.size() && i < newer->size(); ++i) {
-            if (v.fields[i] == (*newer)[i]) continue;
-            DynScope each;
-            version.changes.push_back(HistoryChange{Decode(StrToStd(FieldName(file, static_cast<std::uint16_t>(i + 1)))),
-                                                    Decode(v.fields[i]), Decode((*newer)[i])});
-        }
-        versions->push_back(std::move(version));
-        newer = &v.fields;
+    Pair(file, found, current, versions);
+    return true;
+}
+
+bool HistoryVersionsDeleted(std::int64_t entry, std::vector<HistoryVersion>* versions) {
+    versions->clear();
+    const std::uint8_t file = CurrentFile();
+    std::vector<SqlHistoryVersion> found;
+    std::vector<std::string> deleted;
+    const ErrCode r = SqlHistoryListDeleted(file, entry, &found, &deleted);
+    if (r == kStatusNoRecord) {
+        // Put back or purged since the trash was listed: the user hears so instead of an empty list.
+        DynScope scope;
+        MsgShow(MsgText(kMsgHistoryDeletedEntryGone), StrEmpty(), kMsgWarning);
+        return false;
     }
+    if (r != 0) {
+        HistoryReport(r);
+        return false;
+    }
+    Pair(file, found, deleted, versions);
     return true;
 }
 
@@ -72,6 +97,9 @@ void HistoryReport(ErrCode outcome) {
     DynScope scope;
     if (outcome >= kErrSerious) {
         ErrShow(outcome);
+    } else if (outcome == kStatusOtherKey) {
+        // No contact holds the version's key any more: it was deleted, and comes back from the trash.
+        MsgShow(MsgText(kMsgHistoryDeletedInTrash), StrEmpty(), kMsgWarning);
     } else if (outcome == kStatusNoRecord) {
         MsgShow(MsgText(kMsgHistoryVersionGone), StrEmpty(), kMsgWarning);
     } else if (outcome != 0 && outcome < kErrFirstFailure) {
@@ -83,6 +111,8 @@ void HistoryShowMissing() {
     DynScope scope;
     MsgShow(MsgText(kMsgHistoryMissing), StrEmpty(), kMsgInfo);
 }
+
+void HistoryShowInTrash() { HistoryReport(kStatusOtherKey); }
 
 void HistoryPurgeOld() {
     if (!SqlHistoryPresent()) return;

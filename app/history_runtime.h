@@ -39,15 +39,23 @@ bool HistoryAvailable();
 // when the statement failed (its error has been shown).
 bool HistoryVersions(const std::string& key, std::vector<HistoryVersion>* versions);
 
+// The versions of the contact that trash entry `entry` holds, as they were before its delete, newest
+// first; the newest beside the row as it was deleted. False when the statement failed or the entry
+// has left the trash (the user has been told).
+bool HistoryVersionsDeleted(std::int64_t entry, std::vector<HistoryVersion>* versions);
+
 // Puts version id back into its contact, unless a version newer than newestSeen (the newest the
 // window listed) exists or the contact changed meanwhile: 0, or SqlHistoryRestore's outcome.
 ErrCode HistoryRestore(std::int64_t id, std::int64_t newestSeen);
 
-// Shows an outcome the user must hear of: "Datos Cambiados" and "Clave no encontrada" as the
-// maintenance messages of their number, a version gone in words, kErrSerious and up as an error.
+// Shows an outcome the user must hear of: "Datos Cambiados" as the maintenance message of its number,
+// a version gone and a contact deleted (to be put back from the trash first) in words, kErrSerious and
+// up as an error.
 void HistoryReport(ErrCode outcome);
 // Shows that the database has no history.
 void HistoryShowMissing();
+// Says that a version of a deleted contact is put back only once the contact is back from the trash.
+void HistoryShowInTrash();
 
 // Removes the versions older than the time the history keeps them, when the database has it. A
 // failure is only traced: it never stops the start.

@@ -68,8 +68,13 @@ HistoryWindow::HistoryWindow(const std::string& key, QWidget* parent) : QDialog(
     resize(kFirstWidth, kFirstHeight);
 }
 
+HistoryWindow::HistoryWindow(std::int64_t entry, const std::string& key, QWidget* parent)
+    : HistoryWindow(key, parent) {
+    entry_ = entry;
+}
+
 bool HistoryWindow::reload() {
-    const bool read = HistoryVersions(key_, &list_);
+    const bool read = entry_ != 0 ? HistoryVersionsDeleted(entry_, &list_) : HistoryVersions(key_, &list_);
     versions_->setRowCount(static_cast<int>(list_.size()));
     for (int row = 0; row < versions_->rowCount(); ++row) {
         const HistoryVersion& v = list_[static_cast<std::size_t>(row)];
@@ -78,7 +83,12 @@ bool HistoryWindow::reload() {
         const QString texts[] = {v.when, v.user, fields.join(QStringLiteral(", "))};
         for (int column = 0; column < 3; ++column) versions_->setItem(row, column, new QTableWidgetItem(texts[column]));
     }
-    count_->setText(list_.empty() ? ContactText(kMsgHistoryNone) : ContactText(kMsgHistoryVersions));
+    if (entry_ != 0) {
+        count_->setText(ContactText(list_.empty() ? kMsgHistoryDeletedNone : kMsgHistoryDeletedVersions));
+    } else {
+        count_->setText(list_.empty() ? ContactText(kMsgHistoryNone) : ContactText(kMsgHistoryVersions));
+    }
+    versions_->setAccessibleDescription(count_->text());
     setWindowTitle(ContactText(kMsgHistoryCaption) + QStringLiteral(" - ") + HistoryKeyText(key_));
     if (!list_.empty()) versions_->setCurrentCell(0, 0);
     showChanges(list_.empty() ? -1 : 0);
@@ -102,6 +112,12 @@ void HistoryWindow::showChanges(int row) {
 void HistoryWindow::restoreChosen() {
     const int row = versions_->currentRow();
     if (row < 0 || row >= static_cast<int>(list_.size())) return;
+    // A deleted contact has no row to take the version: it comes back from the trash first, where the
+    // user may also give it another key; its history then offers this version again.
+    if (entry_ != 0) {
+        HistoryShowInTrash();
+        return;
+    }
     // The newest version listed is the state the user saw: a newer one means another change meanwhile.
     const ErrCode r = HistoryRestore(list_[static_cast<std::size_t>(row)].id, list_.front().id);
     if (r == 0) {
@@ -122,6 +138,17 @@ bool RunHistoryWindow(QWidget* parent, const std::string& key) {
     if (!window.reload()) return false;
     window.exec();
     return window.restored();
+}
+
+bool RunDeletedHistoryWindow(QWidget* parent, std::int64_t entry, const std::string& key) {
+    if (!HistoryAvailable()) {
+        HistoryShowMissing();
+        return false;
+    }
+    HistoryWindow window(entry, key, parent);
+    if (!window.reload()) return false;
+    window.exec();
+    return true;
 }
 
 }  // namespace rt

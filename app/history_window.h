@@ -2,9 +2,12 @@
 // fields the change gave another value), and for the chosen one each such field with its value
 // before beside the value after. "Recuperar esta versión" puts the chosen version back; it is refused
 // with "Datos Cambiados" when the contact changed after the list was read, and the list is read again.
+// Opened from the trash, it lists a deleted contact's versions before its delete; those are put back
+// only once the contact is back from the trash, and the window says so instead.
 #pragma once
 #include <QDialog>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@ class HistoryWindow : public QDialog {
 public:
     // key: the contact's key value, as ContactShownKey gives it.
     HistoryWindow(const std::string& key, QWidget* parent = nullptr);
+    // The history of the deleted contact of trash entry `entry`, whose key was key.
+    HistoryWindow(std::int64_t entry, const std::string& key, QWidget* parent = nullptr);
 
     QTableWidget* versions() const { return versions_; }
     QTableWidget* changes() const { return changes_; }
@@ -36,6 +41,7 @@ private:
     void restoreChosen();
 
     std::string key_;
+    std::int64_t entry_ = 0;  // the trash entry of a deleted contact; 0 for a contact in the table
     QLabel* count_ = nullptr;
     QTableWidget* versions_ = nullptr;
     QTableWidget* changes_ = nullptr;
@@ -48,5 +54,8 @@ private:
 // parent for the contact of key, and tells whether a version was put back (the dialog then reads the
 // contact again).
 bool RunHistoryWindow(QWidget* parent, const std::string& key);
+// The trash window's Historial: the window over parent for the deleted contact of trash entry entry.
+// False when it could not be shown (no history, the entry gone, a failure: the user has been told).
+bool RunDeletedHistoryWindow(QWidget* parent, std::int64_t entry, const std::string& key);
 
 }  // namespace rt

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/contact_runtime.h"
+#include "app/history_window.h"
 #include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/catalog_count.h"
@@ -54,8 +55,11 @@ TrashWindow::TrashWindow(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QDialogButtonBox(this);
     restore_ = buttons->addButton(ContactText(kMsgTrashRestore), QDialogButtonBox::AcceptRole);
+    // Historial only looks: it neither closes the window nor counts as the dialog's answer.
+    history_ = buttons->addButton(ContactText(kMsgMenuHistory), QDialogButtonBox::ActionRole);
     QPushButton* close = buttons->addButton(ContactText(kMsgTrashClose), QDialogButtonBox::RejectRole);
     restore_->setDefault(true);
+    connect(history_, &QPushButton::clicked, this, &TrashWindow::showHistory);
     // Recuperar acts on the chosen rows; the window closes once one came back, else stays for another choice.
     connect(restore_, &QPushButton::clicked, this, &TrashWindow::restoreChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -84,6 +88,7 @@ bool TrashWindow::reload() {
                         : ContactFilled(MsgCountCode(kMsgTrashCount, total), {all}));
     if (table_->rowCount() != 0) table_->selectRow(0);
     restore_->setEnabled(table_->rowCount() != 0);
+    history_->setEnabled(table_->rowCount() != 0);
     return read;
 }
 
@@ -97,6 +102,17 @@ void TrashWindow::restoreChosen() {
         return;
     }
     reload();
+}
+
+void TrashWindow::showHistory() {
+    const QModelIndexList chosen = table_->selectionModel()->selectedRows();
+    if (chosen.isEmpty()) return;
+    int row = chosen.front().row();
+    for (const QModelIndex& index : chosen)
+        if (index.row() == table_->currentRow()) row = index.row();
+    const TrashEntry& entry = entries_[static_cast<std::size_t>(row)];
+    // An entry that left the trash meanwhile (another user put it back) leaves the list too.
+    if (!RunDeletedHistoryWindow(this, entry.id, entry.key)) reload();
 }
 
 bool TrashWindow::restoreOne(const TrashEntry& entry) {

@@ -7,7 +7,8 @@
 // With --history first, it measures instead what the history of changed contacts costs: an import
 // that changes every one of n contacts of the default schema (app/data/contactos.sql, read from the
 // working folder or $BENCH_SCHEMA, with its indexes and triggers), with the history's trigger off and
-// then on.
+// then on, and the time the server spent in the trigger's function itself (its statistics, which a
+// busy machine disturbs less than the two runs' ratio).
 //   bench_import --history QRT [ROWS...]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -91,7 +92,9 @@ int History(int argc, char** argv) {
         std::fprintf(stderr, "bench_import: no sample file with the history (run from the source folder or set BENCH_SCHEMA)\n");
         return 2;
     }
-    std::printf("%10s %10s %10s %7s %10s\n", "rows", "off s", "on s", "ratio", "versions");
+    // The server counts the time of PL functions for every session from now on (ALTER SYSTEM runs alone).
+    if (!Psql("ALTER SYSTEM SET track_functions = 'pl';") || !Psql("SELECT pg_reload_conf();")) return 1;
+    std::printf("%10s %10s %10s %7s %10s %10s\n", "rows", "off s", "on s", "ratio", "trigger s", "versions");
     int failed = 0;
     for (long n : sizes) {
         std::string source = folder + "/contactos.csv";
@@ -108,7 +111,7 @@ int History(int argc, char** argv) {
                                   "'9' || lpad(i::text, 8, '0'), '6' || lpad(i::text, 8, '0'), 'c' || i || '@ejemplo.es', "
                                   "'', 'Cliente desde ' || (1990 + i % 30) FROM generate_series(1, ") +
                       std::to_string(n) + ") i; ANALYZE contactos; ALTER TABLE contactos " +
-                      (on ? "ENABLE" : "DISABLE") + " TRIGGER contactos_historial; CHECKPOINT;")) {
+                      (on ? "ENABLE" : "DISABLE") + " TRIGGER contactos_historial; CHECKPOINT; SELECT pg_stat_reset();")) {
                 std::fprintf(stderr, "bench_import: the table could not be made\n");
                 return 1;
             }
@@ -117,9 +120,12 @@ int History(int argc, char** argv) {
                            folder, folder + "/qrt.log");
             if (on) kept = Query("SELECT count(*) FROM quintara.historial;", folder);
         }
+        // A session's statistics reach the server when it ends, as the import's have by now.
+        const std::string trigger = Query("SELECT coalesce(round(sum(total_time)::numeric / 1000, 2)::text, '-') FROM "
+                                          "pg_stat_user_functions WHERE funcname = 'quintara_historial';", folder);
         const bool same = runs[0].status == 0 && runs[1].status == 0 && kept == std::to_string(n);
-        std::printf("%10ld %10.2f %10.2f %7.2f %10s%s\n", n, runs[0].seconds, runs[1].seconds,
-                    runs[1].seconds / runs[0].seconds, kept.c_str(), same ? "" : "  (FAILED)");
+        std::printf("%10ld %10.2f %10.2f %7.2f %10s %10s%s\n", n, runs[0].seconds, runs[1].seconds,
+                    runs[1].seconds / runs[0].seconds, trigger.c_str(), kept.c_str(), same ? "" : "  (FAILED)");
         failed |= same ? 0 : 1;
         std::fflush(stdout);
     }

@@ -188,6 +188,11 @@ constexpr char kBlock3[] =
     "\t0561 Este contacto no tiene versiones anteriores"
     "\t0562 Versiones anteriores"
     "\t0563 Campos cambiados"
+    "\t0590 Versiones anteriores al borrado; el contacto est\xE1" " en la papelera"
+    "\t0591 Este contacto no ten\xED" "a versiones anteriores al borrado"
+    "\t0592 El contacto est\xE1" " en la papelera: recup\xE9" "relo primero desde Papelera; despu\xE9s podr\xE1"
+    " volver a esta versi\xF3n desde su Historial"
+    "\t0593 Esa entrada ya no est\xE1" " en la papelera"
     // The CardDAV sync.
     "\t0600 %s enviados"
     "\t0601 %s enviado"

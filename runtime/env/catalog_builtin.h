@@ -80,6 +80,11 @@ inline constexpr char kMsgHistoryVersionGone[] = "0560";  // the version was pur
 inline constexpr char kMsgHistoryNone[] = "0561";         // the contact has no earlier version
 inline constexpr char kMsgHistoryVersions[] = "0562";     // the list's name for a screen reader
 inline constexpr char kMsgHistoryChanges[] = "0563";      // the changes' table's name for a screen reader
+// The history of a deleted contact, opened from the trash.
+inline constexpr char kMsgHistoryDeletedVersions[] = "0590";   // above the list of a deleted contact's versions
+inline constexpr char kMsgHistoryDeletedNone[] = "0591";       // a deleted contact without earlier versions
+inline constexpr char kMsgHistoryDeletedInTrash[] = "0592";    // a version comes back once the contact is back
+inline constexpr char kMsgHistoryDeletedEntryGone[] = "0593";  // the trash entry left the trash meanwhile
 
 // Connections to a team server: the settings of the parameter file, and the server's refusals in words.
 inline constexpr char kMsgSqlUnknownSetting[] = "0390";  // a name a connection parameter file should not hold

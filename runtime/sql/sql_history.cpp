@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::uint16_t kHistoryKey = 1;  // the key whose first field names a contact
 constexpr const char* kHistory = "quintara.historial";
+constexpr const char* kTrash = "public.papelera";  // the deleted contacts, each with its whole row
 // The history is the table with all five of its columns.
 constexpr const char* kPresentQuery =
     "SELECT count(*) = 5 FROM pg_attribute WHERE attrelid = to_regclass('quintara.historial') "
@@ -33,6 +34,12 @@ std::string Table(std::uint8_t file) { return SqlIdent(FileName(file, kFileNameB
 std::uint16_t KeyField(std::uint8_t file) {
     KeyFieldList key = KeyFields(file, kHistoryKey);
     return key.count != 0 ? key.fields[0] : 1;
+}
+
+// The name of the key's field as the text of a '…' literal (a key of a jsonb row).
+std::string KeyNameLiteral(std::uint8_t file) {
+    DynScope scope;
+    return StrToStd(SqlQuote(FieldName(file, KeyField(file))));
 }
 
 std::string FieldIdent(std::uint8_t file, std::uint16_t field) {
@@ -88,6 +95,27 @@ private:
 
 std::int64_t Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
+// The versions that where (over v, the history, and whatever from names before it) picks, newest
+// first, each with its row read through file's own columns.
+ErrCode Versions(std::uint8_t file, const std::string& from, const std::string& where,
+                 const std::vector<std::string>& values, std::vector<SqlHistoryVersion>* out) {
+    ErrCode e = 0;
+    Result versions("SELECT v.\"ID\", " + std::string(kWhenText) + ", v.\"USUARIO\", " + FieldTexts(file, "r.") +
+                        " FROM " + from + kHistory + " AS v, jsonb_populate_record(NULL::" + Table(file) +
+                        ", v.\"FILA\") AS r WHERE " + where + " ORDER BY v.\"ID\" DESC;",
+                    values, &e);
+    if (e != 0) return e;
+    for (int row = 0; row < versions.Rows(); ++row) {
+        SqlHistoryVersion version;
+        version.id = Number(versions.Value(row, 0));
+        version.when = versions.Value(row, 1);
+        version.user = versions.Value(row, 2);
+        for (std::uint16_t i = 0; i < FieldCount(file); ++i) version.fields.push_back(versions.Value(row, 3 + i));
+        out->push_back(std::move(version));
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool SqlHistoryPresent() {
@@ -113,20 +141,35 @@ ErrCode SqlHistoryList(std::uint8_t file, StrDesc key, std::vector<SqlHistoryVer
         if (now.Rows() > 0)
             for (std::uint16_t i = 0; i < FieldCount(file); ++i) current->push_back(now.Value(0, i));
     }
-    Result versions("SELECT v.\"ID\", " + std::string(kWhenText) + ", v.\"USUARIO\", " + FieldTexts(file, "r.") +
-                        " FROM " + kHistory + " AS v, jsonb_populate_record(NULL::" + Table(file) +
-                        ", v.\"FILA\") AS r WHERE v.\"CLAVE\" = $1 ORDER BY v.\"ID\" DESC;",
-                    {keyText}, &e);
-    if (e != 0) return e;
-    for (int row = 0; row < versions.Rows(); ++row) {
-        SqlHistoryVersion version;
-        version.id = Number(versions.Value(row, 0));
-        version.when = versions.Value(row, 1);
-        version.user = versions.Value(row, 2);
-        for (std::uint16_t i = 0; i < FieldCount(file); ++i) version.fields.push_back(versions.Value(row, 3 + i));
-        out->push_back(std::move(version));
+    return Versions(file, "", "v.\"CLAVE\" = $1", {keyText}, out);
+}
+
+// The versions of a deleted contact are those under its key up to its delete, and after the delete
+// of an earlier contact of the same key, if the trash still holds one: that one's versions are its own.
+ErrCode SqlHistoryListDeleted(std::uint8_t file, std::int64_t entry, std::vector<SqlHistoryVersion>* out,
+                              std::vector<std::string>* deleted) {
+    out->clear();
+    deleted->clear();
+    file = FileResolve(file);
+    if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
+    const std::vector<std::string> values = {std::to_string(entry)};
+    ErrCode e = 0;
+    {
+        Result row("SELECT " + FieldTexts(file, "c.") + " FROM " + kTrash + " AS t, jsonb_populate_record(NULL::" +
+                       Table(file) + ", t.\"FILA\") AS c WHERE t.\"ID\" = $1;",
+                   values, &e);
+        if (e != 0) return e;
+        if (row.Rows() == 0) return kStatusNoRecord;
+        for (std::uint16_t i = 0; i < FieldCount(file); ++i) deleted->push_back(row.Value(0, i));
     }
-    return 0;
+    const std::string stored = "\"FILA\" ->> " + KeyNameLiteral(file);
+    const std::string span = "(SELECT t." + stored + " AS clave, t.\"BORRADO\" AS hasta, "
+                             "(SELECT max(p.\"BORRADO\") FROM " + std::string(kTrash) + " AS p WHERE p." + stored +
+                             " = t." + stored + " AND (p.\"BORRADO\", p.\"ID\") < (t.\"BORRADO\", t.\"ID\")) AS desde "
+                             "FROM " + kTrash + " AS t WHERE t.\"ID\" = $1) AS e, ";
+    return Versions(file, span,
+                    "v.\"CLAVE\" = e.clave AND v.\"CUANDO\" <= e.hasta AND (e.desde IS NULL OR v.\"CUANDO\" > e.desde)",
+                    values, out);
 }
 
 ErrCode SqlHistoryKeyOf(std::int64_t id, std::string* key) {

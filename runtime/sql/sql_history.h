@@ -31,6 +31,13 @@ bool SqlHistoryPresent();
 ErrCode SqlHistoryList(std::uint8_t file, StrDesc key, std::vector<SqlHistoryVersion>* out,
                        std::vector<std::string>* current);
 
+// The versions of the contact that trash entry `entry` holds, as they were before its delete, newest
+// first: those under its key up to the delete, not those of an earlier contact of the same key whose
+// delete the trash still holds. *deleted receives the row as it was deleted. 0, kStatusNoRecord when
+// the trash has no such entry, or the failure.
+ErrCode SqlHistoryListDeleted(std::uint8_t file, std::int64_t entry, std::vector<SqlHistoryVersion>* out,
+                              std::vector<std::string>* deleted);
+
 // The key of version id (0 with *key), kStatusNoRecord when there is no such version.
 ErrCode SqlHistoryKeyOf(std::int64_t id, std::string* key);
 

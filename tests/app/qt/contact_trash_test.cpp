@@ -1,7 +1,7 @@
 // The trash from the contact dialog, driven with real clicks and keys: Borrar keeps the contact, and
 // Commandos -> Papelera lists it first and Recuperar brings it back into the window; a key in use
-// asks for another one; a database without the trash says so and deletes as ever; the start purges
-// old entries.
+// asks for another one; Historial shows a deleted contact's versions before its delete; a database
+// without the trash says so and deletes as ever; the start purges old entries.
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history_window.h"
 #include "app/trash_window.h"
 #include "runtime/data/file_open.h"
 #include "tests/app/box_answers.h"
@@ -117,6 +118,64 @@ TEST_F(ContactTrashTest, BorrarKeepsTheContactAndRecuperarBringsItBackIntoTheWin
     EXPECT_EQ(Line(kIdEditNombre)->text().toStdString(), "Íñigo Peñalba");
     EXPECT_EQ(Row("Bodegas Peñalba"), before);
     EXPECT_EQ(Stored("SELECT string_agg(\"FILA\"->>'RAZON_SOCIAL', ',') FROM papelera"), "Alfa Distribuciones");
+}
+
+// From the trash, Alt+H opens the deleted contact's history: its change by another client, old beside
+// the value it had when deleted; putting that version back is refused in words (the contact comes
+// back from the trash first), and nothing changes.
+TEST_F(ContactTrashTest, HistorialShowsADeletedContactsVersionsAndSendsItsRestoreToTheTrash) {
+    db_.ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Íñigo P.' WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'");
+    Click(kIdButtonFirst);
+    Click(kIdButtonNext);
+    ASSERT_EQ(Shown(), "Bodegas Peñalba");
+    Delete();
+    const std::string papelera = "SELECT count(*) FROM papelera";
+    ASSERT_EQ(Stored(papelera), "1");
+
+    BoxAnswers boxes;
+    std::vector<std::string> versions, changes;
+    std::string label, title, versionsName, described;
+    bool trashStayed = false, historyClosed = false;
+    OpenTrash([&](TrashWindow* w) {
+        WhenShown(w, Modal<HistoryWindow>, [&](QWidget* shown) {
+            auto* h = static_cast<HistoryWindow*>(shown);
+            for (int r = 0; r < h->versions()->rowCount(); ++r)
+                versions.push_back(h->versions()->item(r, 1)->text().toStdString() + " | " +
+                                   h->versions()->item(r, 2)->text().toStdString());
+            for (int r = 0; r < h->changes()->rowCount(); ++r)
+                changes.push_back(h->changes()->item(r, 0)->text().toStdString() + " | " +
+                                  h->changes()->item(r, 1)->text().toStdString() + " | " +
+                                  h->changes()->item(r, 2)->text().toStdString());
+            label = h->findChild<QLabel*>()->text().toStdString();
+            title = h->windowTitle().toStdString();
+            versionsName = h->versions()->accessibleName().toStdString();
+            described = h->versions()->accessibleDescription().toStdString();
+            h->versions()->setFocus();
+            KeyToWindow(h, Qt::Key_Return);  // Recuperar esta versión
+            KeyToWindow(h, Qt::Key_Escape);
+            historyClosed = !h->isVisible();
+        });
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        // The button's mnemonic clicks it as a mouse would, released a moment later.
+        KeyToWindow(w, Qt::Key_H, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return historyClosed; }));
+        trashStayed = w->isVisible() && w->table()->rowCount() == 1;
+        KeyToWindow(w, Qt::Key_Escape);
+    });
+    const std::string me = Stored("SELECT session_user");
+    EXPECT_EQ(versions, (std::vector<std::string>{me + " | NOMBRE"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"NOMBRE | Íñigo Peñalba | Íñigo P."}));
+    EXPECT_EQ(label, "Versiones anteriores al borrado; el contacto está en la papelera");
+    EXPECT_EQ(described, label);
+    EXPECT_EQ(versionsName, "Versiones anteriores");
+    EXPECT_EQ(title, "Historial - Bodegas Peñalba");
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0], "El contacto está en la papelera: recupérelo primero desde Papelera; después podrá "
+                                "volver a esta versión desde su Historial");
+    EXPECT_TRUE(trashStayed);
+    EXPECT_EQ(Stored(papelera), "1");  // the contact is still in the trash only
+    EXPECT_EQ(Stored("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'Bodegas Peñalba'"), "0");
+    EXPECT_EQ(Stored("SELECT count(*) FROM quintara.historial"), "1");
 }
 
 TEST_F(ContactTrashTest, AKeyInUseAsksForAnotherKeyAndCancelKeepsTheEntry) {

@@ -123,6 +123,44 @@ TEST_F(SqlHistoryTest, ARestoreIsRefusedWhenTheContactChangedMeanwhileOrIsGone) 
     EXPECT_EQ(List(kKey1252).size(), 2u);
 }
 
+// A key deleted, taken by a new contact, changed and deleted again, then taken once more: each trash
+// entry lists only the versions of its own contact, up to its delete, beside the row as it was deleted.
+TEST_F(SqlHistoryTest, ADeletedContactListsOnlyItsOwnVersionsBeforeItsDelete) {
+    const std::string where = " WHERE \"RAZON_SOCIAL\" = 'Editorial Añil'";
+    const std::string add = "INSERT INTO contactos (\"RAZON_SOCIAL\", \"NOMBRE\") VALUES ('Editorial Añil', 'Nueva')";
+    db().ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Una'" + where);
+    db().ExecOk("DELETE FROM contactos" + where);
+    db().ExecOk(add);
+    db().ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Dos'" + where);
+    db().ExecOk("UPDATE contactos SET \"POBLACION\" = 'Soria'" + where);
+    db().ExecOk("DELETE FROM contactos" + where);
+    db().ExecOk(add);
+    db().ExecOk("UPDATE contactos SET \"NOMBRE\" = 'Tres'" + where);
+    const std::string entries = db().Value("SELECT string_agg(\"ID\"::text, ' ' ORDER BY \"ID\") FROM papelera "
+                                           "WHERE \"FILA\"->>'RAZON_SOCIAL' = 'Editorial Añil'");
+    const std::int64_t first = std::stoll(entries), second = std::stoll(entries.substr(entries.find(' ')));
+
+    std::vector<SqlHistoryVersion> versions;
+    std::vector<std::string> deleted;
+    ASSERT_EQ(SqlHistoryListDeleted(file_, second, &versions, &deleted), 0) << Detail();
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0].fields[1], "Dos");  // before the change of POBLACION
+    EXPECT_EQ(versions[0].fields[4], "");
+    EXPECT_EQ(versions[1].fields[1], "Nueva");
+    EXPECT_EQ(deleted[1], "Dos");
+    EXPECT_EQ(deleted[4], "Soria");
+
+    ASSERT_EQ(SqlHistoryListDeleted(file_, first, &versions, &deleted), 0) << Detail();
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(versions[0].fields[1], "Nuria Casta\xF1o");
+    EXPECT_EQ(deleted[1], "Una");
+
+    EXPECT_EQ(SqlHistoryListDeleted(file_, second + 1000, &versions, &deleted), kStatusNoRecord);
+    EXPECT_TRUE(versions.empty());
+    EXPECT_TRUE(deleted.empty());
+    EXPECT_EQ(List(kKey1252).size(), 4u);  // the contact of the key now lists every one
+}
+
 TEST_F(SqlHistoryTest, ThePurgeRemovesOnlyVersionsOlderThanAYearAndTheSizeIsTold) {
     db().ExecOk("UPDATE contactos SET \"NOMBRE\" = 'x' WHERE \"RAZON_SOCIAL\" LIKE 'C%'");
     db().ExecOk("UPDATE quintara.historial SET \"CUANDO\" = now() - interval '366 days' WHERE \"CLAVE\" LIKE 'Caf%'");
