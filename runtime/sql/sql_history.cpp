@@ -36,10 +36,10 @@ std::uint16_t KeyField(std::uint8_t file) {
     return key.count != 0 ? key.fields[0] : 1;
 }
 
-// The name of the key's field as the text of a '…' literal (a key of a jsonb row).
-std::string KeyNameLiteral(std::uint8_t file) {
+// The name of the key's field, the key of its value in a jsonb row.
+std::string KeyName(std::uint8_t file) {
     DynScope scope;
-    return StrToStd(SqlQuote(FieldName(file, KeyField(file))));
+    return StrToStd(FieldName(file, KeyField(file)));
 }
 
 std::string FieldIdent(std::uint8_t file, std::uint16_t field) {
@@ -162,14 +162,15 @@ ErrCode SqlHistoryListDeleted(std::uint8_t file, std::int64_t entry, std::vector
         if (row.Rows() == 0) return kStatusNoRecord;
         for (std::uint16_t i = 0; i < FieldCount(file); ++i) deleted->push_back(row.Value(0, i));
     }
-    const std::string stored = "\"FILA\" ->> " + KeyNameLiteral(file);
+    // The key as the deleted row holds it; the key's name goes as $2, as every value does.
+    const std::string stored = "\"FILA\" ->> $2::text";
     const std::string span = "(SELECT t." + stored + " AS clave, t.\"BORRADO\" AS hasta, "
                              "(SELECT max(p.\"BORRADO\") FROM " + std::string(kTrash) + " AS p WHERE p." + stored +
                              " = t." + stored + " AND (p.\"BORRADO\", p.\"ID\") < (t.\"BORRADO\", t.\"ID\")) AS desde "
                              "FROM " + kTrash + " AS t WHERE t.\"ID\" = $1) AS e, ";
     return Versions(file, span,
                     "v.\"CLAVE\" = e.clave AND v.\"CUANDO\" <= e.hasta AND (e.desde IS NULL OR v.\"CUANDO\" > e.desde)",
-                    values, out);
+                    {std::to_string(entry), KeyName(file)}, out);
 }
 
 ErrCode SqlHistoryKeyOf(std::int64_t id, std::string* key) {

@@ -20,18 +20,6 @@ constexpr std::uint16_t kOrderFieldsOfOne = 3;  // a key on field 1 alone orders
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-// A plain number: an optional sign, digits and at most one point, with at least one digit.
-bool PlainNumber(const std::string& s) {
-    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
-    bool digit = false, point = false;
-    for (; i < s.size(); ++i) {
-        if (s[i] >= '0' && s[i] <= '9') digit = true;
-        else if (s[i] == '.' && !point) point = true;
-        else return false;
-    }
-    return digit;
-}
-
 // Whether text holds word outside parentheses, quoted sections and values. Its own walk rather than
 // the text layer's scanners: a statement text may be longer than the 64 KiB a descriptor spans.
 bool HoldsOutside(const std::string& text, const char* word) {
@@ -99,7 +87,7 @@ StrDesc SqlLiteral(StrDesc value, char type) {
         while (first < s.size() && IsBlank(static_cast<unsigned char>(s[first]))) ++first;
         s.erase(0, first);
         if (s.empty()) return StrFromStd("NULL");
-        return PlainNumber(s) ? StrFromStd(s) : SqlQuote(StrViewStd(s));
+        return SqlPlainNumber(s) ? StrFromStd(s) : SqlQuote(StrViewStd(s));
     }
     if (s.empty()) return StrFromStd("NULL");
     return SqlQuote(StrViewStd(s));

@@ -19,8 +19,14 @@ int HexDigit(char c) {
     return -1;
 }
 
-// A plain number: an optional sign, digits and at most one point, with at least one digit.
-bool PlainNumber(std::string_view s) {
+}  // namespace
+
+std::string SqlParamNumber(std::string_view number) {
+    const bool decimal = SqlPlainNumber(number) && number.find('.') != std::string_view::npos;
+    return SqlParamText(number) + (decimal ? "::numeric" : "");
+}
+
+bool SqlPlainNumber(std::string_view s) {
     std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
     bool digit = false, point = false;
     for (; i < s.size(); ++i) {
@@ -29,13 +35,6 @@ bool PlainNumber(std::string_view s) {
         else return false;
     }
     return digit;
-}
-
-}  // namespace
-
-std::string SqlParamNumber(std::string_view number) {
-    const bool decimal = PlainNumber(number) && number.find('.') != std::string_view::npos;
-    return SqlParamText(number) + (decimal ? "::numeric" : "");
 }
 
 std::string SqlParamText(std::string_view text) {

@@ -24,6 +24,9 @@ struct SqlStatement {
     std::vector<std::string> params;
 };
 
+// Whether s is a plain number: an optional sign, digits and at most one point, with at least one digit.
+bool SqlPlainNumber(std::string_view s);
+
 // The mark of a text value, as it is (cut at its first NUL: a parameter ends there).
 std::string SqlParamText(std::string_view text);
 // The mark of a number computed by the runtime. A number with a decimal point is typed numeric, as the
