@@ -98,7 +98,10 @@ ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(client_);
     statusLine_ = new QStatusBar(this);
     statusLine_->setSizeGripEnabled(false);
+    // One line high: a larger window gives its room to the fields, never to the status line.
+    statusLine_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(statusLine_);
+    layout->setStretchFactor(client_, 1);
     sync_ = new ContactSync(this, statusLine_);
 
     buildControls();

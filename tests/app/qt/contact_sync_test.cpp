@@ -157,6 +157,27 @@ TEST_F(ContactSyncTest, EscapeLeavesTheAccountAsItWas) {
     EXPECT_EQ(saved.password, "clave-antigua");
 }
 
+TEST_F(ContactSyncTest, APasswordTheFileCannotHoldIsRefusedAndTheAccountStaysAsItWas) {
+    WriteAccount("clave-antigua");
+    std::string said;
+    bool open = false;
+    OpenAccountDialog([&](SyncDialog* d) {
+        d->passwordEdit()->selectAll();
+        // Both kinds of quote: the file's items are quoted without escapes, so no quote could hold it.
+        TypeTo(d->passwordEdit(), QStringLiteral("a'b\"c"));
+        rt::test::Click(d->saveButton());
+        said = d->answerLabel()->text().toStdString();
+        open = d->isVisible();
+        KeyToWindow(d, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(said, "La cuenta carddav.dat no puede guardar el valor de password: lleva comillas de los dos tipos o "
+                    "saltos de línea o caracteres que el archivo no admite");
+    sync::DavAccount saved;
+    ASSERT_EQ(sync::AccountRead(work_.File("carddav.dat"), &saved), 0);
+    EXPECT_EQ(saved.password, "clave-antigua");
+}
+
 TEST_F(ContactSyncTest, SyncNowBringsAServerCardIntoTheListAndSaysSoInTheStatusLine) {
     WriteAccount(account_.password);
     ASSERT_TRUE(Send("PUT", book_ + "nueva.vcf", {{"Content-Type", "text/vcard"}},
