@@ -127,7 +127,8 @@ void SyncDialog::runTest() {
     const sync::SyncOutcome outcome = sync::AccountCheck(account);
     setEnabled(true);
     say(FromUtf8(outcome.reason));
-    test_->setFocus(Qt::OtherFocusReason);
+    // Found, the next step is Guardar (Enter); refused or not found, Probar again after a correction.
+    (outcome.code == 0 ? save_ : test_)->setFocus(Qt::OtherFocusReason);
 }
 
 void SyncDialog::runSave() {
