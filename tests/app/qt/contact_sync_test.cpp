@@ -108,12 +108,12 @@ TEST_F(ContactSyncTest, TheAccountDialogTestsTheLoginAndSavesTheAccountForItsOwn
     std::string wrong, right, guide;
     OpenAccountDialog([&](SyncDialog* d) {
         EXPECT_EQ(d->passwordEdit()->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(QApplication::focusWidget(), d->urlEdit());
+        EXPECT_EQ(d->focusWidget(), d->urlEdit());
         TypeToWindow(d, QString::fromStdString(bookUrl_));
         KeyToWindow(d, Qt::Key_Tab);
         TypeToWindow(d, QString::fromStdString(account_.user));
         KeyToWindow(d, Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), d->passwordEdit());
+        ASSERT_EQ(d->focusWidget(), d->passwordEdit());
         TypeToWindow(d, QStringLiteral("no-es-esta"));
         rt::test::Click(d->testButton());
         wrong = d->answerLabel()->text().toStdString();
@@ -184,6 +184,8 @@ TEST_F(ContactSyncTest, SyncNowBringsAServerCardIntoTheListAndSaysSoInTheStatusL
                      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:nueva-1\r\nFN:Ca\xC3\xB1" "adas Hermanos\r\nORG:Ca\xC3\xB1"
                      "adas Hermanos\r\nTEL;TYPE=WORK:976 11 22 33\r\nEND:VCARD\r\n")
                     .Ok());
+    Click(kIdButtonFirst);
+    ASSERT_EQ(Shown(), "Alfa Distribuciones");
     KeyTo(Line(kIdEditNombre), Qt::Key_L, Qt::ControlModifier);
     ContactList* list = dialog_->contactList();
     ASSERT_NE(list, nullptr);
@@ -201,6 +203,18 @@ TEST_F(ContactSyncTest, SyncNowBringsAServerCardIntoTheListAndSaysSoInTheStatusL
     EXPECT_NE(Status().find(": 4 enviados, 1 recibido, 0 borrados, 0 conflictos"), std::string::npos) << Status();
     EXPECT_EQ(Status().rfind("Sincronizado a las ", 0), 0u) << Status();
     EXPECT_FALSE(BoxShown());
+
+    // The shown contact changed on the server: the next sync shows the change in the window.
+    const std::string href = Stored("SELECT \"HREF\" FROM quintara.tarjetas WHERE \"CLAVE\" = 'Alfa Distribuciones'");
+    std::string card = Send("GET", href).body.toStdString();
+    const std::size_t at = card.find("915 00 00 01");
+    ASSERT_NE(at, std::string::npos) << card;
+    card.replace(at, 12, "915 99 99 99");
+    ASSERT_TRUE(Send("PUT", href, {{"Content-Type", "text/vcard"}}, QByteArray::fromStdString(card)).Ok());
+    KeyToWindow(dialog_.get(), Qt::Key_F5);
+    EXPECT_EQ(Shown(), "Alfa Distribuciones");
+    EXPECT_EQ(Line(kIdEditTelefono)->text().toStdString(), "915 99 99 99");
+    EXPECT_NE(Status().find(": 0 enviados, 1 recibido"), std::string::npos) << Status();
 }
 
 TEST_F(ContactSyncTest, AFailingTimedSyncIsSaidOnceInTheStatusLineAndWaitsWhileTheContactIsChanged) {
