@@ -124,7 +124,6 @@ void ContactDialog::applyTexts() {
         else if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
     }
     NameTemplateControls(ContactDialogTemplate(), client_);
-    statusLine_->setAccessibleName(ContactText(kMsgSyncProgressCaption));
     if (list_ != nullptr) list_->applyTexts();
 }
 

@@ -62,7 +62,7 @@ SyncDialog::SyncDialog(QWidget* parent) : QDialog(parent) {
     answer_ = new QLabel(this);
     answer_->setWordWrap(true);
     answer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    answer_->setAccessibleName(ContactText(kMsgSyncTest).remove(QLatin1Char('&')));
+    // No name of its own: a screen reader reads its text, the server's answer.
 
     auto* buttons = new QDialogButtonBox(this);
     test_ = buttons->addButton(ContactText(kMsgSyncTest), QDialogButtonBox::ActionRole);

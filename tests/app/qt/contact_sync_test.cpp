@@ -28,6 +28,8 @@
 #include "app/sync_dialog.h"
 #include "sync/carddav_account.h"
 #include "sync/dav_client.h"
+#include "sync/dav_xml.h"
+#include "sync/sync_run.h"
 #include "tests/app/contact_db_fixture.h"
 
 namespace rt::test {
@@ -82,6 +84,19 @@ protected:
     void WriteAccount(const std::string& password) {
         work_.Write("carddav.dat", "url='" + bookUrl_ + "' user='" + account_.user + "' password='" + password + "'\r\n");
         chmod(work_.File("carddav.dat").c_str(), 0600);
+    }
+    sync::DavAccount Account() {
+        sync::DavAccount a = account_;
+        a.url = bookUrl_;
+        return a;
+    }
+    // How many cards the address book holds.
+    std::size_t Cards() {
+        const sync::DavAnswer a = Send("PROPFIND", book_, {{"Depth", "1"}}, sync::DavPropfindBody({"getetag"}, {}));
+        std::size_t n = 0;
+        for (const sync::DavResponse& r : sync::DavParse(a.body).responses)
+            n += QUrl(r.href).path().toStdString() != book_;
+        return n;
     }
     std::string Status() { return dialog_->statusLine()->currentMessage().toStdString(); }
     // Archivo -> Sincronizar... through the menu's keys (Alt+A, N); inside runs while it is up.
@@ -238,6 +253,20 @@ TEST_F(ContactSyncTest, AFailingTimedSyncIsSaidOnceInTheStatusLineAndWaitsWhileT
     EXPECT_FALSE(sync->tick());
     EXPECT_EQ(Line(kIdEditNombre)->text(), QStringLiteral("Ana M."));
     EXPECT_EQ(Stored("SELECT count(*) FROM quintara.tarjetas"), "0");
+}
+
+TEST_F(ContactSyncTest, ASyncCancelledBeforeItsUploadsLeavesTheNextToCompleteWithoutDuplicates) {
+    // Cancelar answers the question asked before each request: here the one before the new cards go up.
+    int asked = 0;
+    const sync::SyncOutcome cut = sync::SyncRun(Account(), "contactos", [&] { return ++asked < 3; });
+    EXPECT_EQ(cut.code, kErrCancelled);
+    EXPECT_EQ(cut.reason, "Sincronización cancelada: lo ya enviado y recibido se conserva y la próxima "
+                          "sincronización completa el resto");
+    EXPECT_EQ(Cards(), 0u);
+    const sync::SyncOutcome next = sync::SyncRun(Account(), "contactos");
+    EXPECT_EQ(next.code, 0) << next.reason;
+    EXPECT_EQ(next.summary.sent, 4u);
+    EXPECT_EQ(Cards(), 4u);
 }
 
 }  // namespace
