@@ -269,5 +269,20 @@ TEST_F(ContactSyncTest, ASyncCancelledBeforeItsUploadsLeavesTheNextToCompleteWit
     EXPECT_EQ(Cards(), 4u);
 }
 
+TEST_F(ContactSyncTest, TheMinutesBetweenTimedSyncsComeFromWindowIni) {
+    struct Case {
+        const char* ini;  // nullptr: no [sync] minutes
+        int minutes;
+    };
+    const Case cases[] = {{nullptr, 5}, {"[sync]\nminutes=0\n", 0}, {"[sync]\nminutes=12\n", 12},
+                          {"[sync]\nminutes=-30\n", 5}, {"[sync]\nminutes=a veces\n", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini == nullptr ? "none" : c.ini);
+        std::remove(work_.File("window.ini").c_str());
+        if (c.ini != nullptr) work_.Write("window.ini", c.ini);
+        EXPECT_EQ(SyncIntervalMinutes(), c.minutes);
+    }
+}
+
 }  // namespace
 }  // namespace rt::test
