@@ -20,6 +20,7 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/ui/progress.h"
+#include "runtime/ui/win_stack.h"
 #include "sync/carddav_account.h"
 #include "sync/sync_run.h"
 
@@ -63,7 +64,9 @@ void ContactSync::start() {
 bool ContactSync::tick() {
     // Not over a person's work: a changed contact, a box, a dialog or a run in front of the window.
     if (running_ || !QFileInfo::exists(QString::fromLatin1(sync::kAccountFile))) return false;
-    if (window_->editsChanged() || ProgressGet().window != kNoWindow) return false;
+    // A runtime window in front means a run of its own (an export, an import, a question of one)
+    // whose loop this timer fired in: the sync waits rather than interleave with its statements.
+    if (window_->editsChanged() || ProgressGet().window != kNoWindow || WinTop() != kNoWindow) return false;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal != window_) return false;
     run(false);

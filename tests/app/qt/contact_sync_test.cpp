@@ -30,6 +30,7 @@
 #include "sync/dav_client.h"
 #include "sync/dav_xml.h"
 #include "sync/sync_run.h"
+#include "runtime/ui/progress.h"
 #include "tests/app/contact_db_fixture.h"
 
 namespace rt::test {
@@ -249,6 +250,10 @@ TEST_F(ContactSyncTest, AFailingTimedSyncIsSaidOnceInTheStatusLineAndWaitsWhileT
 
     // A contact being changed holds the timed sync back, and its edit stays as typed.
     WriteAccount(account_.password);
+    // A run in front of the window (its progress window) holds it back as well.
+    ASSERT_EQ(ProgressOpen(0, 0), 0);
+    EXPECT_FALSE(sync->tick());
+    ProgressClose();
     Retype(kIdEditNombre, QStringLiteral("Ana M."));
     EXPECT_FALSE(sync->tick());
     EXPECT_EQ(Line(kIdEditNombre)->text(), QStringLiteral("Ana M."));
