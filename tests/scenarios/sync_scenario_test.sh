@@ -2,7 +2,8 @@
 # The sync set up through the window, as a person does it: Archivo → Sincronizar... (Alt+A, N), the
 # address book's URL, user and password typed, Probar (Alt+P), then Guardar (Enter), which keeps the
 # account in carddav.dat for its owner only and syncs at once: every contact goes up to the test run's
-# radicale, and a card added there afterwards comes down with Sincronizar ahora (F5).
+# radicale, and a card added there afterwards comes down with Sincronizar ahora (F5); one added while
+# the program is closed comes down with the sync at its next start.
 source "$(dirname "${BASH_SOURCE[0]}")/scenario_lib.sh"
 : "${QUINTARA_RADICALE_URL:?no radicale server: run under scripts/dav-servers.sh}"
 
@@ -44,5 +45,15 @@ until_sql "SELECT \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Ferreter
     "Sincronizar ahora did not bring the server's card"
 only_windows "$main"
 shot sync_now_done
+scen_quit
+
+# With an account in the working folder, the window syncs as it opens.
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nUID:escenario-2\r\nFN:Gasolinera Escenario\r\nORG:Gasolinera Escenario\r\nTEL:976 33 44 55\r\nEND:VCARD\r\n' >"$scen_tmp/card2.vcf"
+[[ "$(dav -T "$scen_tmp/card2.vcf" -H 'Content-Type: text/vcard' "${book}escenario2.vcf")" == 201 ]] || fail "the second card was not put"
+scen_launch
+scen_dialog
+until_sql "SELECT \"TELEFONO\" FROM contactos WHERE \"RAZON_SOCIAL\" = 'Gasolinera Escenario'" "976 33 44 55" \
+    "the sync at start did not bring the server's card"
+shot sync_at_start
 scen_quit
 scen_end
