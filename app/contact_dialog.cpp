@@ -13,6 +13,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -23,6 +25,7 @@
 #include "app/contact_list.h"
 #include "app/contact_runtime.h"
 #include "app/contact_shown.h"
+#include "app/contact_sync.h"
 #include "app/contact_template.h"
 #include "app/control_names.h"
 #include "app/dialog_stretch.h"
@@ -93,6 +96,13 @@ ContactDialog::ContactDialog(QWidget* parent) : QDialog(parent) {
     layout->setSpacing(0);
     layout->setMenuBar(menuBar_);
     layout->addWidget(client_);
+    statusLine_ = new QStatusBar(this);
+    statusLine_->setSizeGripEnabled(false);
+    // One line high: a larger window gives its room to the fields, never to the status line.
+    statusLine_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(statusLine_);
+    layout->setStretchFactor(client_, 1);
+    sync_ = new ContactSync(this, statusLine_);
 
     buildControls();
     buildMenu();
@@ -387,9 +397,42 @@ void ContactDialog::runCommand(std::uint16_t id) {
             if (!key.empty() && RunHistoryWindow(this, key)) chooseKey(key);
             break;
         }
+        case CommandKind::kSyncAccount:
+            sync_->editAccount();
+            break;
+        case CommandKind::kSyncNow:
+            sync_->runNow();
+            break;
         case CommandKind::kNone:
             break;
     }
+}
+
+bool ContactDialog::editsChanged() const {
+    for (int i = 0; i < kContactEditCount; ++i)
+        if (widgetText(i) != asShown_[i]) return true;
+    return false;
+}
+
+bool ContactDialog::saveShown() {
+    closeSaveFailed_ = false;
+    return runGuarded(kMantSave, [] { return ContactRunAction(kMantSave); }) == 0 && !ContactRecordChanged();
+}
+
+void ContactDialog::rereadAfterSync() {
+    const std::string key = ContactShownKey();
+    if (!key.empty() && !editsChanged()) {
+        // The contact may have gone to the trash or changed its key on the server: the window then
+        // shows the contact that now stands in its place.
+        std::vector<ContactListRow> rows;
+        if (ContactListPage(QString(), ContactPage::kAtOrAfter, key, 1, &rows) && rows.empty())
+            ContactListPage(QString(), ContactPage::kLast, std::string(), 1, &rows);
+        if (!rows.empty()) {
+            chooseKey(rows.front().key);
+            return;
+        }
+    }
+    if (list_ != nullptr) list_->refresh();
 }
 
 void ContactDialog::runFind(bool ask) {
@@ -528,6 +571,11 @@ void ContactDialog::initialise() {
     screenOpen_ = ContactOpenScreen();
     closeSaveFailed_ = false;
     applyFieldLimits();
+    // The sync at start runs once the window is on screen, so that its progress has an owner.
+    if (!syncStarted_) {
+        syncStarted_ = true;
+        QTimer::singleShot(0, sync_, &ContactSync::start);
+    }
     // The first tab stop takes the focus, as the template's own system does when a dialog opens.
     if (QWidget* first = control(ContactTabOrder().front())) first->setFocus(Qt::OtherFocusReason);
 }

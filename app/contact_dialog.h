@@ -18,11 +18,13 @@
 
 class QAction;
 class QMenuBar;
+class QStatusBar;
 class QWidget;
 
 namespace rt {
 
 class ContactList;
+class ContactSync;
 class PlainTextLimit;
 
 class ContactDialog : public QDialog {
@@ -38,6 +40,18 @@ public:
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     const DialogBaseUnits& baseUnits() const { return base_; }
+    // The line below the fields: the last sync's time and outcome.
+    QStatusBar* statusLine() const { return statusLine_; }
+    ContactSync* contactSync() const { return sync_; }
+
+    // Whether the person changed an edit of the shown contact since it was shown.
+    bool editsChanged() const;
+    // Saves the shown contact when it changed, as before every command that reads the stored
+    // contacts: false when the save was refused (the reason has been shown, the edit stays).
+    bool saveShown();
+    // After a sync: the shown contact read again (or the next one, when it is gone) unless the
+    // person is changing it, and the open list read again.
+    void rereadAfterSync();
 
     // Gives the caption, labels, buttons and menus their texts from the run's catalog. The dialog
     // does so when it is built; the application again once the runtime has started, since the
@@ -142,6 +156,9 @@ private:
     PlainTextLimit* notesLimit_ = nullptr;
     QString findText_;
     ContactList* list_ = nullptr;
+    QStatusBar* statusLine_ = nullptr;
+    ContactSync* sync_ = nullptr;
+    bool syncStarted_ = false;
 };
 
 // The application's icon in all its sizes.

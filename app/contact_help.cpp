@@ -16,6 +16,7 @@
 #include "app/contact_runtime.h"
 #include "app/guide_window.h"
 #include "app/history_window.h"
+#include "app/sync_dialog.h"
 #include "contacts/contact_catalog.h"
 #include "platform/desktop.h"
 #include "runtime/env/catalog.h"
@@ -63,6 +64,7 @@ const char* GuideAnchor(GuideSection section) {
         case GuideSection::kExport: return "exportar";
         case GuideSection::kImport: return "importar";
         case GuideSection::kHistory: return "historial";
+        case GuideSection::kSync: return "sincronizar";
     }
     return "ventana";
 }
@@ -72,6 +74,7 @@ GuideSection GuideSectionOf(const QWidget* window) {
     if (qobject_cast<const QInputDialog*>(window) != nullptr) return GuideSection::kFind;
     if (qobject_cast<const ContactList*>(window) != nullptr) return GuideSection::kList;
     if (qobject_cast<const HistoryWindow*>(window) != nullptr) return GuideSection::kHistory;
+    if (qobject_cast<const SyncDialog*>(window) != nullptr) return GuideSection::kSync;
     // Runtime windows carry their class; the import's column lists are the ones with a list.
     if (window->property("quintaraClass").isValid()) {
         if (g_transfer >= 0) return static_cast<GuideSection>(g_transfer);

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace rt {
 
-enum class GuideSection : std::uint8_t { kWindow, kList, kFind, kExport, kImport, kHistory };
+enum class GuideSection : std::uint8_t { kWindow, kList, kFind, kExport, kImport, kHistory, kSync };
 
 // The anchor of a section in every language's page.
 const char* GuideAnchor(GuideSection section);

@@ -168,6 +168,11 @@ bool ContactListPage(const QString& filter, ContactPage place, const std::string
     return r == 0;
 }
 
+std::string ContactTableName() {
+    DynScope scope;
+    return StrToStd(FileName(CurrentFile(), kFileNameBare));
+}
+
 bool ContactListenChanges() {
     DynScope scope;
     return SqlListen(FileName(CurrentFile(), kFileNameBare)) == 0;

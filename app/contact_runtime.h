@@ -99,6 +99,8 @@ void ContactRunTransfer(CommandKind kind);
 // The runtime's own About box (description and version line).
 void ContactShowRuntimeAbout();
 
+// The name of the current file's table as registered (the table a sync works on).
+std::string ContactTableName();
 // Runtime bytes (Windows-1252) as a Qt text, and back (a character the code page lacks becomes '?').
 QString ContactDecode(const std::string& bytes);
 std::string ContactEncode(const QString& text);

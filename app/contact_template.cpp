@@ -110,6 +110,9 @@ constexpr MenuEntry kMenu[] = {
     {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuPrint, kMenuPrint, "Ctrl+P"},
     {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuSyncAccount, kMenuSyncAccount, nullptr},
+    {MenuEntryKind::kItem, kMsgMenuSyncNow, kMenuSyncNow, "F5"},
+    {MenuEntryKind::kSeparator, nullptr, 0, nullptr},
     {MenuEntryKind::kItem, kMsgMenuExit, kIdExit, nullptr},
     {MenuEntryKind::kEnd, nullptr, 0, nullptr},
     {MenuEntryKind::kPopup, kMsgMenuCommands, 0, nullptr},
@@ -180,6 +183,8 @@ Command CommandFor(std::uint16_t id) {
         case kMenuPrint: return {CommandKind::kPrint, 0, 0};
         case kMenuDuplicates: return {CommandKind::kDuplicates, 0, 0};
         case kMenuHistory: return {CommandKind::kHistory, 0, 0};
+        case kMenuSyncAccount: return {CommandKind::kSyncAccount, 0, 0};
+        case kMenuSyncNow: return {CommandKind::kSyncNow, 0, 0};
         default: break;
     }
     if (char letter = LetterOf(id)) return {CommandKind::kLetter, 0, letter};

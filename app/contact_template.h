@@ -71,6 +71,8 @@ enum ContactMenuId : std::uint16_t {
     kMenuPrint = 32793,          // the print preview of the contacts
     kMenuDuplicates = 32782,     // the pairs of contacts that are probably the same, to merge
     kMenuHistory = 32850,        // the shown contact's earlier versions, to put one back
+    kMenuSyncAccount = 32860,    // the CardDAV account of the working folder
+    kMenuSyncNow = 32861,        // a sync with the account's address book, in front
 };
 
 // The maintenance action codes the commands send are the engine's own (kMantSave ... kMantDelete).
@@ -143,6 +145,8 @@ enum class CommandKind : std::uint8_t {
     kPrint,        // the print preview: phone list, labels or the shown contact's card
     kDuplicates,   // the window of possible duplicates; the contact a merge kept is then shown
     kHistory,      // the shown contact's earlier versions; a version put back is then shown
+    kSyncAccount,  // the account dialog of the CardDAV sync
+    kSyncNow,      // a sync now; the list and the shown contact are read again
 };
 
 struct Command {

@@ -2,7 +2,13 @@
 // read as the connection parameter file's are, any name the account does not know refused by name.
 #include "sync/carddav_account.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -80,6 +86,47 @@ ErrCode AccountRead(const std::string& path, DavAccount* account) {
     account->password = value("password");
     account->sslrootcert = value("sslrootcert");
     if (account->url.empty()) return Refuse(kErrData, SyncText(kMsgSyncAccountNoUrl, {path}));
+    return 0;
+}
+
+ErrCode AccountWrite(const std::string& path, const DavAccount& account) {
+    const std::pair<const char*, const std::string*> items[] = {
+        {"url", &account.url}, {"user", &account.user}, {"password", &account.password}, {"sslrootcert", &account.sslrootcert}};
+    std::string text;
+    for (const auto& [name, value] : items) {
+        if (value->empty() && std::strcmp(name, "url") != 0) continue;
+        const std::string bytes = Utf8ToCp1252(*value);
+        // The file's items are quoted without escapes, one line of items: a value must come back
+        // from it exactly as given, or it is not written at all.
+        const bool single = value->find('\'') == std::string::npos;
+        const bool plain = single || value->find('"') == std::string::npos;
+        if (!plain || value->find_first_of("\r\n") != std::string::npos || Cp1252ToUtf8(bytes) != *value)
+            return Refuse(kErrData, SyncText(kMsgSyncAccountValue, {path, name}));
+        const char quote = single ? '\'' : '"';
+        if (!text.empty()) text += ' ';
+        text += std::string(name) + '=' + quote + bytes + quote;
+    }
+    text += "\r\n";
+    // Written beside and renamed over: a cut write never leaves half an account, and the new file is
+    // 600 from its first byte whatever mode an older one had.
+    const std::string temp = path + ".new";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return Refuse(kErrFileIo, SyncText(kMsgSyncAccountWrite, {path, std::strerror(errno)}));
+    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (std::size_t at = 0; ok && at < text.size();) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) at += static_cast<std::size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    const int err = errno;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(ok ? errno : err);
+        std::remove(temp.c_str());
+        return Refuse(kErrFileIo, SyncText(kMsgSyncAccountWrite, {path, why}));
+    }
     return 0;
 }
 

@@ -22,4 +22,10 @@ struct DavAccount {
 // is wrong: missing, readable by others, without url, or an item the account does not know.
 ErrCode AccountRead(const std::string& path, DavAccount* account);
 
+// Writes account to path, created with mode 600 before any byte of the password goes in (an existing
+// file is replaced whole, also made 600). A value the file cannot hold as given (both kinds of quote,
+// a line end, a character outside Windows-1252) is refused by name and nothing is written: 0, or an
+// error with its detail set.
+ErrCode AccountWrite(const std::string& path, const DavAccount& account);
+
 }  // namespace rt::sync

@@ -39,8 +39,10 @@ struct Stop {
 
 class Sync {
 public:
-    Sync(const DavAccount& account, const std::string& table) : account_(account), store_(table) {}
+    Sync(const DavAccount& account, const std::string& table, const SyncGoOn& goOn)
+        : account_(account), store_(table), goOn_(goOn) {}
     SyncOutcome Run();
+    SyncOutcome Check();
 
 private:
     // Requests.
@@ -73,6 +75,8 @@ private:
     std::vector<std::string> removed_;                  // hrefs deleted on the server
     SyncSummary summary_;
     Stop stop_;
+    SyncGoOn goOn_;
+    bool cancelled_ = false;  // goOn_ said stop: every further request is left unsent
 };
 
 std::string Utf8(StrDesc s) { return Cp1252ToUtf8(StrToStd(s)); }
@@ -86,12 +90,21 @@ std::string Path(const QString& href) {
 }
 
 DavAnswer Sync::Send(const QByteArray& verb, const QString& href, const DavHeaders& headers, const QByteArray& body) {
+    // A request left unsent reads as no answer: every caller stops there as for a cut connection.
+    if (cancelled_ || (goOn_ && !goOn_())) {
+        cancelled_ = true;
+        return DavAnswer{};
+    }
     return client_->Send(verb, client_->Resolve(href), headers, body);
 }
 
 // Sets the stop for an answer that is no success: a refused login, no answer, any other status.
 bool Sync::Failed(const DavAnswer& a, const char* what, const QString& href) {
     if (a.Ok() || a.status == 207) return false;
+    if (cancelled_) {
+        stop_ = {kErrCancelled, SyncText(kMsgSyncCancelled)};
+        return true;
+    }
     const std::string url = client_->Resolve(href).toString().toStdString();
     if (a.status == 401 || a.status == 403) {
         stop_ = {kErrPermissionDenied, SyncText(kMsgSyncRefusedLogin, {account_.url})};
@@ -456,6 +469,12 @@ bool Sync::PushNew(const std::vector<CardFields>& batch) {
                             QByteArray::fromStdString(row.text)});
     }
     if (DbFailed(store_.Commit())) return false;
+    // Stopped here, the rows wait without an ETag: the next sync sends their cards.
+    if (cancelled_ || (goOn_ && !goOn_())) {
+        cancelled_ = true;
+        Failed(DavAnswer{}, "PUT", Q(state_.collection));
+        return false;
+    }
     const std::vector<DavAnswer> answers = client_->SendMany(requests, kInFlight);
     std::vector<CardRow*> again;
     if (DbFailed(store_.Begin())) return false;
@@ -560,11 +579,34 @@ SyncOutcome Sync::Run() {
     return finish();
 }
 
+SyncOutcome Sync::Check() {
+    SyncOutcome out;
+    QString caFailure;
+    client_ = std::make_unique<DavClient>(account_, &caFailure);
+    if (!caFailure.isEmpty()) {
+        out.code = kErrFileIo;
+        out.reason = SyncText(kMsgSyncBadCa, {caFailure.toStdString()});
+    } else if (!Discover()) {
+        out.code = stop_.code;
+        out.reason = stop_.reason;
+    } else {
+        out.reason = SyncText(kMsgSyncFound, {client_->Resolve(Q(state_.collection)).toString().toStdString()});
+    }
+    out.summary.requests = client_->Requests();
+    return out;
+}
+
 }  // namespace
 
-SyncOutcome SyncRun(const DavAccount& account, const std::string& table) {
-    Sync sync(account, table);
+SyncOutcome SyncRun(const DavAccount& account, const std::string& table, const SyncGoOn& goOn) {
+    Sync sync(account, table, goOn);
     return sync.Run();
+}
+
+SyncOutcome AccountCheck(const DavAccount& account) {
+    // The store is never opened: a check reads nothing of the contacts.
+    Sync sync(account, std::string(), {});
+    return sync.Check();
 }
 
 std::string SyncSummaryLine(const SyncSummary& s) {

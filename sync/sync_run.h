@@ -3,6 +3,7 @@
 // write conditional on the card's ETag, and a contact changed on both sides is merged field by field.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,14 @@ struct SyncOutcome {
 
 // Syncs table (a contact table of schema public) on the connected database with the account's
 // address book. The runtime is started and connected.
-SyncOutcome SyncRun(const DavAccount& account, const std::string& table);
+// goOn, when given, is asked before each request: false stops the sync there (kErrCancelled), as a
+// connection cut at that point would, so the next sync completes it.
+using SyncGoOn = std::function<bool()>;
+SyncOutcome SyncRun(const DavAccount& account, const std::string& table, const SyncGoOn& goOn = {});
+
+// Checks an account against its server without syncing anything: code 0 with reason the address book
+// found, or why not (a refused login, no answer, no address book at the URL) in words.
+SyncOutcome AccountCheck(const DavAccount& account);
 
 // "3 enviados, 1 recibido, 1 borrado, 1 conflicto".
 std::string SyncSummaryLine(const SyncSummary& summary);

@@ -215,7 +215,27 @@ constexpr char kBlock3[] =
     "\t0618 La base de datos rechaz\xF3" " la sincronizaci\xF3" "n: %s"
     "\t0619 No se puede leer el certificado de la autoridad %s"
     "\t0620 La tarjeta %s llega como %s: esa clave ya la tiene otro contacto"
-    "\t0621 El contacto %s se borr\xF3" " o cambi\xF3" " de clave mientras se sincronizaba: sincronice de nuevo";
+    "\t0621 El contacto %s se borr\xF3" " o cambi\xF3" " de clave mientras se sincronizaba: sincronice de nuevo"
+    "\t0640 Si&ncronizar..."
+    "\t0641 Sincronizar &ahora"
+    "\t0642 Sincronizar con una libreta de direcciones"
+    "\t0643 &Direcci\xF3" "n de la libreta (URL):"
+    "\t0644 &Usuario:"
+    "\t0645 &Contrase\xF1" "a:"
+    "\t0646 Au&toridad (opcional):"
+    "\t0647 &Examinar..."
+    "\t0648 &Probar"
+    "\t0649 &Guardar"
+    "\t0650 Libreta de direcciones encontrada: %s"
+    "\t0651 Comprobando %s..."
+    "\t0652 No se puede guardar la cuenta %s: %s"
+    "\t0653 La cuenta %s no puede guardar el valor de %s: lleva comillas de los dos tipos o saltos de l\xED" "nea o caracteres que el archivo no admite"
+    "\t0654 Sincronizado a las %s: %s"
+    "\t0655 La sincronizaci\xF3" "n de las %s fall\xF3" ": %s"
+    "\t0656 Sincronizando con la libreta de direcciones"
+    "\t0657 Sincronizaci\xF3" "n cancelada: lo ya enviado y recibido se conserva y la pr\xF3" "xima sincronizaci\xF3" "n completa el resto"
+    "\t0658 Indique la direcci\xF3" "n de la libreta (URL)"
+    "\t0659 Certificado de la autoridad";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -229,6 +229,28 @@ inline constexpr char kMsgSyncBadCa[] = "0619";           // %s the authority's 
 inline constexpr char kMsgSyncRenamedNamed[] = "0620";    // %s the card's key, %s the key it got here
 inline constexpr char kMsgSyncContactGone[] = "0621";     // %s the key of a contact gone while syncing
 
+// The sync in the contact window: its two menu items, the account dialog, the status line's texts.
+inline constexpr char kMsgMenuSyncAccount[] = "0640";
+inline constexpr char kMsgMenuSyncNow[] = "0641";
+inline constexpr char kMsgSyncDialogCaption[] = "0642";
+inline constexpr char kMsgSyncLabelUrl[] = "0643";
+inline constexpr char kMsgSyncLabelUser[] = "0644";
+inline constexpr char kMsgSyncLabelPassword[] = "0645";
+inline constexpr char kMsgSyncLabelAuthority[] = "0646";
+inline constexpr char kMsgSyncBrowse[] = "0647";
+inline constexpr char kMsgSyncTest[] = "0648";
+inline constexpr char kMsgSyncSave[] = "0649";
+inline constexpr char kMsgSyncFound[] = "0650";           // %s the address book's URL
+inline constexpr char kMsgSyncChecking[] = "0651";        // %s the URL
+inline constexpr char kMsgSyncAccountWrite[] = "0652";    // %s the account file, %s the system's reason
+inline constexpr char kMsgSyncAccountValue[] = "0653";    // %s the account file, %s the item
+inline constexpr char kMsgSyncDoneAt[] = "0654";          // %s the time, %s the summary line
+inline constexpr char kMsgSyncFailedAt[] = "0655";        // %s the time, %s why
+inline constexpr char kMsgSyncProgressCaption[] = "0656";
+inline constexpr char kMsgSyncCancelled[] = "0657";
+inline constexpr char kMsgSyncNoUrl[] = "0658";
+inline constexpr char kMsgSyncPickAuthority[] = "0659";   // the file dialog's caption
+
 // Block 0 holds the codes 0001 to 0039, block 1 0040 to 0088, block 2 0089 on. The contacts' own texts
 // (the contact window's, its trash's and its printouts') are theirs, installed below.
 StrDesc CatalogBlock(std::uint16_t index);

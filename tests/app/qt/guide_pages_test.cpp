@@ -25,7 +25,8 @@ QSet<QString> SectionIds(const char* language) {
 TEST(GuidePagesTest, EveryPageHoldsEverySectionTheWindowsOpen) {
     const QSet<QString> spanish = SectionIds("es");
     for (auto section : {rt::GuideSection::kWindow, rt::GuideSection::kList, rt::GuideSection::kFind,
-                         rt::GuideSection::kExport, rt::GuideSection::kImport, rt::GuideSection::kHistory})
+                         rt::GuideSection::kExport, rt::GuideSection::kImport, rt::GuideSection::kHistory,
+                         rt::GuideSection::kSync})
         EXPECT_TRUE(spanish.contains(QLatin1String(rt::GuideAnchor(section)))) << rt::GuideAnchor(section);
     for (const char* language : kLanguages) {
         const QSet<QString> ids = SectionIds(language);
