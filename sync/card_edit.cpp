@@ -16,6 +16,7 @@ struct Line {
     std::string head;   // group, name and parameters as written ("item1.TEL;TYPE=CELL")
     std::string name;   // the property's name in upper case, without its group
     std::string value;  // as written (escaped)
+    bool colon = true;  // false for a line written without one: it goes back without one too
 };
 
 std::string Upper(std::string s) {
@@ -53,6 +54,7 @@ std::vector<Line> Lines(const std::string& text) {
         Line line;
         line.head = colon == std::string::npos ? l : l.substr(0, colon);
         line.value = colon == std::string::npos ? std::string() : l.substr(colon + 1);
+        line.colon = colon != std::string::npos;
         std::string name = line.head.substr(0, line.head.find(';'));
         std::size_t dot = name.rfind('.');
         line.name = Upper(dot == std::string::npos ? name : name.substr(dot + 1));
@@ -63,7 +65,7 @@ std::vector<Line> Lines(const std::string& text) {
 
 std::string Join(const std::vector<Line>& lines) {
     std::string out;
-    for (const Line& l : lines) out += VcardFold(l.head + ":" + l.value);
+    for (const Line& l : lines) out += VcardFold(l.colon ? l.head + ":" + l.value : l.head);
     return out;
 }
 
@@ -161,11 +163,15 @@ std::string PhoneValue(const std::string& old, const std::string& number) {
     return VcardPhone(number);
 }
 
+// Whether a value holds nothing but blanks: the reader gives such a value as none, so it is written
+// as none (a line added for it would read as nothing and be added again at every edit).
+bool Blank(const std::string& v) { return v.find_first_not_of(" \t") == std::string::npos; }
+
 void EditValueField(std::vector<Line>& lines, CardField field, const std::string& was, const std::string& now,
                     std::optional<std::size_t> skip, std::optional<std::size_t>* taken) {
     std::optional<std::size_t> at = FindValue(lines, was, field, skip);
     if (at) {
-        if (now.empty()) {
+        if (Blank(now)) {
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
             at.reset();
         } else if (field == kCardTelefono || field == kCardMovil) {
@@ -173,7 +179,7 @@ void EditValueField(std::vector<Line>& lines, CardField field, const std::string
         } else {
             lines[*at].value = VcardEscape(now);
         }
-    } else if (!now.empty()) {
+    } else if (!Blank(now)) {
         switch (field) {
             case kCardTelefono: Insert(lines, "TEL;TYPE=WORK", VcardPhone(now)); break;
             case kCardMovil: Insert(lines, "TEL;TYPE=CELL", VcardPhone(now)); break;
@@ -268,6 +274,9 @@ CardFields FitFields(const CardFields& fields, const FieldWidths& widths) {
 }
 
 std::string CardEdit(const std::string& card, const CardFields& fields, const FieldWidths& widths) {
+    // A text that holds no card has no lines to keep: edited, it would be a list of properties
+    // without BEGIN and END that no server takes. It becomes a new card with the UID it named.
+    if (VcardRead(card).empty()) return CardNew(fields, CardUid(card));
     const CardFields base = CardTextFields(card);
     const CardFields fitted = FitFields(base, widths);
     auto changed = [&](CardField f) { return fields[f] != fitted[f]; };
@@ -318,7 +327,7 @@ std::string CardUid(const std::string& card) {
 
 std::string CardNew(const CardFields& fields, const std::string& uid) {
     std::vector<Line> lines = Lines(VcardWrite(fields));
-    Insert(lines, "UID", VcardEscape(uid));
+    if (!uid.empty()) Insert(lines, "UID", VcardEscape(uid));
     return Join(lines);
 }
 
