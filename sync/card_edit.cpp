@@ -98,9 +98,11 @@ std::string JoinComponents(const std::vector<std::string>& c) {
     return out;
 }
 
+// Where a new line goes: before the END of the first card (the card the fields are read from), so
+// that a line after it, or a second card, never takes the new property.
 std::size_t EndIndex(const std::vector<Line>& lines) {
-    for (std::size_t i = lines.size(); i-- > 0;)
-        if (lines[i].name == "END") return i;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].name == "END" && lines[i].colon && Upper(lines[i].value) == "VCARD") return i;
     return lines.size();
 }
 
@@ -185,7 +187,9 @@ void EditValueField(std::vector<Line>& lines, CardField field, const std::string
             case kCardMovil: Insert(lines, "TEL;TYPE=CELL", VcardPhone(now)); break;
             case kCardEmail: Insert(lines, "EMAIL;TYPE=INTERNET", VcardEscape(now)); break;
             default:
-                if (LooksLikeEmail(now)) Insert(lines, "EMAIL;TYPE=INTERNET", VcardEscape(now));
+                // An e-mail address is the card's second e-mail only beside a first: alone it would be
+                // read back as the contact's EMAIL.
+                if (LooksLikeEmail(now) && skip) Insert(lines, "EMAIL;TYPE=INTERNET", VcardEscape(now));
                 else if (LooksLikeWeb(now)) Insert(lines, "URL", VcardEscape(now));
                 else Insert(lines, kVcardOtherProperty, VcardEscape(now));
         }

@@ -107,6 +107,12 @@ TEST(CardEditTest, WhatAServerSentOddlyComesBackAsSentAndAnEditStaysDoneOnce) {
     edited = CardEdit(card, fields, kWidths);
     EXPECT_EQ(edited.find("TEL"), std::string::npos) << edited;
     EXPECT_EQ(CardEdit(edited, fields, kWidths), edited);
+
+    // An address in OTROS on a card without an e-mail is no e-mail of the card: it reads back as OTROS.
+    fields = FitFields(CardTextFields(card), kWidths);
+    fields[kCardOtros] = "ventas@vega.es";
+    edited = CardEdit(card, fields, kWidths);
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
 }
 
 TEST(CardEditTest, BothSidesChangedKeepTheLocalValueAndNoteTheServers) {
