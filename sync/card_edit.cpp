@@ -26,14 +26,14 @@ std::string Upper(std::string s) {
 }
 
 // The logical lines of a card: folded lines joined, each split at the first colon outside quotes.
+// A line ends at CR, LF or both, as the reader ends it (an empty line between CR and LF is no line).
 std::vector<Line> Lines(const std::string& text) {
     std::vector<std::string> logical;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t end = text.find('\n', i);
+        std::size_t end = text.find_first_of("\r\n", i);
         if (end == std::string::npos) end = text.size();
         std::string physical = text.substr(i, end - i);
-        if (!physical.empty() && physical.back() == '\r') physical.pop_back();
         if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !logical.empty())
             logical.back() += physical.substr(1);
         else if (!physical.empty())

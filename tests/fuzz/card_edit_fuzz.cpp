@@ -29,15 +29,14 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// The logical lines of a card text: a line starting with a blank continues the one before it, a
-// CR before the line feed is not part of the line, empty lines are no lines.
+// The logical lines of a card text: a line ends at CR, LF or both (as the vCard reader ends it), a
+// line starting with a blank continues the one before it, empty lines are no lines.
 std::vector<std::string> LogicalLines(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
+        std::size_t end = text.find_first_of("\r\n", at);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !out.empty()) out.back() += line.substr(1);
         else if (!line.empty()) out.push_back(line);
         at = end + 1;
@@ -110,6 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // give the field: only edits that clear nothing must be done in one go.
     for (std::size_t f = 0; f < kCardFieldCount; ++f)
         if (fields[f].empty() && !own[f].empty()) return 0;
+    // And only on a whole card: one BEGIN and its END (a card cut off or nested is read as the reader
+    // can, and where a new line lands in it is no promise).
+    std::size_t begins = 0, ends = 0;
+    for (const std::string& line : LogicalLines(card)) {
+        begins += Upper(line) == "BEGIN:VCARD";
+        ends += Upper(line) == "END:VCARD";
+    }
+    if (begins != 1 || ends != 1) return 0;
     const std::string again = sync::CardEdit(edited, fields, widths);
     fuzz::FuzzCheck(LogicalLines(again) == LogicalLines(edited), "editing with the same fields twice changes nothing more");
     return 0;

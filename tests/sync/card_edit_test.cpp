@@ -108,6 +108,13 @@ TEST(CardEditTest, WhatAServerSentOddlyComesBackAsSentAndAnEditStaysDoneOnce) {
     EXPECT_EQ(edited.find("TEL"), std::string::npos) << edited;
     EXPECT_EQ(CardEdit(edited, fields, kWidths), edited);
 
+    // Lines ended by CR alone, as the reader takes them: an edit lands inside the card.
+    const std::string cr = "BEGIN:VCARD\rVERSION:3.0\rUID:5\rFN:Vega\rORG:Vega\rEND:VCARD\r";
+    fields = FitFields(CardTextFields(cr), kWidths);
+    fields[kCardPoblacion] = "Calatayud";
+    edited = CardEdit(cr, fields, kWidths);
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
+
     // An address in OTROS on a card without an e-mail is no e-mail of the card: it reads back as OTROS.
     fields = FitFields(CardTextFields(card), kWidths);
     fields[kCardOtros] = "ventas@vega.es";
