@@ -26,20 +26,26 @@ std::string Upper(std::string s) {
 }
 
 // The logical lines of a card: folded lines joined, each split at the first colon outside quotes.
-// A line ends at CR, LF or both, as the reader ends it (an empty line between CR and LF is no line).
+// A line ends at CR LF, LF or CR, as the reader ends it; a blank-led line continues the line before
+// it, even an empty one (which is no line of its own).
 std::vector<Line> Lines(const std::string& text) {
     std::vector<std::string> logical;
-    std::size_t i = 0;
-    while (i < text.size()) {
+    std::string current;
+    bool open = false;  // a line is being gathered (the text's first line continues nothing)
+    for (std::size_t i = 0; i < text.size();) {
         std::size_t end = text.find_first_of("\r\n", i);
         if (end == std::string::npos) end = text.size();
         std::string physical = text.substr(i, end - i);
-        if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !logical.empty())
-            logical.back() += physical.substr(1);
-        else if (!physical.empty())
-            logical.push_back(physical);
-        i = end + 1;
+        if (open && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {
+            current += physical.substr(1);
+        } else {
+            if (!current.empty()) logical.push_back(current);
+            current = physical;
+            open = true;
+        }
+        i = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    if (!current.empty()) logical.push_back(current);
     std::vector<Line> out;
     for (const std::string& l : logical) {
         bool quoted = false;

@@ -29,18 +29,26 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// The logical lines of a card text: a line ends at CR, LF or both (as the vCard reader ends it), a
-// line starting with a blank continues the one before it, empty lines are no lines.
+// The logical lines of a card text, as the vCard reader takes them: a line ends at CR LF, LF or CR;
+// a blank-led line continues the line before it, even an empty one; empty lines are no lines.
 std::vector<std::string> LogicalLines(const std::string& text) {
     std::vector<std::string> out;
+    std::string current;
+    bool open = false;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find_first_of("\r\n", at);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
-        if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !out.empty()) out.back() += line.substr(1);
-        else if (!line.empty()) out.push_back(line);
-        at = end + 1;
+        if (open && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            current += line.substr(1);
+        } else {
+            if (!current.empty()) out.push_back(current);
+            current = line;
+            open = true;
+        }
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    if (!current.empty()) out.push_back(current);
     return out;
 }
 
