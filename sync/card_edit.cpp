@@ -71,7 +71,13 @@ std::vector<Line> Lines(const std::string& text) {
 
 std::string Join(const std::vector<Line>& lines) {
     std::string out;
-    for (const Line& l : lines) out += VcardFold(l.colon ? l.head + ":" + l.value : l.head);
+    for (const Line& l : lines) {
+        const std::string text = l.colon ? l.head + ":" + l.value : l.head;
+        // A line that starts with a blank came folded after an empty line: written so again, since
+        // right after another line it would read as that line's continuation.
+        if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) out += "\r\n" + VcardFold(" " + text);
+        else out += VcardFold(text);
+    }
     return out;
 }
 
