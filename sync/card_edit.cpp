@@ -137,10 +137,15 @@ std::optional<std::size_t> FindFirst(const std::vector<Line>& lines, const char*
 std::optional<std::size_t> FindValue(const std::vector<Line>& lines, const std::string& value, CardField field,
                                      std::optional<std::size_t> skip) {
     if (value.empty()) return std::nullopt;
+    // Of several lines of our own property the reader takes the last.
+    std::size_t lastOther = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].name == kVcardOtherProperty) lastOther = i;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (skip && *skip == i) continue;
         const std::string& n = lines[i].name;
         if (n != "TEL" && n != "EMAIL" && n != "URL" && n != kVcardOtherProperty) continue;
+        if (n == kVcardOtherProperty && i != lastOther) continue;
         ContactCard c = LineCard(lines[i]);
         std::string got;
         if (field == kCardTelefono || field == kCardMovil) {

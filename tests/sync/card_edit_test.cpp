@@ -115,6 +115,15 @@ TEST(CardEditTest, WhatAServerSentOddlyComesBackAsSentAndAnEditStaysDoneOnce) {
     edited = CardEdit(cr, fields, kWidths);
     EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
 
+    // Our own property twice: the reader gives the last, so the edit changes that one.
+    const std::string twice = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:6\r\nORG:Vega\r\nX-QUINTARA-OTROS:dos\r\n"
+                              "X-QUINTARA-OTROS:dos\r\nEND:VCARD\r\n";
+    fields = FitFields(CardTextFields(twice), kWidths);
+    fields[kCardOtros] = "tres";
+    edited = CardEdit(twice, fields, kWidths);
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
+    EXPECT_NE(edited.find("X-QUINTARA-OTROS:dos\r\nX-QUINTARA-OTROS:tres\r\n"), std::string::npos) << edited;
+
     // An address in OTROS on a card without an e-mail is no e-mail of the card: it reads back as OTROS.
     fields = FitFields(CardTextFields(card), kWidths);
     fields[kCardOtros] = "ventas@vega.es";
