@@ -113,8 +113,12 @@ std::string JoinComponents(const std::vector<std::string>& c) {
 // Where a new line goes: before the END of the first card (the card the fields are read from), so
 // that a line after it, or a second card, never takes the new property.
 std::size_t EndIndex(const std::vector<Line>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].name == "END" && lines[i].colon && Upper(lines[i].value) == "VCARD") return i;
+    bool begun = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool card = lines[i].colon && Upper(lines[i].value) == "VCARD";
+        if (card && lines[i].name == "BEGIN") begun = true;
+        else if (card && begun && lines[i].name == "END") return i;
+    }
     return lines.size();
 }
 
