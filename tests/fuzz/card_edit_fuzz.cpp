@@ -128,6 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ends += Upper(line) == "END:VCARD";
     }
     if (begins != 1 || ends != 1) return 0;
+    // And only on a UTF-8 card: the reader takes a card that is not as Windows-1252 whole, so an edit
+    // that drops its odd byte changes how every other value reads.
+    if (!IsValidUtf8(card)) return 0;
     const std::string again = sync::CardEdit(edited, fields, widths);
     fuzz::FuzzCheck(LogicalLines(again) == LogicalLines(edited), "editing with the same fields twice changes nothing more");
     return 0;
