@@ -124,8 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // can, and where a new line lands in it is no promise).
     std::size_t begins = 0, ends = 0;
     for (const std::string& line : LogicalLines(card)) {
-        begins += Upper(line) == "BEGIN:VCARD";
-        ends += Upper(line) == "END:VCARD";
+        // Counted by name as the editor knows a property (a group before it, any parameters).
+        begins += PropertyName(line) == "BEGIN";
+        ends += PropertyName(line) == "END";
     }
     if (begins != 1 || ends != 1) return 0;
     // And only on a UTF-8 card: the reader takes a card that is not as Windows-1252 whole, so an edit
