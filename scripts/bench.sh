@@ -7,6 +7,7 @@
 #        bash scripts/bench.sh startup [RUNS]          program start to the contact dialog on Xvfb, peak memory
 #        bash scripts/bench.sh find [ROWS...]          finds by any text and list pages, with the index
 #        bash scripts/bench.sh duplicates [ROWS...]    qrt --duplicates, 1 % of the contacts entered twice
+#        bash scripts/bench.sh sync [N...]             qrt --sync against radicale, beside vdirsyncer's upload
 # The database benchmarks run on a throwaway cluster of their own, UTF-8 as a real server would be.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,15 @@ fi
 [[ "${1:-}" == import ]] && { cmake --build build/release -j2 --target qrt bench_import && exec pg_virtualenv -t -o fsync=on -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_import ./build/release/tools/qrt/qrt "${@:2}"; }
 [[ "${1:-}" == startup ]] && { cmake --build build/release -j2 --target quintara bench_startup && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_startup ./build/release/app/quintara "${@:2}"; }
 [[ "${1:-}" == duplicates ]] && { cmake --build build/release -j2 --target qrt bench_duplicates && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_duplicates ./build/release/tools/qrt/qrt "${@:2}"; }
+if [[ "${1:-}" == sync ]]; then
+  cmake --build build/release -j2 --target qrt bench_sync
+  dav_folder=$(mktemp -d)/dav
+  trap 'bash scripts/dav-servers.sh stop "$dav_folder"' EXIT
+  eval "$(bash scripts/dav-servers.sh start "$dav_folder")"
+  export QUINTARA_DAV_FOLDER=$dav_folder
+  pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_sync ./build/release/tools/qrt/qrt "${@:2}"
+  exit
+fi
 [[ "${1:-}" == find ]] && { cmake --build build/release -j2 --target bench_find && exec pg_virtualenv -t -c '--locale=C.UTF-8 --encoding=UTF8' ./build/release/bench/bench_find "${@:2}"; }
 cmake --build build/release -j2 --target bench_expr
 ./build/release/bench/bench_expr "$@"

@@ -16,6 +16,7 @@ struct Line {
     std::string head;   // group, name and parameters as written ("item1.TEL;TYPE=CELL")
     std::string name;   // the property's name in upper case, without its group
     std::string value;  // as written (escaped)
+    bool colon = true;  // false for a line written without one: it goes back without one too
 };
 
 std::string Upper(std::string s) {
@@ -25,20 +26,26 @@ std::string Upper(std::string s) {
 }
 
 // The logical lines of a card: folded lines joined, each split at the first colon outside quotes.
+// A line ends at CR LF, LF or CR, as the reader ends it; a blank-led line continues the line before
+// it, even an empty one (which is no line of its own).
 std::vector<Line> Lines(const std::string& text) {
     std::vector<std::string> logical;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t end = text.find('\n', i);
+    std::string current;
+    bool open = false;  // a line is being gathered (the text's first line continues nothing)
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", i);
         if (end == std::string::npos) end = text.size();
         std::string physical = text.substr(i, end - i);
-        if (!physical.empty() && physical.back() == '\r') physical.pop_back();
-        if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t') && !logical.empty())
-            logical.back() += physical.substr(1);
-        else if (!physical.empty())
-            logical.push_back(physical);
-        i = end + 1;
+        if (open && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {
+            current += physical.substr(1);
+        } else {
+            if (!current.empty()) logical.push_back(current);
+            current = physical;
+            open = true;
+        }
+        i = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
+    if (!current.empty()) logical.push_back(current);
     std::vector<Line> out;
     for (const std::string& l : logical) {
         bool quoted = false;
@@ -53,6 +60,7 @@ std::vector<Line> Lines(const std::string& text) {
         Line line;
         line.head = colon == std::string::npos ? l : l.substr(0, colon);
         line.value = colon == std::string::npos ? std::string() : l.substr(colon + 1);
+        line.colon = colon != std::string::npos;
         std::string name = line.head.substr(0, line.head.find(';'));
         std::size_t dot = name.rfind('.');
         line.name = Upper(dot == std::string::npos ? name : name.substr(dot + 1));
@@ -63,7 +71,13 @@ std::vector<Line> Lines(const std::string& text) {
 
 std::string Join(const std::vector<Line>& lines) {
     std::string out;
-    for (const Line& l : lines) out += VcardFold(l.head + ":" + l.value);
+    for (const Line& l : lines) {
+        const std::string text = l.colon ? l.head + ":" + l.value : l.head;
+        // A line that starts with a blank came folded after an empty line: written so again, since
+        // right after another line it would read as that line's continuation.
+        if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) out += "\r\n" + VcardFold(" " + text);
+        else out += VcardFold(text);
+    }
     return out;
 }
 
@@ -96,9 +110,15 @@ std::string JoinComponents(const std::vector<std::string>& c) {
     return out;
 }
 
+// Where a new line goes: before the END of the first card (the card the fields are read from), so
+// that a line after it, or a second card, never takes the new property.
 std::size_t EndIndex(const std::vector<Line>& lines) {
-    for (std::size_t i = lines.size(); i-- > 0;)
-        if (lines[i].name == "END") return i;
+    bool begun = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool card = lines[i].colon && Upper(lines[i].value) == "VCARD";
+        if (card && lines[i].name == "BEGIN") begun = true;
+        else if (card && begun && lines[i].name == "END") return i;
+    }
     return lines.size();
 }
 
@@ -121,10 +141,15 @@ std::optional<std::size_t> FindFirst(const std::vector<Line>& lines, const char*
 std::optional<std::size_t> FindValue(const std::vector<Line>& lines, const std::string& value, CardField field,
                                      std::optional<std::size_t> skip) {
     if (value.empty()) return std::nullopt;
+    // Of several lines of our own property the reader takes the last.
+    std::size_t lastOther = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].name == kVcardOtherProperty) lastOther = i;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (skip && *skip == i) continue;
         const std::string& n = lines[i].name;
         if (n != "TEL" && n != "EMAIL" && n != "URL" && n != kVcardOtherProperty) continue;
+        if (n == kVcardOtherProperty && i != lastOther) continue;
         ContactCard c = LineCard(lines[i]);
         std::string got;
         if (field == kCardTelefono || field == kCardMovil) {
@@ -161,11 +186,15 @@ std::string PhoneValue(const std::string& old, const std::string& number) {
     return VcardPhone(number);
 }
 
+// Whether a value holds nothing but blanks: the reader gives such a value as none, so it is written
+// as none (a line added for it would read as nothing and be added again at every edit).
+bool Blank(const std::string& v) { return v.find_first_not_of(" \t") == std::string::npos; }
+
 void EditValueField(std::vector<Line>& lines, CardField field, const std::string& was, const std::string& now,
                     std::optional<std::size_t> skip, std::optional<std::size_t>* taken) {
     std::optional<std::size_t> at = FindValue(lines, was, field, skip);
     if (at) {
-        if (now.empty()) {
+        if (Blank(now)) {
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
             at.reset();
         } else if (field == kCardTelefono || field == kCardMovil) {
@@ -173,13 +202,15 @@ void EditValueField(std::vector<Line>& lines, CardField field, const std::string
         } else {
             lines[*at].value = VcardEscape(now);
         }
-    } else if (!now.empty()) {
+    } else if (!Blank(now)) {
         switch (field) {
             case kCardTelefono: Insert(lines, "TEL;TYPE=WORK", VcardPhone(now)); break;
             case kCardMovil: Insert(lines, "TEL;TYPE=CELL", VcardPhone(now)); break;
             case kCardEmail: Insert(lines, "EMAIL;TYPE=INTERNET", VcardEscape(now)); break;
             default:
-                if (LooksLikeEmail(now)) Insert(lines, "EMAIL;TYPE=INTERNET", VcardEscape(now));
+                // An e-mail address is the card's second e-mail only beside a first: alone it would be
+                // read back as the contact's EMAIL.
+                if (LooksLikeEmail(now) && skip) Insert(lines, "EMAIL;TYPE=INTERNET", VcardEscape(now));
                 else if (LooksLikeWeb(now)) Insert(lines, "URL", VcardEscape(now));
                 else Insert(lines, kVcardOtherProperty, VcardEscape(now));
         }
@@ -268,6 +299,9 @@ CardFields FitFields(const CardFields& fields, const FieldWidths& widths) {
 }
 
 std::string CardEdit(const std::string& card, const CardFields& fields, const FieldWidths& widths) {
+    // A text that holds no card has no lines to keep: edited, it would be a list of properties
+    // without BEGIN and END that no server takes. It becomes a new card with the UID it named.
+    if (VcardRead(card).empty()) return CardNew(fields, CardUid(card));
     const CardFields base = CardTextFields(card);
     const CardFields fitted = FitFields(base, widths);
     auto changed = [&](CardField f) { return fields[f] != fitted[f]; };
@@ -318,7 +352,7 @@ std::string CardUid(const std::string& card) {
 
 std::string CardNew(const CardFields& fields, const std::string& uid) {
     std::vector<Line> lines = Lines(VcardWrite(fields));
-    Insert(lines, "UID", VcardEscape(uid));
+    if (!uid.empty()) Insert(lines, "UID", VcardEscape(uid));
     return Join(lines);
 }
 

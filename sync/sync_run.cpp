@@ -179,14 +179,20 @@ bool Sync::Discover() {
 bool Sync::ServerChanges() {
     const QString collection = Q(state_.collection);
     bool listedWhole = state_.token.empty();
-    DavAnswer a = Send("REPORT", collection, {}, DavSyncCollectionBody(Q(state_.token)));
-    if ((a.status == 403 || a.status == 409 || a.status == 412) && !state_.token.empty()) {
-        // The token is no longer valid (the server forgot it): list the whole collection again.
-        listedWhole = true;
-        a = Send("REPORT", collection, {}, DavSyncCollectionBody(QString()));
+    // A server that gave no token but a tag the last time keeps no tokens: its tag is asked for
+    // straight away, so that nothing to do stays one request there too.
+    const bool byTag = state_.token.empty() && !state_.ctag.empty();
+    DavAnswer a;
+    if (!byTag) {
+        a = Send("REPORT", collection, {}, DavSyncCollectionBody(Q(state_.token)));
+        if ((a.status == 403 || a.status == 409 || a.status == 412) && !state_.token.empty()) {
+            // The token is no longer valid (the server forgot it): list the whole collection again.
+            listedWhole = true;
+            a = Send("REPORT", collection, {}, DavSyncCollectionBody(QString()));
+        }
     }
     std::vector<std::pair<QString, QString>> listed;  // href, ETag
-    if (a.status == 207) {
+    if (!byTag && a.status == 207) {
         DavMultistatus ms = DavParse(a.body);
         newToken_ = ms.syncToken.toStdString();
         for (const DavResponse& r : ms.responses) {
@@ -195,7 +201,7 @@ bool Sync::ServerChanges() {
             if (r.status == 404) removed_.push_back(href);
             else listed.push_back({Q(href), r.Text(QStringLiteral("getetag")).trimmed()});
         }
-    } else if (a.status == 401 || a.status == 0) {
+    } else if (!byTag && (a.status == 401 || a.status == 0)) {
         return !Failed(a, "REPORT", collection);
     } else {
         // No sync-collection here: the collection's tag first, the cards' ETags when it moved.

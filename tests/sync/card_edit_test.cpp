@@ -82,6 +82,55 @@ TEST(CardEditTest, AValueTheTableHoldsCutLeavesTheCardsWholeValue) {
     EXPECT_NE(edited.find("ADR:;;Calle;Madrid;;28001234;\r\n"), std::string::npos) << edited;
 }
 
+TEST(CardEditTest, WhatAServerSentOddlyComesBackAsSentAndAnEditStaysDoneOnce) {
+    // A line without a colon is no line of ours: it goes back without one.
+    const std::string odd = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Bar;Foo\r\nX-RARO\r\nEND:VCARD\r\n";
+    CardFields fields = FitFields(CardTextFields(odd), kWidths);
+    fields[kCardPoblacion] = "Soria";
+    std::string edited = CardEdit(odd, fields, kWidths);
+    EXPECT_EQ(Lines(edited)[3], "X-RARO") << edited;
+
+    // A text holding no card becomes a card of the fields, with the UID it named.
+    fields = CardFields{};
+    fields[kCardRazonSocial] = "Vega";
+    fields[kCardTelefono] = "976 00 11 22";
+    edited = CardEdit("UID:vega-1\r\n", fields, kWidths);
+    EXPECT_EQ(Lines(edited).front(), "BEGIN:VCARD") << edited;
+    EXPECT_NE(edited.find("\r\nUID:vega-1\r\n"), std::string::npos) << edited;
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
+
+    // A phone of blanks reads as none: it adds no line, so a second edit adds none either.
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:4\r\nFN:Vega\r\nORG:Vega\r\nEND:VCARD\r\n";
+    fields = FitFields(CardTextFields(card), kWidths);
+    fields[kCardMovil] = " ";
+    fields[kCardPoblacion] = "Teruel";
+    edited = CardEdit(card, fields, kWidths);
+    EXPECT_EQ(edited.find("TEL"), std::string::npos) << edited;
+    EXPECT_EQ(CardEdit(edited, fields, kWidths), edited);
+
+    // Lines ended by CR alone, as the reader takes them: an edit lands inside the card.
+    const std::string cr = "BEGIN:VCARD\rVERSION:3.0\rUID:5\rFN:Vega\rORG:Vega\rEND:VCARD\r";
+    fields = FitFields(CardTextFields(cr), kWidths);
+    fields[kCardPoblacion] = "Calatayud";
+    edited = CardEdit(cr, fields, kWidths);
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
+
+    // Our own property twice: the reader gives the last, so the edit changes that one.
+    const std::string twice = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:6\r\nORG:Vega\r\nX-QUINTARA-OTROS:dos\r\n"
+                              "X-QUINTARA-OTROS:dos\r\nEND:VCARD\r\n";
+    fields = FitFields(CardTextFields(twice), kWidths);
+    fields[kCardOtros] = "tres";
+    edited = CardEdit(twice, fields, kWidths);
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
+    EXPECT_NE(edited.find("X-QUINTARA-OTROS:dos\r\nX-QUINTARA-OTROS:tres\r\n"), std::string::npos) << edited;
+
+    // An address in OTROS on a card without an e-mail is no e-mail of the card: it reads back as OTROS.
+    fields = FitFields(CardTextFields(card), kWidths);
+    fields[kCardOtros] = "ventas@vega.es";
+    edited = CardEdit(card, fields, kWidths);
+    EXPECT_EQ(FitFields(CardTextFields(edited), kWidths), fields) << edited;
+}
+
 TEST(CardEditTest, BothSidesChangedKeepTheLocalValueAndNoteTheServers) {
     CardFields snapshot{}, local{}, base{}, server{};
     snapshot[kCardRazonSocial] = local[kCardRazonSocial] = base[kCardRazonSocial] = server[kCardRazonSocial] = "Vega";

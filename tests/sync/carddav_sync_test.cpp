@@ -183,6 +183,17 @@ TEST_P(CarddavSyncTest, FirstSyncGoesBothWaysAndASecondFindsNothingToDo) {
     EXPECT_EQ(db_.Value("SELECT count(*) FROM contactos"), "4");
 }
 
+// Disabled: the duplicate search's name key keeps the " (2)" that tells the two apart, so the pair
+// is not listed yet; enabled once that key leaves such a suffix out.
+TEST_P(CarddavSyncTest, DISABLED_ACardWhoseKeyIsTakenIsListedByTheDuplicateSearch) {
+    Add("Talleres Sur", "Pedro Gil", "955 10 20 30", "");
+    Put("sur.vcf", Card("sur-1", "FN:Rosa Sur\r\nORG:Talleres Sur\r\nTEL;TYPE=WORK:954 00 00 00\r\n"));
+    ExpectSummary(Sync(), "1 enviado, 1 recibido, 0 borrados, 0 conflictos");
+    const QrtRun pairs = QrtIn(folder_.path(), "--duplicates");
+    EXPECT_EQ(pairs.status, 0) << pairs.err;
+    EXPECT_NE(pairs.out.find("Talleres Sur\tTalleres Sur (2)\t"), std::string::npos) << pairs.out << pairs.err;
+}
+
 TEST_P(CarddavSyncTest, TheAddressBookIsFoundFromTheServersRoot) {
     // The account names the server only; the user's address book is found from there. Nothing is
     // sent (the table is empty), since other tests' address books live beside this one.
