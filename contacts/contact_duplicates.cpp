@@ -17,8 +17,8 @@ std::string PhoneFold(const std::string& column) {
 }
 // Windows-1252, as the connection's statements are.
 std::string NameFold(const std::string& column) {
-    return "nullif(regexp_replace(btrim(regexp_replace(lower(translate(" + column +
-           "::text, '\xC1\xC0\xC2\xC4\xC3\xC9\xC8\xCA\xCB\xCD\xCC\xCE\xCF\xD3\xD2\xD4\xD6\xD5\xDA\xD9\xDB\xDC\xD1\xC7\xDD"
+    return "nullif(regexp_replace(btrim(regexp_replace(lower(translate(regexp_replace(" + column +
+           "::text, '\\s*\\(\\d+\\)\\s*$', ''), '\xC1\xC0\xC2\xC4\xC3\xC9\xC8\xCA\xCB\xCD\xCC\xCE\xCF\xD3\xD2\xD4\xD6\xD5\xDA\xD9\xDB\xDC\xD1\xC7\xDD"
            "\xE1\xE0\xE2\xE4\xE3\xE9\xE8\xEA\xEB\xED\xEC\xEE\xEF\xF3\xF2\xF4\xF6\xF5\xFA\xF9\xFB\xFC\xF1\xE7\xFD\xFF', "
            "'AAAAAEEEEIIIIOOOOOUUUUNCYaaaaaeeeeiiiiooooouuuuncyy')), '[^a-z0-9]+', ' ', 'g')), "
            "' (s l u|s l|s a u|s a|s c|c b|s coop|s l l|sll|slu|sau|sl|sa|cb)$', ''), '')";

@@ -350,10 +350,13 @@ find_column_missing() {
 }
 
 # Whether contactos lacks the duplicate search's stored keys (never added, or set aside by the move to
-# the Spanish order, which cannot change a column that a stored key is computed from).
+# the Spanish order, which cannot change a column that a stored key is computed from), or holds name
+# keys of the older fold that kept a " (2)".
 duplicate_keys_missing() {
-    echo "SELECT to_regclass('public.contactos') IS NOT NULL AND NOT EXISTS (SELECT 1 FROM information_schema.columns" \
-        "WHERE table_schema = 'public' AND table_name = 'contactos' AND column_name = 'quintara_correo')"
+    echo "SELECT to_regclass('public.contactos') IS NOT NULL AND (NOT EXISTS (SELECT 1 FROM information_schema.columns" \
+        "WHERE table_schema = 'public' AND table_name = 'contactos' AND column_name = 'quintara_correo')" \
+        "OR EXISTS (SELECT 1 FROM pg_proc WHERE proname = 'quintara_name_key'" \
+        "AND position('\\d+' in pg_get_functiondef(oid)) = 0))"
 }
 
 # upgrade_section NAME OBJECT WHAT CONSEQUENCE: when contactos is there without OBJECT, a table or index,

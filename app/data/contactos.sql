@@ -155,9 +155,20 @@ CREATE OR REPLACE TRIGGER contactos_avisar_bajas AFTER DELETE ON contactos
 CREATE OR REPLACE FUNCTION quintara_phone(text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE STRICT
     RETURN nullif(regexp_replace(regexp_replace($1, '[^0-9]+', '', 'g'), '^(0034|34(?=[0-9]{9}$))', ''), '');
+-- A name's key leaves out the " (2)" that tells apart a second contact of one name (the sync gives it to
+-- a card whose key another contact holds), so the two are listed as a probable pair. Keys stored by an
+-- older form of the function are made again: their columns go and come back below.
+DO $$
+BEGIN
+    IF to_regprocedure('quintara_name_key(text)') IS NOT NULL THEN
+        IF quintara_name_key('a (2)') IS DISTINCT FROM 'a' THEN
+            ALTER TABLE public.contactos DROP COLUMN IF EXISTS quintara_razon, DROP COLUMN IF EXISTS quintara_nombre;
+        END IF;
+    END IF;
+END $$;
 CREATE OR REPLACE FUNCTION quintara_name_key(text) RETURNS text
     LANGUAGE sql IMMUTABLE PARALLEL SAFE STRICT
-    RETURN nullif(regexp_replace(btrim(regexp_replace(lower(translate($1,
+    RETURN nullif(regexp_replace(btrim(regexp_replace(lower(translate(regexp_replace($1, '\s*\(\d+\)\s*$', ''),
         'ÁÀÂÄÃÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑÇÝáàâäãéèêëíìîïóòôöõúùûüñçýÿ', 'AAAAAEEEEIIIIOOOOOUUUUNCYaaaaaeeeeiiiiooooouuuuncyy')),
         '[^a-z0-9]+', ' ', 'g')), ' (s l u|s l|s a u|s a|s c|c b|s coop|s l l|sll|slu|sau|sl|sa|cb)$', ''), '');
 ALTER TABLE contactos

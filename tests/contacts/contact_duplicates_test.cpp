@@ -5,6 +5,7 @@
 // database without them), a pair marked as different never shown again, and the merge, its
 // undo and the trash: every value that differed is kept, and nothing changes when a contact changed
 // since it was read.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -112,6 +113,27 @@ TEST_F(SqlDuplicatesTest, ATableOfOnesOwnFoldsByTheDatabasesFunctionsOrTheSameTe
     db().ExecOk("DROP FUNCTION quintara_phone(text), quintara_name_key(text) CASCADE;");
     EXPECT_EQ(Pairs(agenda), kExpected);
     EXPECT_EQ(Pairs(file_), kExpected);
+}
+
+// A second contact of one name told apart by " (2)" (as the sync names a card whose key is taken) pairs
+// with the first by name, through the stored key, the function and the rule's own text alike; a number
+// that belongs to the name does not make a pair.
+TEST_F(SqlDuplicatesTest, ANameToldApartByANumberInBracketsPairsWithTheFirst) {
+    const char* more = "INSERT INTO %s (\"RAZON_SOCIAL\", \"POBLACION\") VALUES ('Hotel Sol', 'Toledo'), "
+                       "('Hotel Sol (2)', 'Toledo'), ('Hotel 2', 'Toledo'), ('Hotel 3', 'Toledo');";
+    char sql[256];
+    for (const char* table : {"contactos", "agenda"}) {
+        std::snprintf(sql, sizeof sql, more, table);
+        db().ExecOk(sql);
+    }
+    const std::uint8_t agenda = FileByName(S("agenda"));
+    ASSERT_EQ(FileOpen(agenda, 1), 0);
+    std::vector<std::string> expected = kExpected;
+    expected.push_back("Hotel Sol | Hotel Sol (2) | 1");  // one reason: after the phones
+    EXPECT_EQ(Pairs(file_), expected);
+    EXPECT_EQ(Pairs(agenda), expected);
+    db().ExecOk("DROP FUNCTION quintara_phone(text), quintara_name_key(text) CASCADE;");
+    EXPECT_EQ(Pairs(agenda), expected);
 }
 
 TEST_F(SqlDuplicatesTest, APairMarkedAsDifferentIsNeverShownAgain) {

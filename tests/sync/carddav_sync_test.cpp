@@ -185,7 +185,7 @@ TEST_P(CarddavSyncTest, FirstSyncGoesBothWaysAndASecondFindsNothingToDo) {
 
 // Disabled: the duplicate search's name key keeps the " (2)" that tells the two apart, so the pair
 // is not listed yet; enabled once that key leaves such a suffix out.
-TEST_P(CarddavSyncTest, DISABLED_ACardWhoseKeyIsTakenIsListedByTheDuplicateSearch) {
+TEST_P(CarddavSyncTest, ACardWhoseKeyIsTakenIsListedByTheDuplicateSearch) {
     Add("Talleres Sur", "Pedro Gil", "955 10 20 30", "");
     Put("sur.vcf", Card("sur-1", "FN:Rosa Sur\r\nORG:Talleres Sur\r\nTEL;TYPE=WORK:954 00 00 00\r\n"));
     ExpectSummary(Sync(), "1 enviado, 1 recibido, 0 borrados, 0 conflictos");
