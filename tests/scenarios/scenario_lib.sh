@@ -101,13 +101,24 @@ scen_start_x() {
 # A window manager (openbox) on the display, for scenarios that look at title bars: waits, up to
 # SCENARIO_WAIT seconds as every other step (a loaded machine starts it slowly), until it has taken the
 # screen. It ends with the X server.
+# An openbox that ended before taking the screen (seen once in a full run, on an idle machine) is
+# started once more, its output shown; one that is still running is waited for, never started twice.
 scen_start_wm() {
-    openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
-    poll_ms $((SCENARIO_WAIT * 1000)) wm_ready && return 0
+    local try
+    for try in 1 2; do
+        openbox --sm-disable >"$scen_tmp/openbox.log" 2>&1 &
+        scen_wm_pid=$!
+        poll_ms $((SCENARIO_WAIT * 1000)) wm_ready_or_gone && wm_ready && return 0
+        if kill -0 "$scen_wm_pid" 2>/dev/null; then break; fi
+        scen_log "openbox ended before it took the screen:"
+        cat "$scen_tmp/openbox.log" >&2
+    done
     scen_log "openbox did not start"
+    cat "$scen_tmp/openbox.log" >&2
     return 1
 }
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_ready_or_gone() { wm_ready || ! kill -0 "$scen_wm_pid" 2>/dev/null; }
 
 # A session bus with the accessibility bus on it (AT-SPI, what screen readers listen to), for
 # scenarios that read what the program shows as text: programs started afterwards publish their
