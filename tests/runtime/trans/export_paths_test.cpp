@@ -214,19 +214,22 @@ ErrCode StopAt(void* context, StrDesc, std::uint32_t) {
 // no file, tells its cause, and leaves a connection on which the next export runs whole.
 TEST_F(ExportPathsTest, AStoppedStreamLeavesTheOldFileAndAWorkingConnection) {
     constexpr int kRows = 30000;
+    constexpr int kGate = 4242;  // the advisory lock that holds the rows after the 200th
     db().ExecOk("CREATE TABLE muchos (\"CLAVE\" varchar(12) PRIMARY KEY, \"NOMBRE\" varchar(60));");
     db().ExecOk("INSERT INTO muchos SELECT 'K' || lpad(i::text, 8, '0'), repeat('n', 40) FROM generate_series(1, " +
                 std::to_string(kRows) + ") i;");
-    // While a row stands in aparte.lento the server gives a row of muchos a millisecond to the reader
-    // role, so that it is still sending when the watch stops the run: on loopback the socket buffers
-    // could otherwise take every row before record 100 is reached, and the stream would end whole
-    // before the connection does. (A superuser passes by every row policy, hence the role.)
+    // While a row stands in aparte.lento the server holds every row of muchos after the 200th for the
+    // reader role until the test's own connection lets go of an advisory lock it takes before each run
+    // and releases after it, so that the stream is still open when the watch stops the run at record
+    // 100: on loopback the socket buffers could otherwise take every row before record 100 is reached,
+    // and the stream would end whole before the connection does. (A superuser passes by every row
+    // policy, hence the role.)
     db().ExecOk("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'qnt_lector') THEN "
                 "CREATE ROLE qnt_lector NOLOGIN; END IF; END $$;"
                 "CREATE SCHEMA aparte; CREATE TABLE aparte.lento (activo boolean);"
                 "CREATE FUNCTION aparte.despacio(clave text) RETURNS boolean LANGUAGE sql VOLATILE AS $$ "
-                "SELECT CASE WHEN EXISTS (SELECT 1 FROM aparte.lento) THEN (SELECT true FROM pg_sleep(0.001)) "
-                "ELSE true END $$;"
+                "SELECT CASE WHEN clave > 'K00000200' AND EXISTS (SELECT 1 FROM aparte.lento) THEN "
+                "(SELECT true FROM pg_advisory_xact_lock_shared(" + std::to_string(kGate) + ")) ELSE true END $$;"
                 "GRANT USAGE ON SCHEMA aparte TO qnt_lector; GRANT SELECT ON aparte.lento TO qnt_lector;"
                 "GRANT SELECT ON muchos TO qnt_lector; ALTER TABLE muchos ENABLE ROW LEVEL SECURITY;"
                 "CREATE POLICY despacio ON muchos USING (aparte.despacio(\"CLAVE\"));");
@@ -252,13 +255,13 @@ TEST_F(ExportPathsTest, AStoppedStreamLeavesTheOldFileAndAWorkingConnection) {
         TransHooks hooks;
         hooks.progress = StopAt;
         hooks.context = &stopper;
-        db().ExecOk("INSERT INTO aparte.lento VALUES (true);");
+        db().ExecOk("INSERT INTO aparte.lento VALUES (true); SELECT pg_advisory_lock(" + std::to_string(kGate) + ");");
         // The rows must come from the key's index one by one, not sorted first (which would take every
         // slow row before the first is sent).
         ASSERT_EQ(SqlExec(S("SET ROLE qnt_lector;")), 0) << Detail();
         ASSERT_EQ(SqlExec(S("SET enable_sort = off;")), 0) << Detail();
         Outcome stopped = Export(whole, true, hooks);
-        db().ExecOk("DELETE FROM aparte.lento;");
+        db().ExecOk("DELETE FROM aparte.lento; SELECT pg_advisory_unlock(" + std::to_string(kGate) + ");");
         EXPECT_EQ(stopped.result, c.result) << Detail();
         EXPECT_NE(Detail().find(c.detail), std::string::npos) << Detail();
         EXPECT_EQ(stopped.file, "old\r\n");
