@@ -20,32 +20,10 @@
 #include "tests/support/sample_contacts.h"
 #include "tests/support/shell_quote.h"
 #include "tests/support/temp_folder.h"
+#include "tests/sync/dav_test_helpers.h"
 
 namespace rt::test {
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// A variable of the servers' start output ("export NAME=value" lines).
-std::string Var(const std::string& vars, const std::string& name) {
-    const std::string key = "export " + name + "=";
-    std::size_t at = vars.find(key);
-    if (at == std::string::npos) return std::string();
-    at += key.size();
-    return vars.substr(at, vars.find('\n', at) - at);
-}
-
-std::string Card(const std::string& uid, const std::string& body) {
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\n" + body + "END:VCARD\r\n";
-}
 
 class CarddavCtagTest : public ::testing::Test {
 protected:

@@ -20,30 +20,12 @@
 #include "tests/support/sample_contacts.h"
 #include "tests/support/shell_quote.h"
 #include "tests/support/temp_folder.h"
+#include "tests/sync/dav_test_helpers.h"
 
 namespace rt::test {
 namespace {
 
 constexpr int kContacts = 400;
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// A variable of the servers' start output ("export NAME=value" lines).
-std::string Var(const std::string& vars, const std::string& name) {
-    const std::string key = "export " + name + "=";
-    std::size_t at = vars.find(key);
-    if (at == std::string::npos) return std::string();
-    at += key.size();
-    return vars.substr(at, vars.find('\n', at) - at);
-}
 
 std::size_t Count(const std::string& path, const std::string& needle) {
     std::ifstream in(path);

@@ -23,6 +23,7 @@
 #include "tests/support/sample_contacts.h"
 #include "tests/support/shell_quote.h"
 #include "tests/support/temp_folder.h"
+#include "tests/sync/dav_test_helpers.h"
 
 namespace rt::test {
 namespace {
@@ -44,11 +45,6 @@ const Server kServers[] = {
 std::string Env(const std::string& name) {
     const char* v = std::getenv(name.c_str());
     return v == nullptr ? std::string() : std::string(v);
-}
-
-// A card as another program writes it.
-std::string Card(const std::string& uid, const std::string& body) {
-    return "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\n" + body + "END:VCARD\r\n";
 }
 
 class CarddavSyncTest : public ::testing::TestWithParam<Server> {
