@@ -27,13 +27,16 @@ namespace {
 constexpr const char* kTitles[] = {kMsgListColumnCompany, kMsgListColumnName, kMsgTrashColumnWhen,
                                    kMsgTrashColumnUser};
 constexpr int kColumnCount = static_cast<int>(std::size(kTitles));
-// The window's first size, in pixels, and the share of its width the key, name and when columns start
-// with (the user's column takes the rest).
+// The window's first size, in pixels, and the share of its width the name column starts with. The
+// key column takes what the others leave, the date and the user fit their text: widths fixed from the
+// window's size left the last title cut behind a scroll bar once the frame and margins took their part.
 constexpr int kFirstWidth = 720;
 constexpr int kFirstHeight = 360;
-constexpr int kKeyShare = 36;
 constexpr int kNameShare = 28;
-constexpr int kWhenShare = 22;
+constexpr int kKeyColumn = 0;
+constexpr int kNameColumn = 1;
+constexpr int kWhenColumn = 2;
+constexpr int kUserColumn = 3;
 
 }  // namespace
 
@@ -48,10 +51,11 @@ TrashWindow::TrashWindow(QWidget* parent) : QDialog(parent) {
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    table_->setColumnWidth(0, kFirstWidth * kKeyShare / 100);
-    table_->setColumnWidth(1, kFirstWidth * kNameShare / 100);
-    table_->setColumnWidth(2, kFirstWidth * kWhenShare / 100);
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(kKeyColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(kWhenColumn, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kUserColumn, QHeaderView::ResizeToContents);
+    table_->setColumnWidth(kNameColumn, kFirstWidth * kNameShare / 100);
 
     auto* buttons = new QDialogButtonBox(this);
     restore_ = buttons->addButton(ContactText(kMsgTrashRestore), QDialogButtonBox::AcceptRole);

@@ -4,6 +4,8 @@
 // without the trash says so and deletes as ever; the start purges old entries.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,16 @@ TEST_F(ContactTrashTest, BorrarKeepsTheContactAndRecuperarBringsItBackIntoTheWin
         rows = Rows(w);
         when = w->table()->item(1, 2)->text().toStdString();
         who = w->table()->item(1, 3)->text().toStdString();
+        // Every title and every value fits at the window's first size: no column cut, no scroll bar.
+        QTableWidget* table = w->table();
+        QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < table->columnCount(); ++c) {
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "title " << c;
+            for (int r = 0; r < table->rowCount(); ++r)
+                EXPECT_GT(header->sectionSize(c), table->fontMetrics().horizontalAdvance(table->item(r, c)->text()))
+                    << "value " << r << "," << c;
+        }
+        EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
         RestoreRow(w, 1);
     });
     EXPECT_EQ(rows, (std::vector<std::string>{"Alfa Distribuciones | Ana Martín", "Bodegas Peñalba | Íñigo Peñalba"}));
