@@ -235,7 +235,8 @@ constexpr char kBlock3[] =
     "\t0656 Sincronizando con la libreta de direcciones"
     "\t0657 Sincronizaci\xF3" "n cancelada: lo ya enviado y recibido se conserva y la pr\xF3" "xima sincronizaci\xF3" "n completa el resto"
     "\t0658 Indique la direcci\xF3" "n de la libreta (URL)"
-    "\t0659 Certificado de la autoridad";
+    "\t0659 Certificado de la autoridad"
+    "\t0690 %s tarjeta sin nombre, organizaci\xF3" "n, correo ni tel\xE9" "fono omitida";
 
 constexpr StrDesc kBlocks[3] = {S(kBlock1), S(kBlock2), S(kBlock3)};
 

@@ -61,6 +61,7 @@ inline constexpr char kMsgCountedRecords[] = "0101"; // a transfer's count: coun
 inline constexpr char kMsgImportReplaced[] = "0270";      // characters made '?', the first contact
 inline constexpr char kMsgImportExtraValues[] = "0271";   // lines with more values than the header
 inline constexpr char kMsgImportSkippedCards[] = "0272";  // cards with nothing to key them by
+inline constexpr char kMsgImportSkippedCardsOne[] = "0690";  // its companion for a count of one
 inline constexpr char kMsgImportKnownFormat[] = "0273";   // a recognised format: use its conversion?
 inline constexpr char kMsgFileIsLink[] = "0310";        // a file of a fixed name refused: a symbolic link
 inline constexpr char kMsgLogNotWritten[] = "0311";     // the run's log refused or failing: the run goes on

@@ -23,6 +23,7 @@ constexpr CatalogCounted kCounted[] = {
     {kMsgImportTooLong, kMsgImportTooLongOne},
     {kMsgImportCardsRefused, kMsgImportCardsRefusedOne},
     {kMsgExportRefused, kMsgExportRefusedOne},
+    {kMsgImportSkippedCards, kMsgImportSkippedCardsOne},
 };
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(ContactExchangeTest, VcardsOfEveryVersionFillEveryField) {
     ASSERT_EQ(ImportVcardFile(D(Path("tres.vcf")), file_, TransHooks{}, false), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail(), "Contados 3 registros en contactos\r\n"
                         "4 caracteres sin equivalente sustituidos por '?' (el primero en Tienda ??, Ventas)\r\n"
-                        "1 tarjetas sin nombre, organizaci\xF3n, correo ni tel\xE9" "fono omitidas");
+                        "1 tarjeta sin nombre, organizaci\xF3n, correo ni tel\xE9" "fono omitida");
     EXPECT_EQ(Rows(), (std::vector<std::string>{
                           "José Núñez|José Núñez|Calle Ñandú, 8|14001|Córdoba|957 000 111|611 222 333|"
                           "jose@correo.es||Primera línea\r\nSegunda, con una línea muy larga que se parte en "

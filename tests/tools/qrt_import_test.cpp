@@ -158,7 +158,7 @@ TEST_F(QrtImportTest, VcardInAndOutAndAMailProgramCsvWithoutAMap) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Contados 2 registros en contactos\n"
                      "1 caracteres sin equivalente sustituidos por '?' (el primero en CHEN)\n"
-                     "1 tarjetas sin nombre, organizaci\xC3\xB3n, correo ni tel\xC3\xA9" "fono omitidas\n");
+                     "1 tarjeta sin nombre, organizaci\xC3\xB3n, correo ni tel\xC3\xA9" "fono omitida\n");
     EXPECT_EQ(Rows(), "ANA|Ana|111;BEA|Bea Gil|222;CHEN|?|");
 
     r = Qrt("--export vcard out.vcf --table contactos");
