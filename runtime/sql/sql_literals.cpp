@@ -50,10 +50,19 @@ std::string Quoted(std::uint8_t file, std::uint16_t field) { return SqlIdent(Fie
 }  // namespace
 
 std::string SqlIdent(const std::string& name) {
-    std::string out = "\"";
+    // A statement's values travel inside its built text as marks that start with kSqlValueMark, so
+    // that byte never stands in the text as itself: a name holding it is written in the server's
+    // Unicode-escape form (U&"…", the byte as \0001, a backslash doubled), which names the same column.
+    const bool escaped = name.find(kSqlValueMark) != std::string::npos;
+    std::string out = escaped ? "U&\"" : "\"";
     for (char c : name) {
+        if (c == kSqlValueMark) {
+            out += "\\0001";
+            continue;
+        }
         out += c;
         if (c == '"') out += '"';
+        if (escaped && c == '\\') out += '\\';
     }
     return out + "\"";
 }

@@ -43,7 +43,8 @@ std::string SqlCombine(const std::string& left, std::uint8_t op, const std::stri
 StrDesc SqlCombine(StrDesc left, std::uint8_t op, StrDesc right);
 
 // An identifier (table, column or index name) as the server requires it: between double quotes, each
-// double quote inside it doubled.
+// double quote inside it doubled; a name holding the mark byte of a value (sql_params.h) in the
+// Unicode-escape form U&"…", so that the binding of values never reads a name as one.
 std::string SqlIdent(const std::string& name);
 std::string SqlIdent(StrDesc name);
 

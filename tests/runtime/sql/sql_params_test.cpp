@@ -211,3 +211,33 @@ TEST_F(SqlParamsDbTest, StepsArePreparedOnceAndAgainOnANewSessionOrAChangedTable
 
 }  // namespace
 }  // namespace rt::test
+
+namespace rt::test {
+namespace {
+
+// A column whose name holds the mark byte of a value, followed by what reads as a mark's length, is
+// named as it is and binds no parameter: a value beside it still goes as $1, under either setting of
+// the server's reading of literals.
+TEST_F(SqlParamsDbTest, ANameHoldingTheMarkByteIsNeverReadAsAValue) {
+    const std::string odd = std::string("n") + kSqlValueMark + "00000002\\x\"y";
+    SqlStatement bound;
+    ASSERT_TRUE(SqlBind("SELECT " + SqlIdent(odd) + " FROM t WHERE \"K\" = " + SqlParamText("k") + ";", &bound));
+    EXPECT_EQ(bound.params, std::vector<std::string>{"k"});
+    db().ExecOk("ALTER TABLE t ADD COLUMN " + SqlIdent(odd) + " text;");
+    db().ExecOk("INSERT INTO t VALUES ('k', 'v', 'w');");
+    EXPECT_EQ(db().Value("SELECT encode(convert_to(attname, 'UTF8'), 'hex') FROM pg_attribute WHERE attrelid = "
+                         "'t'::regclass AND attnum = 3;"),
+              Hex(odd));
+    for (const char* setting : {"on", "off"}) {
+        DynScope scope;
+        ASSERT_EQ(SqlExec(D(std::string("SET standard_conforming_strings = ") + setting + ";")), 0) << Detail();
+        std::uint16_t slot = SqlResultSlot();
+        ASSERT_EQ(SqlExec(D("SELECT " + SqlIdent(odd) + " FROM t WHERE \"K\" = " + SqlParamText("k") + ";"), slot), 0)
+            << setting << ": " << Detail();
+        EXPECT_EQ(Str(SqlValue(0, 0, slot)), "w") << setting;
+        SqlClear(slot);
+    }
+}
+
+}  // namespace
+}  // namespace rt::test
