@@ -5,6 +5,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_lists.h"
@@ -102,9 +103,9 @@ StrDesc ErrText(ErrCode code) { return ErrTextOf(code, ErrDetail()); }
 StrDesc ErrTextOf(ErrCode code, StrDesc detail) {
     std::uint16_t m = DynMark();
     StrDesc base;
-    if (code == kNone) {
-        ErrCode noted = static_cast<ErrCode>(ErrNoted() & 0xFFFF);
-        base = noted != 0 ? BaseText(noted, detail) : S(kUndefined);
+    if (ErrSeesNoted(code)) {
+        const ErrCode noted = ErrSeenCode(code);
+        base = noted != code ? BaseText(noted, detail) : S(kUndefined);
     } else {
         base = BaseText(code, detail);
     }
