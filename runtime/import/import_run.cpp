@@ -8,7 +8,6 @@
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog_builtin.h"
-#include "runtime/env/errors.h"
 #include "runtime/env/streams.h"
 #include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
