@@ -65,8 +65,9 @@ std::string OutcomeLine(ErrCode result, bool* failed) {
 std::string FailureText(ErrCode e) {
     DynScope scope;
     std::string text = Utf8(ErrText(e));
+    // A failure's text holds its detail already; a status's name is followed by it.
     const std::string detail = Utf8(ErrDetail());
-    if (!detail.empty() && text.find(detail) == std::string::npos) text += " " + detail;
+    if (!detail.empty() && !ErrTextHoldsDetail(e)) text += " " + detail;
     return text;
 }
 
