@@ -5,6 +5,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_lists.h"
@@ -54,13 +55,12 @@ StrDesc DetailKept(StrDesc old) {
     return old;
 }
 
-// The base text of a code (without the "Error " prefix).
-StrDesc BaseText(ErrCode code) {
+// The base text of a code (without the "Error " prefix), detail being the failure's words.
+StrDesc BaseText(ErrCode code, StrDesc detail) {
     if (code == 0) return MsgText(kMsgDone);
     if (code <= kStatusLast) return MsgText(kMsgStatusCaption);
     if (code == kErrDetailMessage || code == kErrBadData) {
-        StrDesc detail = ErrDetail();
-        if (detail.len != 0) return detail;
+        if (detail.len != 0 && !detail.IsError()) return detail;
     }
     return ErrName(code);
 }
@@ -98,22 +98,27 @@ StrDesc ErrAreaName(std::uint16_t area) {
     return Item(S(kAreas), ',', area);
 }
 
-StrDesc ErrText(ErrCode code) {
+StrDesc ErrText(ErrCode code) { return ErrTextOf(code, ErrDetail()); }
+
+StrDesc ErrTextOf(ErrCode code, StrDesc detail) {
     std::uint16_t m = DynMark();
     StrDesc base;
-    if (code == kNone) {
-        ErrCode noted = static_cast<ErrCode>(ErrNoted() & 0xFFFF);
-        base = noted != 0 ? BaseText(noted) : S(kUndefined);
+    if (ErrSeesNoted(code)) {
+        const ErrCode noted = ErrSeenCode(code);
+        base = noted != code ? BaseText(noted, detail) : S(kUndefined);
     } else {
-        base = BaseText(code);
+        base = BaseText(code, detail);
     }
     if (code < kErrSerious) return DynKeep(m, base);
     StrDesc text = StrConcat(MsgText(kMsgErrorPrefix), base);
     std::uint16_t area = static_cast<std::uint16_t>(ErrNoted() >> 16);
     if (area != 0) text = StrConcat(text, StrConcat(StrConcat(S("("), ErrAreaName(area)), S(")")));
-    StrDesc detail = ErrDetail();
-    if (detail.len != 0) text = StrConcat(text, StrConcat(S(": "), detail));
+    if (detail.len != 0 && !detail.IsError()) text = StrConcat(text, StrConcat(S(": "), detail));
     return DynKeep(m, text);
+}
+
+bool ErrTextHoldsDetail(ErrCode code) {
+    return code >= kErrSerious || code == kErrDetailMessage || code == kErrBadData;
 }
 
 }  // namespace rt

@@ -16,5 +16,11 @@ StrDesc ErrName(ErrCode code);
 StrDesc ErrAreaName(std::uint16_t area);
 // The display text of a code, on DynStrings.
 StrDesc ErrText(ErrCode code);
+// The display text of a code with detail in place of the error detail, on DynStrings: for a caller
+// that carries a failure's words itself (a run's outcome).
+StrDesc ErrTextOf(ErrCode code, StrDesc detail);
+// Whether the display text of code tells its detail (a failure, a message whose text is its detail,
+// "Datos incorrectos" with its reason); the other statuses show their name alone.
+bool ErrTextHoldsDetail(ErrCode code);
 
 }  // namespace rt

@@ -8,7 +8,6 @@
 #include "runtime/data/file_open.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/catalog_builtin.h"
-#include "runtime/env/errors.h"
 #include "runtime/env/streams.h"
 #include "runtime/sql/sql_bulk.h"
 #include "runtime/sql/sql_control.h"
@@ -134,37 +133,32 @@ ErrCode ImportByRecord(StrDesc source, const TransferPlan& plan, const TransHook
 }
 
 // The import record by record with relaxed commits, closed by one that waits for the disk: the count
-// names no row a crash could still take back once the run has ended.
+// names no row a crash could still take back once the run has ended. A failure's words are taken
+// before the server's setting is restored, which may leave words of its own.
 ErrCode ImportByRecordSettled(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
-                              std::uint32_t* total, bool* lost) {
-    ErrCode e = 0;
-    std::string failure;
-    {
-        RelaxedCommits relaxed;
-        e = ImportByRecord(source, plan, hooks, notes, total, lost);
-        // A closing commit the server refuses while the connection holds leaves the count to the
-        // server's own writer of its log, which flushes the relaxed commits within a fraction of a
-        // second; one that loses the connection cannot vouch for them.
-        if (e == 0 && *total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
-            e = kErrSqlError;
-            *lost = true;
-        }
-        failure = StrToStd(ErrDetail());
+                              std::uint32_t* total, bool* lost, std::vector<std::string>* words) {
+    RelaxedCommits relaxed;
+    ErrCode e = ImportByRecord(source, plan, hooks, notes, total, lost);
+    // A closing commit the server refuses while the connection holds leaves the count to the
+    // server's own writer of its log, which flushes the relaxed commits within a fraction of a
+    // second; one that loses the connection cannot vouch for them.
+    if (e == 0 && *total != 0 && relaxed.Settle() != 0 && SqlConnectionLost()) {
+        e = kErrSqlError;
+        *lost = true;
     }
-    // Restoring the server's setting may have left a detail of its own.
-    if (e != 0) ErrSetText(e, StrViewStd(failure));
+    if (e != 0) *words = TransOutcomeOf(e, 0, plan.file).detail;
     return e;
 }
 
 // Both passes, in blocks when the plan and the source allow it: 0 or the failing pass's code, with
-// *total the records written and *lost whether the connection was gone. A failure's detail is the
-// one the failure left. Each block commits once the server's disk holds it, so that the count, also
-// the one told after a crash, names only rows the server keeps.
+// *total the records written, *lost whether the connection was gone and *words the failure's words
+// as the failure left them. Each block commits once the server's disk holds it, so that the count,
+// also the one told after a crash, names only rows the server keeps.
 ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& hooks, ImportNotes* notes,
-                  std::uint32_t* total, bool* lost) {
+                  std::uint32_t* total, bool* lost, std::vector<std::string>* words) {
     *total = 0;
     *lost = false;
-    if (!ImportBulkFits(plan, source)) return ImportByRecordSettled(source, plan, hooks, notes, total, lost);
+    if (!ImportBulkFits(plan, source)) return ImportByRecordSettled(source, plan, hooks, notes, total, lost, words);
     std::uint8_t file = plan.file;
     // A transfer moves values as they are: an empty date read or written stays empty.
     EmptyDatesStay emptyDates;
@@ -174,7 +168,7 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     if (e == 0) e = SqlBulkOpen(file);
     if (e != 0) {
         borrowed.GiveBack();
-        return ImportByRecordSettled(source, plan, hooks, notes, total, lost);
+        return ImportByRecordSettled(source, plan, hooks, notes, total, lost, words);
     }
     std::uint32_t updated = 0, added = 0;
     TransTally tally;
@@ -186,11 +180,10 @@ ErrCode RunPasses(StrDesc source, const TransferPlan& plan, const TransHooks& ho
     }
     Take(tally, notes);
     *lost = e != 0 && SqlConnectionLost();
-    // What the server said: closing the pass may say otherwise.
-    std::string failure = StrToStd(ErrDetail());
+    // What the server said, taken before closing the pass may say otherwise.
+    if (e != 0) *words = TransOutcomeOf(e, 0, file).detail;
     SqlBulkClose();
     borrowed.GiveBack();
-    if (e != 0) ErrSetText(e, StrViewStd(failure));
     *total = updated + added;
     SysCount32Set(*total);
     return e;
@@ -215,25 +208,24 @@ TransOutcome ImportRunPlan(StrDesc source, const TransferPlan& plan, const Trans
     if (notes == nullptr) notes = &own;
     std::uint32_t total = 0;
     bool lost = false;
-    ErrCode e = RunPasses(source, plan, hooks, notes, &total, &lost);
+    std::vector<std::string> words;
+    ErrCode e = RunPasses(source, plan, hooks, notes, &total, &lost, &words);
     TransOutcome outcome;
     outcome.file = plan.file;
     outcome.count = total;
     SysCount32Set(total);
     if (e != 0) {
-        if (lost) return TransLostOutcome(e, total, plan.file);
         outcome.code = e;
+        outcome.detail = std::move(words);
+        if (lost) {
+            TransOutcomeLost(&outcome);
+            return outcome;
+        }
         if (notes->refused != 0) {
             // A run the server refused as a whole (no privilege on the table, a server that takes no
             // writes) tells the refusal in words and the server's message, without its statement, and
             // counts its lines as refused; what landed before it is told too.
-            if (e == kErrSqlError) {
-                DynScope scope;
-                std::string detail = StrToStd(ErrDetail());
-                const std::size_t last = detail.rfind("\r\n");
-                if (last != std::string::npos) detail.erase(last);
-                ErrSetText(e, StrViewStd(detail));
-            }
+            if (e == kErrSqlError) TransDetailWithoutStatement(&outcome);
             outcome.notes = NotesOf(*notes);
             if (total != 0)
                 outcome.notes.push_back({kMsgRunLostWritten, total, StrToStd(FileName(plan.file, kFileNameBare))});
@@ -256,7 +248,7 @@ TransOutcome ImportStandardOutcome(StrDesc path, std::uint8_t file, const TransH
     ImportNotes notes;
     ImportSource source;
     ErrCode e = ImportSourceOpen(path, &source, false);
-    if (e != 0) return TransOutcome{e, 0, file, {}};
+    if (e != 0) return TransOutcomeOf(e, 0, file);
     notes.headerLines = ImportIsHeaderLine(file, source.header) ? 1 : 0;
     notes.replaced = source.replaced;
     if (source.replaced != 0) notes.firstReplaced = FirstValue(source.firstReplaced);
@@ -268,7 +260,7 @@ TransOutcome ImportStandardOutcome(StrDesc path, std::uint8_t file, const TransH
     std::string work;
     e = ImportWriteWorkFile(&source, &work, notes.headerLines == 0);
     ImportSourceClose(&source);
-    if (e != 0) return TransOutcome{e, 0, file, {}};
+    if (e != 0) return TransOutcomeOf(e, 0, file);
     plan.linesBefore = notes.headerLines;
     DynScope scope;
     TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);

@@ -20,6 +20,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {
@@ -220,7 +221,7 @@ StrDesc SqlFindCondition(std::uint8_t file, StrDesc text) {
 // a walk in key order that meets no match for most of the table.
 StrDesc SqlFindNextSelect(std::uint8_t file, StrDesc text, StrDesc after) {
     file = FileResolve(file);
-    if (!FileRegistered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
+    if (!FileRegistered(file) || KeyFields(file, kFindKey).count == 0) return StrError(ErrSee::kNoted);
     std::uint16_t m = DynMark();
     std::string match = Condition(file, text);
     std::string order = StrToStd(SqlOrder(file, kFindKey, false));
@@ -249,7 +250,7 @@ ErrCode SqlFindNext(std::uint8_t file, StrDesc text, StrDesc after) {
 StrDesc SqlListPageSelect(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc key, std::uint16_t count,
                           SqlPageWay way) {
     file = FileResolve(file);
-    if (!FileRegistered(file) || KeyFields(file, kFindKey).count == 0) return StrError(kNone);
+    if (!FileRegistered(file) || KeyFields(file, kFindKey).count == 0) return StrError(ErrSee::kNoted);
     std::uint16_t m = DynMark();
     std::string match = Condition(file, text);
     bool backward = place == kPageBefore || place == kPageLast;
@@ -286,7 +287,7 @@ ErrCode SqlListPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc
 
 StrDesc SqlFindIndexStatement(std::uint8_t file) {
     file = FileResolve(file);
-    if (!FileRegistered(file)) return StrError(kNone);
+    if (!FileRegistered(file)) return StrError(ErrSee::kNoted);
     std::uint16_t m = DynMark();
     std::string bare = StrToStd(FileName(file, kFileNameBare));
     std::string statement = "CREATE INDEX IF NOT EXISTS " + SqlIdent(bare + "_buscar") + " ON " + Table(file) +

@@ -18,6 +18,7 @@
 #include "runtime/text/err_codes.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/vars/dates.h"
 #include "runtime/vars/var_system.h"
 
@@ -48,9 +49,9 @@ StrDesc SqlTableName(std::uint8_t file) { return FileName(file, kFileNameBare); 
 
 StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc high, StrDesc extra) {
     file = FileResolve(file);
-    if (!FileRegistered(file)) return StrError(kNone);
+    if (!FileRegistered(file)) return StrError(ErrSee::kNoted);
     std::uint16_t key = FileCtrl(file).activeKey;
-    if (key == 0 || KeyFields(file, key).count == 0) return StrError(kNone);
+    if (key == 0 || KeyFields(file, key).count == 0) return StrError(ErrSee::kNoted);
     std::uint16_t m = DynMark();
     StrDesc result;
     switch (mode & kReadPositioning) {
@@ -69,7 +70,7 @@ StrDesc SqlStepSelect(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDe
         break;
     case kReadLast: result = Ends(file, SqlOrder(file, key, true)); break;
     case kReadFirstRecord: result = Ends(file, SqlOrder(file, key, false)); break;
-    default: result = StrError(kNone); break;
+    default: result = StrError(ErrSee::kNoted); break;
     }
     return DynKeep(m, result);
 }
@@ -96,7 +97,7 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
         if (r == kStatusNoRecord) r = run(Positioning(resolved, nulls, order));
     } else {
         StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
-        if (statement.IsError()) return kNone;
+        if (statement.IsError()) return ErrCodeOf(ErrSee::kNoted);
         r = run(statement);
     }
     // Nothing before the current key is "another key", not the end of the file.

@@ -5,6 +5,7 @@
 
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/noted_error.h"
 
 namespace rt {
 
@@ -16,7 +17,8 @@ StrDesc StrFromC(const char* text) {
 
 ErrCode StrCheck(StrDesc d) {
     if (d.ptr != nullptr) return 0;
-    return d.len != 0 ? d.len : kNone;
+    // A descriptor that failed without a code of its own stands for the code noted first.
+    return d.len != 0 ? d.len : ErrCodeOf(ErrSee::kNoted);
 }
 
 std::uint16_t StrCompare(StrDesc a, StrDesc b) {

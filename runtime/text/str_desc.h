@@ -7,7 +7,7 @@
 namespace rt {
 
 using ErrCode = std::uint16_t;
-constexpr ErrCode kNone = 0xFFFF;  // "none found", also the code of a (null, 0) descriptor
+constexpr ErrCode kNone = 0xFFFF;  // "none found"; its bits also say "see the noted error" (ErrSee)
 
 struct StrDesc {
     const char* ptr = nullptr;
@@ -27,7 +27,7 @@ inline StrDesc StrEmpty() { return StrDesc{"", 0}; }
 // A descriptor of a NUL-terminated text; a null text gives the error descriptor kErrData.
 StrDesc StrFromC(const char* text);
 
-// 0 for a usable descriptor, else the error code it carries (0xFFFF for (null, 0)).
+// 0 for a usable descriptor, else the error code it carries (ErrSee::kNoted for (null, 0)).
 ErrCode StrCheck(StrDesc d);
 
 // a when a is not empty, else b; an error descriptor counts as non-empty and is passed on.

@@ -71,7 +71,7 @@ ExportTarget ExportAskTarget(StrDesc path, bool canAppend, bool append) {
 
 ErrCode ExportCommand() { return TransCommandFor(kTransExportDelimited); }
 
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, std::uint32_t* refused) {
+TransOutcome ExportSheetFile(std::uint8_t file, StrDesc path) {
     TransferPlan plan;
     // Without questions, in the order of the first key, every field (no STRUCT$), replacing the file.
     plan.mode = static_cast<TransMode>(kTransExportDelimited | kTransBatch);
@@ -81,9 +81,9 @@ ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, s
     plan.header = SheetHeader(file);
     TransTally tally;
     const ErrCode e = TransRunPlan(plan, TransHooks{}, &tally);
-    if (count != nullptr) *count = SysCount32();
-    if (refused != nullptr) *refused = tally.refused;
-    return e;
+    TransOutcome outcome = TransOutcomeOf(e, SysCount32(), file);
+    TransExportRefusedNote(tally.refused, &outcome);
+    return outcome;
 }
 
 ErrCode ExportSheet() {
@@ -95,14 +95,13 @@ ErrCode ExportSheet() {
     }
     if (path.empty()) return 0;
     if (ExportAskTarget(StrViewStd(path), false, false) == ExportTarget::kCancel) return 0;
-    std::uint32_t count = 0, refused = 0;
-    ErrCode e = ExportSheetFile(file, StrViewStd(path), &count, &refused);
-    if (e != 0) {
-        ErrShow(e);
-        return e;
+    TransOutcome outcome = ExportSheetFile(file, StrViewStd(path));
+    if (outcome.code != 0) {
+        // A failure is shown in its words; "No hay datos" and a cancellation are not shown.
+        outcome.notes.clear();
+        ErrShow(TransOutcomeDetail(outcome));
+        return outcome.code;
     }
-    TransOutcome outcome{kErrDetailMessage, count, file, {}};
-    TransExportRefusedNote(refused, &outcome);
     return TransOutcomeShow(outcome);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "runtime/text/str_desc.h"
+#include "runtime/trans/trans_outcome.h"
 
 namespace rt {
 
@@ -15,9 +16,9 @@ ErrCode ExportCommand();
 // emptied): UTF-8's byte-order mark, a header line of the fields' names, then one line per record;
 // values separated by ',', texts quoted as CSV quotes them, CR LF after every line. A spreadsheet
 // opens it with every accent right, and the external import reads it back without a column map.
-// *count receives the records written; *refused (when given) the records left out for a text
-// longer than its field, which the run's log names.
-ErrCode ExportSheetFile(std::uint8_t file, StrDesc path, std::uint32_t* count, std::uint32_t* refused = nullptr);
+// The outcome, as an import's: the run's code (0 when it wrote) with the records written, those left
+// out for a text longer than its field as a note (the run's log names them), a failure in its words.
+TransOutcome ExportSheetFile(std::uint8_t file, StrDesc path);
 
 // Asks for the file (spreadsheet files first, starting with the data file's name and ".csv") and
 // writes the current data file to it; the count or the failure is shown. 0 when no file was chosen

@@ -1,5 +1,5 @@
-// Words a run's outcome: the count message, each note's line, the lost connection's detail, and the
-// outcome as the error detail or a message box.
+// Words a run's outcome: the count message, each note's line, the failure's words taken from the layer
+// that failed, the lost connection's, and the outcome as the error detail or a message box.
 #include "runtime/trans/trans_outcome.h"
 
 #include "runtime/data/file_table.h"
@@ -57,20 +57,55 @@ void TransExportRefusedNote(std::uint32_t refused, TransOutcome* outcome) {
     outcome->notes.push_back({kMsgExportRefused, refused, log});
 }
 
-TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file) {
-    DynScope scope;
-    // The detail holds the lost connection in words, the server's message and last the statement: the
-    // words and the message tell why, the statement is left out.
-    std::string detail = StrToStd(ErrDetail());
-    const std::size_t last = detail.rfind("\r\n");
-    if (last != std::string::npos) detail.erase(last);
-    ErrSetText(e, StrViewStd(detail));
+TransOutcome TransOutcomeOf(ErrCode code, std::uint32_t count, std::uint8_t file) {
     TransOutcome outcome;
-    outcome.code = e;
+    outcome.code = code;
     outcome.count = count;
     outcome.file = file;
-    outcome.notes.push_back({kMsgRunLostWritten, count, StrToStd(FileName(file, kFileNameBare))});
+    if (code == 0 || code == kErrDetailMessage || code == kErrNoData) return outcome;
+    // The layers below word a failure line by line into the error detail (ErrSetText appends each
+    // after a CR LF); the outcome keeps those lines.
+    DynScope scope;
+    const std::string words = StrToStd(ErrDetail());
+    if (words.empty()) return outcome;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = words.find("\r\n", at);
+        outcome.detail.push_back(words.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
     return outcome;
+}
+
+void TransDetailWithoutStatement(TransOutcome* outcome) {
+    // The database layer words a failed statement as the refusal in words (when a person can act on
+    // it), the server's message and last the statement; a single line is the message alone.
+    if (outcome->detail.size() > 1) outcome->detail.pop_back();
+}
+
+void TransOutcomeLost(TransOutcome* outcome) {
+    TransDetailWithoutStatement(outcome);
+    DynScope scope;
+    outcome->notes.push_back({kMsgRunLostWritten, outcome->count, StrToStd(FileName(outcome->file, kFileNameBare))});
+}
+
+std::string TransOutcomeWords(const TransOutcome& outcome) {
+    std::string text;
+    for (std::size_t i = 0; i < outcome.detail.size(); ++i) text += (i == 0 ? "" : "\r\n") + outcome.detail[i];
+    return text;
+}
+
+std::string TransOutcomeText(const TransOutcome& outcome) {
+    DynScope scope;
+    std::string words = TransOutcomeWords(outcome);
+    if (words.size() > kDetailMax) words.resize(kDetailMax);
+    return StrToStd(ErrTextOf(outcome.code, StrViewStd(words)));
+}
+
+std::string TransOutcomeFirstLine(const TransOutcome& outcome) {
+    DynScope scope;
+    const std::string first = outcome.detail.empty() ? std::string() : outcome.detail.front();
+    return StrToStd(ErrTextOf(outcome.code, StrViewStd(first)));
 }
 
 bool TransOutcomeShort(const TransOutcome& outcome) {
@@ -89,10 +124,10 @@ ErrCode TransOutcomeDetail(const TransOutcome& outcome) {
         text = StrToStd(TransCountText(outcome.count, outcome.file));
     } else if (outcome.code == kErrNoData) {
         text = StrToStd(ErrText(kErrNoData));
-    } else if (outcome.notes.empty()) {
+    } else if (outcome.notes.empty() && outcome.detail.empty()) {
         return outcome.code;
     } else {
-        text = StrToStd(ErrDetail());
+        text = TransOutcomeWords(outcome);
     }
     for (const TransNote& note : outcome.notes) text += (firstLine || !text.empty() ? "\r\n" : "") + TransNoteText(note);
     if (text.size() > kDetailMax) text.resize(kDetailMax);

@@ -20,16 +20,33 @@ struct TransNote {
 
 
 struct TransOutcome {
-    // kErrDetailMessage: records landed (an import's success); 0: a transfer's success; kErrNoData:
-    // nothing landed; kErrCancelled; or the failure, whose own text is the error detail.
+    // kErrDetailMessage: records landed (an import's success); 0: a transfer's or an export's
+    // success; kErrNoData: nothing landed; kErrCancelled; or the failure, told in its own words.
     ErrCode code = 0;
     std::uint32_t count = 0;  // the records written, once durable
     std::uint8_t file = 0;    // the data file they were written to or read from
     std::vector<TransNote> notes;
+    // The failure's own words (Windows-1252), one line each: why it failed, as the layer that failed
+    // said it (the refusal in words, the server's message, the file and the system's reason). Empty
+    // for a success and "No hay datos".
+    std::vector<std::string> detail = {};
 };
+
+// An outcome of code with the count and the file; a failure takes its words from where the layer
+// that failed left them (the error detail), once, as the run ends.
+TransOutcome TransOutcomeOf(ErrCode code, std::uint32_t count, std::uint8_t file);
 
 // Whether the outcome tells lines that did not land (refused, too long, taken by another run).
 bool TransOutcomeShort(const TransOutcome& outcome);
+
+// The failure's words as one text, its lines separated by CR LF.
+std::string TransOutcomeWords(const TransOutcome& outcome);
+// The outcome's code in the runtime's words with the failure's ("Error de Escritura: ..."), in the
+// run's language (Windows-1252), as the error box shows it.
+std::string TransOutcomeText(const TransOutcome& outcome);
+// That text with only the first line of the failure's words, for a caller that writes each of the
+// others on a line of its own (when the code's text tells its words: ErrTextHoldsDetail).
+std::string TransOutcomeFirstLine(const TransOutcome& outcome);
 
 // The count message of a run: "Contados N registros en FILE" in the run's language, on DynStrings.
 StrDesc TransCountText(std::uint32_t count, std::uint8_t file);
@@ -39,17 +56,22 @@ ErrCode TransCountMessage(std::uint32_t count, std::uint8_t file);
 // A note's line in the run's language (Windows-1252, no line end).
 std::string TransNoteText(const TransNote& note);
 
-// A run stopped by a lost connection: the detail keeps why (the statement the server's message ends
-// with is left out), and the outcome tells e with the records written before it as a note.
-TransOutcome TransLostOutcome(ErrCode e, std::uint32_t count, std::uint8_t file);
+// A failed run stopped by a lost connection: its words keep why (the lost connection in words and
+// the server's message; the failing statement, the line the database layer gives last, is left out),
+// and the records written before it (the outcome's count) are told as a note.
+void TransOutcomeLost(TransOutcome* outcome);
+// A failure's words without the failing statement the database layer gives as their last line:
+// what a person can act on (the refusal in words, the server's message).
+void TransDetailWithoutStatement(TransOutcome* outcome);
 
 // Adds to an export's outcome the note of the records it left out (a text longer than its field),
 // which the run's log names; nothing when there are none.
 void TransExportRefusedNote(std::uint32_t refused, TransOutcome* outcome);
 
-// The outcome as the runtime's result: the error detail set to its message (the count for
-// kErrDetailMessage, "No hay datos" for kErrNoData, the failure's own detail otherwise), each note
-// on a line of its own after it; gives the code. A success without notes leaves the detail alone.
+// The outcome as the runtime's result, for its error box and its callers that read the error detail:
+// the detail set to its message (the count for kErrDetailMessage, "No hay datos" for kErrNoData, the
+// failure's own words otherwise), each note on a line of its own after it; gives the code. A success
+// without notes, and a failure without words or notes, leave the detail alone.
 ErrCode TransOutcomeDetail(const TransOutcome& outcome);
 // The outcome shown to the user as TransOutcomeDetail words it: the count, and "No hay datos" with
 // its notes, as information; a failure as an error; a cancellation not at all. Gives the code.

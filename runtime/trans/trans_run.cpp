@@ -304,8 +304,8 @@ TransOutcome TransRunBatchOutcome(StrDesc target, TransMode mode, const TransHoo
         run.hooks = hooks;
         e = Dispatch(&run);
     }
-    TransOutcome outcome = run.lost ? TransLostOutcome(e, run.count, run.plan.file)
-                                    : TransOutcome{e, SysCount32(), run.plan.file, {}};
+    TransOutcome outcome = TransOutcomeOf(e, run.lost ? run.count : SysCount32(), run.plan.file);
+    if (run.lost) TransOutcomeLost(&outcome);
     if (!(mode & kTransImport)) TransExportRefusedNote(run.tally.refused, &outcome);
     TransParmsClear();
     return outcome;
@@ -366,8 +366,8 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
         e = Dispatch(&run);
         ProgressClose();
     }
-    TransOutcome outcome = run.lost ? TransLostOutcome(e, run.count, run.plan.file)
-                                    : TransOutcome{e, SysCount32(), run.plan.file, {}};
+    TransOutcome outcome = TransOutcomeOf(e, run.lost ? run.count : SysCount32(), run.plan.file);
+    if (run.lost) TransOutcomeLost(&outcome);
     if (!(mode & kTransImport)) TransExportRefusedNote(run.tally.refused, &outcome);
     // The count, or "No hay datos" in its place, is told to the user; a cancellation is not.
     if (e != kErrCancelled && !(mode & kTransBatch)) e = TransOutcomeShow(outcome);

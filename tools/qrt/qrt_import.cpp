@@ -115,17 +115,19 @@ int QrtImport(const QrtImportArgs& args) {
     KnownCsv format = args.kind == "external" && !args.hasMap ? KnownCsvOfFile(StrViewStd(path), &utf8)
                                                               : KnownCsv::kNone;
     if (args.exporting) {
-        std::uint32_t count = 0, refused = 0;
-        ErrCode e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count, &refused)
-                               : ExportVcardFile(file, StrViewStd(path), &count);
-        if (e != 0) return PrintFailure(e, Cp1252ToUtf8(StrToStd(ErrText(e))));
+        if (args.kind == "csv") {
+            outcome = ExportSheetFile(file, StrViewStd(path));
+        } else {
+            std::uint32_t count = 0;
+            ErrCode e = ExportVcardFile(file, StrViewStd(path), &count);
+            outcome = TransOutcomeOf(e, count, file);
+        }
         DynScope scope;
-        PrintLine(std::to_string(count) + " contacts written to " + args.file);
+        if (outcome.code != 0) return PrintFailure(outcome.code, Cp1252ToUtf8(TransOutcomeText(outcome)));
+        PrintLine(std::to_string(outcome.count) + " contacts written to " + args.file);
         // Records left out (a text longer than its field) are said, and the run did not write everything.
-        TransOutcome left;
-        TransExportRefusedNote(refused, &left);
-        for (const TransNote& note : left.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
-        return left.notes.empty() ? 0 : 1;
+        for (const TransNote& note : outcome.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
+        return outcome.notes.empty() ? 0 : 1;
     } else if (args.kind == "standard") {
         outcome = ImportStandardOutcome(StrViewStd(path), file, hooks);
     } else if (args.kind == "vcard") {
@@ -180,13 +182,11 @@ int QrtImport(const QrtImportArgs& args) {
         PrintLine("status " + std::to_string(e) + ": " + Cp1252ToUtf8(StrToStd(ErrText(kErrNoData))));
         status = 1;
     } else {
-        std::string text = Cp1252ToUtf8(StrToStd(ErrText(e)));
-        for (std::size_t at = 0, end = 0; end != std::string::npos; at = end + 2) {
-            end = text.find("\r\n", at);
-            std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (at == 0) status = PrintFailure(e, line);
-            else PrintLine(line);
-        }
+        // An outcome made by a step that left the failure's words in the error detail takes them there.
+        if (outcome.detail.empty()) outcome.detail = TransOutcomeOf(e, outcome.count, outcome.file).detail;
+        status = PrintFailure(e, Cp1252ToUtf8(TransOutcomeFirstLine(outcome)));
+        if (ErrTextHoldsDetail(e))
+            for (std::size_t i = 1; i < outcome.detail.size(); ++i) PrintLine(Cp1252ToUtf8(outcome.detail[i]));
     }
     for (const TransNote& note : outcome.notes) PrintLine(Cp1252ToUtf8(TransNoteText(note)));
     // Lines that did not land (refused, too long, written first by another run) make the run short of

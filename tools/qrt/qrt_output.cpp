@@ -10,6 +10,7 @@
 #include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/vars/fixed_number.h"
 #include "runtime/vars/var_arena_number.h"
 
@@ -49,7 +50,7 @@ std::string OutcomeLine(ErrCode result, bool* failed) {
     }
     if (result == kExpText) return OneLine("'" + Utf8(DynTop()) + "'");
     // An operand that failed without a code of its own gives the code noted first (a refused statement).
-    if (result == kNone && (ErrNoted() & 0xFFFF) != 0) result = static_cast<ErrCode>(ErrNoted() & 0xFFFF);
+    result = ErrSeenCode(result);
     // Outcomes below kErrSerious (a refused duplicate, no data, a cancelled dialog) are no errors.
     *failed = result >= kErrSerious;
     const char* kind = *failed ? "error " : "status ";
@@ -64,8 +65,9 @@ std::string OutcomeLine(ErrCode result, bool* failed) {
 std::string FailureText(ErrCode e) {
     DynScope scope;
     std::string text = Utf8(ErrText(e));
+    // A failure's text holds its detail already; a status's name is followed by it.
     const std::string detail = Utf8(ErrDetail());
-    if (!detail.empty() && text.find(detail) == std::string::npos) text += " " + detail;
+    if (!detail.empty() && !ErrTextHoldsDetail(e)) text += " " + detail;
     return text;
 }
 

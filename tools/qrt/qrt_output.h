@@ -15,7 +15,7 @@ constexpr std::size_t kMaxExpressionBytes = 0xFFFF;
 // the line end. failed receives whether the outcome was an error.
 std::string OutcomeLine(ErrCode result, bool* failed);
 // The text of a failure of a command, UTF-8: the code's text with the error detail, the detail once
-// (the text of a failure holds it already).
+// (the text of a failure holds it already: ErrTextHoldsDetail).
 std::string FailureText(ErrCode e);
 
 // The line for an expression refused before it ran because it holds more than

@@ -68,7 +68,7 @@ int QrtTransfer(const std::string& mode, const std::string& target, const std::s
     // exit status still tells that the run did not move what was asked. Notes (the records written
     // before a lost connection) follow the text on the same line.
     const char* kind = e >= 1 && e < kErrSerious ? "status " : "error ";
-    std::string text = StrToStd(ErrText(e));
+    std::string text = TransOutcomeText(outcome);
     for (const TransNote& note : outcome.notes) text += "\r\n" + TransNoteText(note);
     PrintLine(kind + std::to_string(e) + ": " + Cp1252ToUtf8(text));
     return 1;

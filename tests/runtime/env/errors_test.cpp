@@ -18,6 +18,8 @@
 #include "runtime/vars/run_log.h"
 #include "runtime/vars/var_system.h"
 #include "runtime/vars/variables.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/text/slot_table.h"
 #include "tests/support/runtime_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -105,6 +107,23 @@ TEST_F(ErrorsTest, NotedAreaAndDetailInTheErrorText) {
     // The noted area is added to the text of any serious code.
     EXPECT_EQ(Str(ErrText(164)), "Error Fichero no encontrado(DynStrings)");
     EXPECT_EQ(Str(ErrText(124)), "Aviso Indefinido");
+}
+
+// A step that failed without a code of its own stands for the code noted first; "none found" is no
+// such result, and every other code stands for itself.
+TEST_F(ErrorsTest, AFailureWithoutACodeStandsForTheNotedOne) {
+    ErrSetText(0, StrEmpty());
+    const ErrCode seeNoted = StrCheck(StrDesc{nullptr, 0});
+    EXPECT_TRUE(ErrSeesNoted(seeNoted));
+    EXPECT_EQ(StrCheck(StrError(ErrSee::kNoted)), seeNoted);
+    // Nothing noted: the result stays what it is, and its text says so.
+    EXPECT_EQ(ErrSeenCode(seeNoted), seeNoted);
+    EXPECT_EQ(Str(ErrText(seeNoted)), "Error Indefinido");
+    ErrNote(kNoteFirst, kAreaSqlExec, kErrSqlError, 0);
+    EXPECT_EQ(ErrSeenCode(seeNoted), kErrSqlError);
+    EXPECT_EQ(ErrSeenCode(kErrWrite), kErrWrite);
+    EXPECT_EQ(ErrSeenCode(0), 0);
+    EXPECT_EQ(Str(ErrText(seeNoted)), "Error SQLERROR(SQLEXEC)");
 }
 
 TEST_F(ErrorsTest, FirstErrorNoteRules) {

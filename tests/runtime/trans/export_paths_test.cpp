@@ -66,7 +66,11 @@ protected:
     Outcome Sheet(bool byCopy) {
         TransExportByCopySet(byCopy);
         Outcome o;
-        o.result = ExportSheetFile(file_, D(OutPath()), &o.count);
+        const TransOutcome outcome = ExportSheetFile(file_, D(OutPath()));
+        o.result = outcome.code;
+        o.count = outcome.count;
+        // The failure's words are told from the outcome, as the window tells them.
+        TransOutcomeDetail(outcome);
         o.file = folder_.Read("out.txt");
         return o;
     }
