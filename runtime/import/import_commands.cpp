@@ -173,12 +173,8 @@ TransOutcome ImportExternalOutcome(ImportSource* source, const std::string& map,
     }
     if (!own)
         if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return TransOutcome{e, 0, file, {}};
-    std::string work;
-    if (ErrCode e = ImportWriteWorkFile(source, &work)) return TransOutcome{e, 0, file, {}};
     DynScope scope;
-    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
-    FileDelete(StrViewStd(work));
-    return outcome;
+    return ImportRunPlan(StrViewStd(source->work), plan, hooks, &notes);
 }
 
 ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {

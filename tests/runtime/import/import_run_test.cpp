@@ -539,14 +539,13 @@ TEST_F(ImportRunTest, TheWorkFileHoldsTheLinesTheStreamReadsWhateverTheChunks) {
                 std::size_t previous = ImportChunkSet(chunk);
                 ImportSource source;
                 ASSERT_EQ(ImportSourceOpen(D(path), &source), 0);
-                std::string work;
-                ASSERT_EQ(ImportWriteWorkFile(&source, &work), 0);
-                ImportSourceClose(&source);
                 ImportChunkSet(previous);
+                std::string work = source.work;
                 std::replace(work.begin(), work.end(), '\\', '/');
                 std::ifstream in(work, std::ios::binary);
                 std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                std::filesystem::remove(work);
+                ImportSourceClose(&source);
+                EXPECT_FALSE(std::filesystem::exists(work));
                 EXPECT_EQ(got, want);
             }
         }
