@@ -132,8 +132,11 @@ public:
 private:
     std::size_t held() const { return bytes_.size() - begin_; }
     void Fill() {
-        bytes_.erase(0, begin_);
-        begin_ = 0;
+        // The lines given are dropped a long stretch at a time, not at every piece read.
+        if (begin_ >= kWholeLine) {
+            bytes_.erase(0, begin_);
+            begin_ = 0;
+        }
         atEnd_ = !text_->Read(&bytes_);
     }
     ImportSourceText* text_;
