@@ -168,8 +168,7 @@ int Opens(int argc, char** argv) {
     if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
     auto& [qrt, sizes, folder] = setup;
     if (argc < 3) sizes = {100000};
-    std::printf("%10s %10s %14s %14s
-", "rows", "file MB", "source opens", "work files");
+    std::printf("%10s %10s %14s %14s\n", "rows", "file MB", "source opens", "work files");
     int failed = 0;
     for (long n : sizes) {
         std::string source = folder + "/contactos.csv";
