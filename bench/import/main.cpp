@@ -11,8 +11,8 @@
 // busy machine disturbs less than the two runs' ratio).
 //   bench_import --history QRT [ROWS...]
 // With --opens first, it shows instead how often the import opens its source and how many work files
-// it writes: a file of n contacts, each line padded with a long column the map leaves out to about
-// 1 KB (100000 rows: about 100 MB), imported under strace. It fails unless the source is opened once
+// it writes: a UTF-8 file of n contacts, each line padded with a long column the map leaves out to
+// about 1 KB (100000 rows: about 100 MB), imported under strace. It fails unless the source is opened once
 // and at most one work file is created.
 //   bench_import --opens QRT [ROWS...]      (default 100000)
 #include <sys/resource.h>
@@ -138,15 +138,16 @@ int History(int argc, char** argv) {
     return failed;
 }
 
-// The foreign file of n contacts with a column of about 900 bytes on every line that the map leaves out.
+// The foreign file of n contacts in UTF-8 with a column of about 1 KB on every line that the map
+// leaves out.
 void WritePadded(const std::string& path, long n) {
     std::ofstream out(path, std::ios::binary);
-    const std::string notes(900, 'n');
+    const std::string notes(1020, 'n');
     out << "Empresa;Contacto;Notas;Telefono\r\n";
     for (long i = 1; i <= n; ++i) {
         char key[24];  // room for any long
         std::snprintf(key, sizeof key, "%08ld", i);
-        out << "Contacto " << key << ";Nombre " << i << ";" << notes << ";9" << key << "\r\n";
+        out << "Contacto " << key << ";Mu\xC3\xB1oz " << i << ";" << notes << ";9" << key << "\r\n";
     }
 }
 

@@ -1,6 +1,7 @@
 // The import's source read once: a file is opened once for reading and one work file is written,
 // whatever its encoding and whichever import reads it; a file that stops being UTF-8 part way is read
-// as Windows-1252 from its start, with nothing counted as replaced, wherever the chunks end.
+// as Windows-1252 from its start, with nothing counted as replaced, wherever the chunks end. And the
+// external import's request: its map resolved, or what stops it.
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "runtime/env/errors.h"
 #include "runtime/import/import_commands.h"
+#include "runtime/import/import_resolve.h"
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_source.h"
 #include "runtime/text/dyn_strings.h"
@@ -190,6 +192,65 @@ TEST_F(ImportSourceTest, AFileThatStopsBeingUtf8IsReadAsWindows1252FromItsStart)
             EXPECT_EQ(TempFiles(), 0u);
         }
     }
+}
+
+// The external import's request: a given map is put in the header's order and checked, else the
+// stored one, else the header's own field names; what stops the request is typed and names its cause,
+// and the source is open whatever the outcome (its work file removed on close).
+TEST_F(ImportSourceTest, TheRequestResolvesTheMapOrNamesWhatStopsIt) {
+    std::uint8_t file = OpenTable("contactos");
+    folder_.Write("in.csv", "EMPRESA;TEL\r\nANA;1\r\n");
+    folder_.Write("own.csv", "RAZON_SOCIAL,NOMBRE,DIRECCION,TELEFONO\r\nANA,Ana,,1\r\n");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* given;  // null: none
+        const char* config;  // config.txt's text (null: no file)
+        ImportMapFault fault;
+        ImportMapFrom from;
+        std::string map, faultName;
+    };
+    const Case cases[] = {
+        {"given", "in.csv", "TEL=TELEFONO,EMPRESA=RAZON_SOCIAL", nullptr, ImportMapFault::kNone, ImportMapFrom::kGiven,
+         "EMPRESA=RAZON_SOCIAL,TEL=TELEFONO", ""},
+        {"a column the header lacks", "in.csv", "FAX=TELEFONO", nullptr, ImportMapFault::kUnknownColumn,
+         ImportMapFrom::kGiven, "", "FAX"},
+        {"a field the file lacks", "in.csv", "TEL=FAX", nullptr, ImportMapFault::kUnknownField, ImportMapFrom::kGiven, "",
+         "FAX"},
+        {"nothing assigned", "in.csv", "", nullptr, ImportMapFault::kAssignsNothing, ImportMapFrom::kGiven, "", ""},
+        {"stored", "in.csv", nullptr, "EMPRESA,TEL\r\nEMPRESA=RAZON_SOCIAL\r\n", ImportMapFault::kNone,
+         ImportMapFrom::kStored, "EMPRESA=RAZON_SOCIAL", ""},
+        {"the file's own field names", "own.csv", nullptr, nullptr, ImportMapFault::kNone, ImportMapFrom::kFieldNames,
+         "RAZON_SOCIAL=RAZON_SOCIAL,NOMBRE=NOMBRE,DIRECCION=DIRECCION,TELEFONO=TELEFONO", ""},
+        {"no map at all", "in.csv", nullptr, nullptr, ImportMapFault::kNoMap, ImportMapFrom::kNone, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder_.path() + "/config.txt");
+        if (c.config != nullptr) folder_.Write("config.txt", c.config);
+        const std::string given = c.given != nullptr ? c.given : "";
+        ImportRequest request;
+        ASSERT_EQ(ImportResolve(D(Path(c.name)), file, c.given != nullptr ? &given : nullptr, &request), 0);
+        EXPECT_EQ(request.fault, c.fault);
+        EXPECT_EQ(request.from, c.from);
+        EXPECT_EQ(request.map, c.map);
+        EXPECT_EQ(request.faultName, c.faultName);
+        EXPECT_EQ(TempFiles(), 1u) << "the source is open";
+        ImportRequestClose(&request);
+        EXPECT_EQ(TempFiles(), 0u);
+    }
+    // A config.txt that is there and cannot be read is named, never taken for one without maps.
+    std::filesystem::remove(folder_.path() + "/config.txt");
+    std::filesystem::create_directory(folder_.path() + "/config.txt");
+    ImportRequest request;
+    ASSERT_EQ(ImportResolve(D(Path("in.csv")), file, nullptr, &request), 0);
+    EXPECT_EQ(request.fault, ImportMapFault::kConfigUnreadable);
+    EXPECT_NE(request.faultCode, 0);
+    EXPECT_NE(request.faultName.find("config.txt"), std::string::npos) << request.faultName;
+    ImportRequestClose(&request);
+    // A file that cannot be opened is the result itself.
+    EXPECT_EQ(ImportResolve(D(Path("missing.csv")), file, nullptr, &request), kErrFileIo);
+    EXPECT_EQ(TempFiles(), 0u) << "nothing is left behind";
 }
 
 }  // namespace
