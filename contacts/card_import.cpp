@@ -265,6 +265,31 @@ ErrCode ImportVcard() {
     return ImportVcardFile(StrViewStd(path), file, TransHooks{}, true);
 }
 
+namespace {
+
+// The mail program whose columns the first line of head (the file's first bytes, in encoding) holds.
+KnownCsv KnownCsvOfHead(const std::string& head, TextEncoding encoding) {
+    // Decoded before it is cut, so that a line end is found in any encoding (a tail cut inside a
+    // character lies past the first line).
+    std::string decoded = DecodeToUtf8(head, encoding);
+    std::size_t end = decoded.find_first_of("\r\n");
+    if (end == std::string::npos && head.size() == kHeaderBytes) return KnownCsv::kNone;
+    std::string first = decoded.substr(0, end);
+    char delimiter = KnownCsvDelimiter(first);
+    std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
+    return header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
+}
+
+// The whole file at path in encoding as UTF-8: false when it cannot be read.
+bool KnownCsvText(StrDesc path, TextEncoding encoding, std::string* utf8) {
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return false;
+    *utf8 = DecodeToUtf8(bytes, encoding);
+    return true;
+}
+
+}  // namespace
+
 KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
     utf8->clear();
     // The header alone tells the format; the whole file is read only for a format it names.
@@ -280,19 +305,15 @@ KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
         head.resize(PlatformRead(f, head.data(), head.size()));
         PlatformClose(f);
     }
-    // Decoded before it is cut, so that a line end is found in any encoding (a tail cut inside a
-    // character lies past the first line).
-    std::string decoded = DecodeToUtf8(head, encoding);
-    std::size_t end = decoded.find_first_of("\r\n");
-    if (end == std::string::npos && head.size() == kHeaderBytes) return KnownCsv::kNone;
-    std::string first = decoded.substr(0, end);
-    char delimiter = KnownCsvDelimiter(first);
-    std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
-    KnownCsv format = header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
-    if (format == KnownCsv::kNone) return format;
-    std::string bytes;
-    if (!ImportReadBytes(path, &bytes)) return KnownCsv::kNone;
-    *utf8 = DecodeToUtf8(bytes, encoding);
+    KnownCsv format = KnownCsvOfHead(head, encoding);
+    if (format == KnownCsv::kNone || !KnownCsvText(path, encoding, utf8)) return KnownCsv::kNone;
+    return format;
+}
+
+KnownCsv KnownCsvOfSource(StrDesc path, const ImportSource& source, std::string* utf8) {
+    utf8->clear();
+    KnownCsv format = KnownCsvOfHead(source.start.substr(0, kHeaderBytes), source.encoding);
+    if (format == KnownCsv::kNone || !KnownCsvText(path, source.encoding, utf8)) return KnownCsv::kNone;
     return format;
 }
 
@@ -308,11 +329,11 @@ ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t fi
     return ImportTell(ImportKnownCsvOutcome(utf8, format, file, hooks), show);
 }
 
-ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken) {
+ErrCode ImportKnownCsvOffer(StrDesc path, const ImportSource& source, std::uint8_t file, bool* taken) {
     *taken = false;
     std::string utf8;
     DynScope scope;
-    KnownCsv format = KnownCsvOfFile(path, &utf8);
+    KnownCsv format = KnownCsvOfSource(path, source, &utf8);
     if (format == KnownCsv::kNone) return 0;
     StrDesc name = StrFromC(KnownCsvName(format));
     StrDesc question =

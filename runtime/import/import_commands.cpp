@@ -216,20 +216,23 @@ ErrCode ImportExternal() {
     std::string path = AskSource(kFileKindCsv);
     if (path.empty()) return 0;
     ErrCode e;
-    if (gOffer != nullptr) {
-        // A file the application reads itself (a mail program's CSV) needs no matching: its own
-        // import is offered first.
-        bool taken = false;
-        DynScope scope;
-        e = gOffer(StrViewStd(path), file, &taken);
-        if (taken) return e;
-    }
     ImportRequest request;
     {
         DynScope scope;
         e = ImportResolve(StrViewStd(path), file, nullptr, &request);
     }
     if (e != 0) return e;
+    if (gOffer != nullptr) {
+        // A file the application reads itself (a mail program's CSV) needs no matching: its own
+        // import is offered first.
+        bool taken = false;
+        DynScope scope;
+        e = gOffer(StrViewStd(path), request.source, file, &taken);
+        if (taken) {
+            ImportRequestClose(&request);
+            return e;
+        }
+    }
     FileSelect(file);
     if (request.fault == ImportMapFault::kConfigUnreadable) {
         ImportRequestClose(&request);

@@ -311,6 +311,7 @@ ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators,
     source->encoding = text.encoding();
     source->replaced = text.replaced();
     source->firstReplaced = text.firstReplaced();
+    source->start = text.start();
     source->columns = CountValues(source->header);
     return 0;
 }

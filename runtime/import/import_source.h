@@ -20,6 +20,7 @@ struct ImportSource {
     std::string firstReplaced;      // the first line holding one (Windows-1252)
     std::uint16_t columns = 0;      // the header's values
     bool headerIsRecord = false;    // the work file starts with the header line, as a record
+    std::string start;              // the file's first 64 KiB as they stand (fewer in a shorter file)
 };
 
 // Whether the header line (Windows-1252) is a record of its own: the work file then starts with it.

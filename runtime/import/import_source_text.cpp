@@ -24,7 +24,7 @@ bool ImportSourceText::Start() {
     head_.assign(kEncodingHeadBytes, '\0');
     std::size_t got = 0;
     while (got < head_.size()) {
-        std::size_t n = PlatformRead(file_, head_.data() + got, head_.size() - got);
+        std::size_t n = FileRead(head_.data() + got, head_.size() - got);
         if (n == 0) break;
         got += n;
     }
@@ -45,10 +45,22 @@ std::size_t ImportSourceText::ReadRaw(char* into, std::size_t n) {
         headAt_ += got;
     }
     while (got < n) {
-        std::size_t more = PlatformRead(file_, into + got, n - got);
+        std::size_t more = FileRead(into + got, n - got);
         if (more == 0) break;
         got += more;
     }
+    return got;
+}
+
+std::size_t ImportSourceText::FileRead(char* into, std::size_t n) {
+    std::size_t got = PlatformRead(file_, into, n);
+    // The start is kept once: a second read from the start finds it there already.
+    if (rawAt_ < kStartBytes && rawAt_ + got > start_.size()) {
+        std::size_t from = start_.size() - rawAt_;
+        std::size_t keep = std::min<std::uint64_t>(got, kStartBytes - rawAt_);
+        if (keep > from) start_.append(into + from, keep - from);
+    }
+    rawAt_ += got;
     return got;
 }
 
@@ -82,6 +94,7 @@ std::string ImportSourceText::Convert(const std::string& bytes, TextEncoding enc
 void ImportSourceText::Restart() {
     // The same open file, from its start: the source is opened once whatever it holds.
     failed_ = PlatformSeek(file_, 0, 0) != 0;
+    rawAt_ = 0;
     head_.clear();
     headAt_ = 0;
     pending_.clear();

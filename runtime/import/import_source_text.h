@@ -33,10 +33,14 @@ public:
     TextEncoding encoding() const;
     std::uint32_t replaced() const { return replaced_; }
     const std::string& firstReplaced() const { return firstReplaced_; }
+    // The file's first bytes as they stand (up to kStartBytes).
+    static constexpr std::size_t kStartBytes = 1u << 16;
+    const std::string& start() const { return start_; }
 
 private:
     enum class Mode : std::uint8_t { kGuess, kRaw, kMarked, kDone };
     std::size_t ReadRaw(char* into, std::size_t n);
+    std::size_t FileRead(char* into, std::size_t n);
     std::string Convert(const std::string& bytes, TextEncoding encoding);
     void Restart();
 
@@ -46,6 +50,8 @@ private:
     TextEncoding marked_ = TextEncoding::kCp1252;  // the mark's (or UTF-16's) encoding
     std::string head_;            // the first bytes, read to find a mark, given again first
     std::size_t headAt_ = 0;
+    std::string start_;           // the file's first bytes
+    std::uint64_t rawAt_ = 0;     // where in the file the next byte read from it stands
     std::string pending_;         // bytes read and not yet converted
     bool first_ = true;           // no piece converted yet
     bool inHeader_ = true;        // the text still belongs to the header line

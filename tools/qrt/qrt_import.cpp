@@ -124,9 +124,6 @@ int QrtImport(const QrtImportArgs& args) {
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
     TransOutcome outcome;
-    std::string utf8;
-    KnownCsv format = args.kind == "external" && !args.hasMap ? KnownCsvOfFile(StrViewStd(path), &utf8)
-                                                              : KnownCsv::kNone;
     if (args.exporting) {
         std::uint32_t count = 0, refused = 0;
         ErrCode e = args.kind == "csv" ? ExportSheetFile(file, StrViewStd(path), &count, &refused)
@@ -144,20 +141,25 @@ int QrtImport(const QrtImportArgs& args) {
     } else if (args.kind == "vcard") {
         outcome = ImportVcardOutcome(StrViewStd(path), file, hooks);
         if (outcome.code == kErrFileIo) return PrintFailure(outcome.code, "cannot read " + args.file);
-    } else if (format != KnownCsv::kNone) {
-        PrintLine(std::string("recognised format: ") + KnownCsvName(format));
-        outcome = ImportKnownCsvOutcome(utf8, format, file, hooks);
     } else {
         const std::string given = Utf8ToCp1252(args.map);
         ImportRequest request;
         if (ErrCode e = ImportResolve(StrViewStd(path), file, args.hasMap ? &given : nullptr, &request); e != 0)
             return PrintFailure(e, "cannot read " + args.file);
-        if (request.fault != ImportMapFault::kNone) {
+        // Without a map, a mail program's CSV goes through its format's conversion.
+        std::string utf8;
+        KnownCsv format = args.hasMap ? KnownCsv::kNone : KnownCsvOfSource(StrViewStd(path), request.source, &utf8);
+        if (format != KnownCsv::kNone) {
+            ImportRequestClose(&request);
+            PrintLine(std::string("recognised format: ") + KnownCsvName(format));
+            outcome = ImportKnownCsvOutcome(utf8, format, file, hooks);
+        } else if (request.fault != ImportMapFault::kNone) {
             ImportRequestClose(&request);
             return PrintFailure(request.faultCode, QrtMapFaultLine(request));
+        } else {
+            outcome = ImportRequestOutcome(&request, hooks);
+            ImportRequestClose(&request);
         }
-        outcome = ImportRequestOutcome(&request, hooks);
-        ImportRequestClose(&request);
     }
     progress.Clear();
     DynScope scope;

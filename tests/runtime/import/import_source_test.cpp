@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contacts/card_import.h"
 #include "runtime/env/errors.h"
 #include "runtime/import/import_commands.h"
 #include "runtime/import/import_resolve.h"
@@ -128,6 +129,29 @@ TEST_F(ImportSourceTest, AFileIsOpenedOnceAndOneWorkFileIsWrittenWhateverItsEnco
         EXPECT_EQ(created, 1) << "one work file";
         EXPECT_EQ(TempFiles(), 0u) << "the work file is removed";
         EXPECT_EQ(Names().substr(0, std::string(c.rows).size()), c.rows);
+    }
+    // Without a map, as the window and qrt run it: the mail programs' formats are looked for in what
+    // the one read kept, and config.txt's map imports the file.
+    {
+        SCOPED_TRACE("no map given");
+        db().ExecOk("DELETE FROM contactos;");
+        folder_.Write("config.txt", "EMPRESA,NOMBRE\r\nEMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE\r\n");
+        folder_.Write("in.csv", cases[1].bytes);
+        OpenWatch watch(folder_.path() + "/in.csv", temp_.path());
+        ASSERT_TRUE(watch.ready());
+        ImportRequest request;
+        ASSERT_EQ(ImportResolve(D(Path("in.csv")), file, nullptr, &request), 0);
+        std::string utf8;
+        EXPECT_EQ(KnownCsvOfSource(D(Path("in.csv")), request.source, &utf8), KnownCsv::kNone);
+        EXPECT_EQ(request.from, ImportMapFrom::kStored);
+        EXPECT_EQ(ImportRequestOutcome(&request, TransHooks{}).code, kErrDetailMessage) << Detail();
+        ImportRequestClose(&request);
+        int opens = 0, created = 0;
+        watch.Count(&opens, &created);
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(created, 1);
+        EXPECT_EQ(Names().substr(0, 27), "Empresa 1000|n;Empresa 1001");
+        std::filesystem::remove(folder_.path() + "/config.txt");
     }
     // The standard import of a file an export wrote, its header line a record or not.
     for (const char* header : {"RAZON_SOCIAL,NOMBRE,DIRECCION,TELEFONO\r\n", ""}) {
