@@ -168,7 +168,7 @@ public:
         if (error_ == 0 && !Flush()) error_ = kErrFileIo;
         if (error_ == 0 && out_ != nullptr && PlatformClose(out_) != 0) error_ = kErrFileIo;
         out_ = nullptr;
-        if (error_ != 0) return TransOutcome{error_, 0, file_, {}};
+        if (error_ != 0) return TransOutcomeOf(error_, 0, file_);
         FileSelect(file_);
         DynScope scope;
         return ImportRunPlan(StrViewStd(work_), plan_, hooks, notes_);
@@ -215,7 +215,7 @@ TransOutcome ImportCards(const std::vector<ContactCard>& cards, std::uint8_t fil
 }
 
 TransOutcome ImportVcardOutcome(StrDesc path, std::uint8_t file, const TransHooks& hooks) {
-    if (ErrCode e = ImportRefuseSpecial(path)) return TransOutcome{e, 0, file, {}};
+    if (ErrCode e = ImportRefuseSpecial(path)) return TransOutcomeOf(e, 0, file);
     std::FILE* in = PlatformOpen(StrToStd(path), "rb");
     if (in == nullptr) return TransOutcome{kErrFileIo, 0, file, {}};
     // The file is read a piece at a time, each card going to the work file as it completes.
@@ -265,6 +265,31 @@ ErrCode ImportVcard() {
     return ImportVcardFile(StrViewStd(path), file, TransHooks{}, true);
 }
 
+namespace {
+
+// The mail program whose columns the first line of head (the file's first bytes, in encoding) holds.
+KnownCsv KnownCsvOfHead(const std::string& head, TextEncoding encoding) {
+    // Decoded before it is cut, so that a line end is found in any encoding (a tail cut inside a
+    // character lies past the first line).
+    std::string decoded = DecodeToUtf8(head, encoding);
+    std::size_t end = decoded.find_first_of("\r\n");
+    if (end == std::string::npos && head.size() == kHeaderBytes) return KnownCsv::kNone;
+    std::string first = decoded.substr(0, end);
+    char delimiter = KnownCsvDelimiter(first);
+    std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
+    return header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
+}
+
+// The whole file at path in encoding as UTF-8: false when it cannot be read.
+bool KnownCsvText(StrDesc path, TextEncoding encoding, std::string* utf8) {
+    std::string bytes;
+    if (!ImportReadBytes(path, &bytes)) return false;
+    *utf8 = DecodeToUtf8(bytes, encoding);
+    return true;
+}
+
+}  // namespace
+
 KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
     utf8->clear();
     // The header alone tells the format; the whole file is read only for a format it names.
@@ -280,19 +305,15 @@ KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
         head.resize(PlatformRead(f, head.data(), head.size()));
         PlatformClose(f);
     }
-    // Decoded before it is cut, so that a line end is found in any encoding (a tail cut inside a
-    // character lies past the first line).
-    std::string decoded = DecodeToUtf8(head, encoding);
-    std::size_t end = decoded.find_first_of("\r\n");
-    if (end == std::string::npos && head.size() == kHeaderBytes) return KnownCsv::kNone;
-    std::string first = decoded.substr(0, end);
-    char delimiter = KnownCsvDelimiter(first);
-    std::vector<std::vector<std::string>> header = KnownCsvRecords(first, delimiter);
-    KnownCsv format = header.empty() ? KnownCsv::kNone : KnownCsvRecognise(header[0]);
-    if (format == KnownCsv::kNone) return format;
-    std::string bytes;
-    if (!ImportReadBytes(path, &bytes)) return KnownCsv::kNone;
-    *utf8 = DecodeToUtf8(bytes, encoding);
+    KnownCsv format = KnownCsvOfHead(head, encoding);
+    if (format == KnownCsv::kNone || !KnownCsvText(path, encoding, utf8)) return KnownCsv::kNone;
+    return format;
+}
+
+KnownCsv KnownCsvOfSource(StrDesc path, const ImportSource& source, std::string* utf8) {
+    utf8->clear();
+    KnownCsv format = KnownCsvOfHead(source.start.substr(0, kHeaderBytes), source.encoding);
+    if (format == KnownCsv::kNone || !KnownCsvText(path, source.encoding, utf8)) return KnownCsv::kNone;
     return format;
 }
 
@@ -308,11 +329,11 @@ ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t fi
     return ImportTell(ImportKnownCsvOutcome(utf8, format, file, hooks), show);
 }
 
-ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken) {
+ErrCode ImportKnownCsvOffer(StrDesc path, const ImportSource& source, std::uint8_t file, bool* taken) {
     *taken = false;
     std::string utf8;
     DynScope scope;
-    KnownCsv format = KnownCsvOfFile(path, &utf8);
+    KnownCsv format = KnownCsvOfSource(path, source, &utf8);
     if (format == KnownCsv::kNone) return 0;
     StrDesc name = StrFromC(KnownCsvName(format));
     StrDesc question =
@@ -330,8 +351,9 @@ ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken) {
     return 0;
 }
 
-ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append) {
-    *count = 0;
+TransOutcome ExportVcardFile(std::uint8_t file, StrDesc path, bool append) {
+    std::uint32_t written = 0;
+    std::uint32_t* count = &written;
     std::uint16_t fields[kCardFieldCount];
     for (int i = 0; i < kCardFieldCount; ++i) fields[i] = FieldOf(file, static_cast<CardField>(i));
     // The file is written whole: it keeps its old cards until every new one is written; a stop
@@ -346,7 +368,7 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count, b
         DynScope scope;
         return ErrSetText(code, StrFromStd(shown + ": " + PlatformErrorText(error)));
     };
-    if (!out.Open(name, append)) return failed(kErrFileNotFound, out.error());
+    if (!out.Open(name, append)) return TransOutcomeOf(failed(kErrFileNotFound, out.error()), 0, file);
     // The caller's record and state come back after the walk.
     FileBorrow borrowed(file);
     ErrCode e = borrowed.Open(kOpenRead);
@@ -386,7 +408,8 @@ ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count, b
     out.Abandon();
     borrowed.GiveBack();
     if (e == 0 && !ok) e = failed(kErrWrite, writeError);
-    return e;
+    // Cards count only once the file holds them.
+    return TransOutcomeOf(e, e == 0 ? written : 0, file);
 }
 
 ErrCode ExportVcard() {
@@ -400,15 +423,12 @@ ErrCode ExportVcard() {
     if (path.empty()) return 0;
     const ExportTarget target = ExportAskTarget(StrViewStd(path), true, false);
     if (target == ExportTarget::kCancel) return 0;
-    std::uint32_t count = 0;
-    ErrCode e;
+    TransOutcome outcome;
     {
         DynScope scope;
-        e = ExportVcardFile(file, StrViewStd(path), &count, target == ExportTarget::kAppend);
+        outcome = ExportVcardFile(file, StrViewStd(path), target == ExportTarget::kAppend);
     }
-    if (e == 0) e = TransCountMessage(count, file);
-    ErrShow(e);
-    return e;
+    return TransOutcomeShow(outcome);
 }
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include "runtime/text/str_desc.h"
 #include "contacts/card_fields.h"
 #include "runtime/import/import_run.h"
+#include "runtime/import/import_source.h"
 #include "runtime/formats/known_csv.h"
 #include "runtime/trans/trans_run.h"
 
@@ -31,6 +32,9 @@ ErrCode ImportVcard();
 // The CSV file at path read in whatever encoding it has (*utf8 its text) and the mail program whose
 // columns its header holds; kNone when none (or when it cannot be read).
 KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8);
+// The same for the import's source of path, read once already: its header from the source's first
+// bytes and encoding, the file read again whole only for a format it names.
+KnownCsv KnownCsvOfSource(StrDesc path, const ImportSource& source, std::string* utf8);
 // The import of a recognised CSV text (UTF-8) into file through its format's conversion.
 TransOutcome ImportKnownCsvOutcome(const std::string& utf8, KnownCsv format, std::uint8_t file,
                                    const TransHooks& hooks);
@@ -40,14 +44,14 @@ ErrCode ImportKnownCsv(const std::string& utf8, KnownCsv format, std::uint8_t fi
 // The external import's offer (ImportExternalOfferSet): a CSV file whose columns a mail program
 // wrote is named and its conversion offered. Yes imports it and shows the outcome, Escape leaves the
 // import (kErrCancelled); both settle it (*taken). No, or a file no mail program wrote, leaves it to the lists.
-ErrCode ImportKnownCsvOffer(StrDesc path, std::uint8_t file, bool* taken);
+ErrCode ImportKnownCsvOffer(StrDesc path, const ImportSource& source, std::uint8_t file, bool* taken);
 
-// Writes every record of file, in key order, as a vCard to path: 0 with *count the cards written,
-// kErrFileNotFound when the file cannot be opened and kErrWrite when it cannot be written (the detail
-// names the file and the system's reason), kErrCancelled when a stop signal came, or the failure of
-// reading the records. The file is written whole: on any failure it holds what it held before.
-// With append the cards go after those the file holds.
-ErrCode ExportVcardFile(std::uint8_t file, StrDesc path, std::uint32_t* count, bool append = false);
+// Writes every record of file, in key order, as a vCard to path. The outcome: code 0 with the cards
+// written as its count; kErrFileNotFound when the file cannot be opened and kErrWrite when it cannot be
+// written (its words name the file and the system's reason), kErrCancelled when a stop signal came, or
+// the failure of reading the records. The file is written whole: on any failure it holds what it held
+// before, and the count is 0. With append the cards go after those the file holds.
+TransOutcome ExportVcardFile(std::uint8_t file, StrDesc path, bool append = false);
 // The contact dialog's Exportar a vCard: asks for the file (and, when it holds something, whether to
 // add to it or replace it), writes the current data file to it and shows the count.
 ErrCode ExportVcard();

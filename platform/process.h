@@ -134,5 +134,8 @@ int PlatformSeek(std::FILE* f, std::int64_t offset, int origin);
 std::int64_t PlatformTell(std::FILE* f);  // -1 when the stream has no position
 int PlatformFlush(std::FILE* f);
 int PlatformClose(std::FILE* f);
+// Empties a stream opened for update and puts its position at the start: 0, or the system's error
+// number.
+int PlatformEmpty(std::FILE* f);
 
 }  // namespace rt

@@ -633,4 +633,11 @@ int PlatformFlush(std::FILE* f) { return f ? std::fflush(f) : -1; }
 
 int PlatformClose(std::FILE* f) { return f ? std::fclose(f) : -1; }
 
+int PlatformEmpty(std::FILE* f) {
+    if (f == nullptr) return EBADF;
+    // What the stream still holds would land after the cut.
+    if (std::fflush(f) != 0 || ::ftruncate(::fileno(f), 0) != 0) return errno;
+    return std::fseek(f, 0, SEEK_SET) == 0 ? 0 : errno;
+}
+
 }  // namespace rt

@@ -10,6 +10,11 @@
 // then on, and the time the server spent in the trigger's function itself (its statistics, which a
 // busy machine disturbs less than the two runs' ratio).
 //   bench_import --history QRT [ROWS...]
+// With --opens first, it shows instead how often the import opens its source and how many work files
+// it writes: a UTF-8 file of n contacts, each line padded with a long column the map leaves out to
+// about 1 KB (100000 rows: about 100 MB), imported under strace. It fails unless the source is opened once
+// and at most one work file is created.
+//   bench_import --opens QRT [ROWS...]      (default 100000)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,10 +138,70 @@ int History(int argc, char** argv) {
     return failed;
 }
 
+// The foreign file of n contacts in UTF-8 with a column of about 1 KB on every line that the map
+// leaves out.
+void WritePadded(const std::string& path, long n) {
+    std::ofstream out(path, std::ios::binary);
+    const std::string notes(1020, 'n');
+    out << "Empresa;Contacto;Notas;Telefono\r\n";
+    for (long i = 1; i <= n; ++i) {
+        char key[24];  // room for any long
+        std::snprintf(key, sizeof key, "%08ld", i);
+        out << "Contacto " << key << ";Mu\xC3\xB1oz " << i << ";" << notes << ";9" << key << "\r\n";
+    }
+}
+
+// The lines of strace's output in path that open a file whose name holds part, and those of them that
+// create one.
+void CountOpens(const std::string& path, const std::string& part, int* opens, int* creates) {
+    *opens = *creates = 0;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("open") == std::string::npos || line.find(part) == std::string::npos) continue;
+        if (line.find("= -1") != std::string::npos) continue;  // an open that failed opened nothing
+        ++*opens;
+        *creates += line.find("O_CREAT") != std::string::npos;
+    }
+}
+
+int Opens(int argc, char** argv) {
+    bench::QrtBench setup;
+    if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
+    auto& [qrt, sizes, folder] = setup;
+    if (argc < 3) sizes = {100000};
+    std::printf("%10s %10s %14s %14s\n", "rows", "file MB", "source opens", "work files");
+    int failed = 0;
+    for (long n : sizes) {
+        std::string source = folder + "/contactos.csv";
+        WritePadded(source, n);
+        if (!Fill(n)) {
+            std::fprintf(stderr, "bench_import: the table could not be made\n");
+            return 1;
+        }
+        const std::string trace = folder + "/strace.txt";
+        Measure q = Run({"strace", "-f", "-e", "trace=open,openat,creat", "-o", trace, qrt, "--import", "external",
+                         source, "--map", "Empresa=RAZON_SOCIAL,Contacto=NOMBRE,Telefono=TELEFONO"},
+                        folder, folder + "/qrt.log");
+        int opens = 0, creates = 0, workOpens = 0, works = 0;
+        CountOpens(trace, "contactos.csv", &opens, &creates);
+        // The work files are named after their stem, "qnt~~" and the process's id.
+        CountOpens(trace, "qnt~~", &workOpens, &works);
+        const bool ok = q.status == 0 && opens == 1 && creates == 0 && works <= 1;
+        std::printf("%10ld %10.1f %14d %14d%s\n", n, std::filesystem::file_size(source) / 1048576.0, opens, works,
+                    ok ? "" : "  (FAILED)");
+        if (q.status != 0) std::fprintf(stderr, "qrt: exit %d (see %s/qrt.log)\n", q.status, folder.c_str());
+        failed |= ok ? 0 : 1;
+        std::fflush(stdout);
+    }
+    if (!failed && !std::getenv("BENCH_KEEP")) std::filesystem::remove_all(folder);
+    return failed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--history") return History(argc - 1, argv + 1);
+    if (argc > 1 && std::string(argv[1]) == "--opens") return Opens(argc - 1, argv + 1);
     bench::QrtBench setup;
     if (!bench::QrtBenchSetUp(argc, argv, "import", &setup)) return 2;
     const auto& [qrt, sizes, folder] = setup;

@@ -5,11 +5,23 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 #include "runtime/text/str_desc.h"
 
 namespace rt {
 
 constexpr unsigned char kDelimQuote = '"';
+
+// The end of the value that starts at `at` in record: the next delimiter outside its quotes, or the
+// record's end. A delimiter that is itself the quote leaves nothing to quote with: every value is plain.
+std::size_t DelimValueEnd(std::string_view record, std::size_t at, unsigned char delimiter);
+// The values of a record as they stand (quotes kept), cut where DelimValueEnd cuts them; a record
+// of nothing holds one empty value.
+std::vector<std::string> DelimItems(std::string_view record, unsigned char delimiter);
+// A value as DelimItems gives it without its quotes ("" inside a quoted value is one quote, the
+// bytes after its closing quote kept as they stand); a plain value as it is.
+std::string DelimUnquote(std::string_view item);
 
 // Walks the values of one delimited record. A record that ends in the delimiter has an empty last
 // value; an empty record has none.

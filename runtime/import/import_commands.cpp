@@ -17,6 +17,7 @@
 #include "runtime/formats/delimited.h"
 #include "runtime/import/import_config.h"
 #include "runtime/import/import_header.h"
+#include "runtime/import/import_resolve.h"
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_text.h"
 #include "runtime/ui/error_box.h"
@@ -92,7 +93,7 @@ ErrCode Refuse(const char* code, std::string name) {
 // the header's column order, the order the plan reads it in (an item out of that order would be
 // passed over, and every item after it with it).
 ErrCode CheckMap(std::uint8_t file, const std::string& header, const std::string& map, std::string* ordered) {
-    for (const std::string& item : ImportItems(map, ',')) {
+    for (const std::string& item : DelimItems(map, ',')) {
         if (item.empty()) continue;
         std::size_t eq = item.rfind('=');
         std::string field = eq == std::string::npos ? item : item.substr(eq + 1);
@@ -116,7 +117,7 @@ ImportOfferFn ImportExternalOfferSet(ImportOfferFn offer) {
 
 std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::string& storedMap) {
     std::vector<ImportMapItem> working = ImportWorkingList(header, storedMap);
-    std::vector<std::string> fields = ImportItems(StrToStd(fieldNames), ',');
+    std::vector<std::string> fields = DelimItems(StrToStd(fieldNames), ',');
     std::string destino = StrToStd(fieldNames);
     destino += destino.empty() ? "" : ",";
     {
@@ -141,13 +142,13 @@ std::string MapDialog(const std::string& header, StrDesc fieldNames, const std::
         // first; then the columns' list closes too.
         const std::size_t i = column - 1u;
         for (std::size_t f = 0; f < fields.size() && !working[i].field.empty(); ++f)
-            if (ImportUnquote(fields[f]) == working[i].field) field = static_cast<std::uint16_t>(f + 1);
+            if (DelimUnquote(fields[f]) == working[i].field) field = static_cast<std::uint16_t>(f + 1);
         const std::uint16_t chosen = SelectList(MsgText(kMsgMapTarget), StrViewStd(destino),
                                                 kSelectOwnWindow | kSelectListBox | kSelectBesideLast, field);
         SelectListCloseKept();
         if (chosen == 0 || chosen == kNoChoice) continue;
         field = chosen;
-        working[i].field = field <= fields.size() ? ImportUnquote(fields[field - 1u]) : std::string();
+        working[i].field = field <= fields.size() ? DelimUnquote(fields[field - 1u]) : std::string();
     }
     return ImportWorkingMap(working);
 }
@@ -156,9 +157,9 @@ TransOutcome ImportExternalOutcome(ImportSource* source, const std::string& map,
     std::uint8_t file = FileResolve(kCurrentFile);
     // Every field and column the map names must be there before anything is remembered or moved.
     std::string ordered;
-    if (ErrCode e = CheckMap(file, source->header, map, &ordered)) return TransOutcome{e, 0, file, {}};
+    if (ErrCode e = CheckMap(file, source->header, map, &ordered)) return TransOutcomeOf(e, 0, file);
     TransferPlan plan;
-    if (ErrCode e = ImportPlanExternal(file, source->header, ordered, &plan)) return TransOutcome{e, 0, file, {}};
+    if (ErrCode e = ImportPlanExternal(file, source->header, ordered, &plan)) return TransOutcomeOf(e, 0, file);
     plan.linesBefore = 1;  // the work file starts after the header line
     plan.columns = source->columns;
     ImportNotes notes;
@@ -172,13 +173,9 @@ TransOutcome ImportExternalOutcome(ImportSource* source, const std::string& map,
         own = map == ImportMapOfFieldNames(source->header, FieldNameList(file, false));
     }
     if (!own)
-        if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return TransOutcome{e, 0, file, {}};
-    std::string work;
-    if (ErrCode e = ImportWriteWorkFile(source, &work)) return TransOutcome{e, 0, file, {}};
+        if (ErrCode e = ImportConfigRemember(kImportConfigFile, source->header, map)) return TransOutcomeOf(e, 0, file);
     DynScope scope;
-    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
-    FileDelete(StrViewStd(work));
-    return outcome;
+    return ImportRunPlan(StrViewStd(source->work), plan, hooks, &notes);
 }
 
 ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, const TransHooks& hooks, bool show) {
@@ -186,16 +183,16 @@ ErrCode ImportExternalWithMap(ImportSource* source, const std::string& map, cons
 }
 
 std::string ImportMapOfFieldNames(const std::string& header, StrDesc fieldNames) {
-    std::vector<std::string> fields = ImportItems(StrToStd(fieldNames), ',');
-    for (std::string& f : fields) f = ImportUnquote(f);
-    const std::vector<std::string> columns = ImportItems(header, ',');
+    std::vector<std::string> fields = DelimItems(StrToStd(fieldNames), ',');
+    for (std::string& f : fields) f = DelimUnquote(f);
+    const std::vector<std::string> columns = DelimItems(header, ',');
     // Only a header of every field, each once: a file of a few columns that happen to be field
     // names may be meant for other fields, and its matching stays the user's.
     if (columns.size() != fields.size()) return std::string();
     std::string map;
     std::vector<bool> named(fields.size(), false);
     for (const std::string& item : columns) {
-        const std::string column = ImportUnquote(item);
+        const std::string column = DelimUnquote(item);
         std::size_t i = 0;
         while (i < fields.size() && (named[i] || fields[i] != column)) ++i;
         if (i == fields.size() || column.empty()) return std::string();
@@ -219,35 +216,38 @@ ErrCode ImportExternal() {
     std::string path = AskSource(kFileKindCsv);
     if (path.empty()) return 0;
     ErrCode e;
+    ImportRequest request;
+    {
+        DynScope scope;
+        e = ImportResolve(StrViewStd(path), file, nullptr, &request);
+    }
+    if (e != 0) return e;
     if (gOffer != nullptr) {
         // A file the application reads itself (a mail program's CSV) needs no matching: its own
         // import is offered first.
         bool taken = false;
         DynScope scope;
-        e = gOffer(StrViewStd(path), file, &taken);
-        if (taken) return e;
+        e = gOffer(StrViewStd(path), request.source, file, &taken);
+        if (taken) {
+            ImportRequestClose(&request);
+            return e;
+        }
     }
-    ImportSource source;
-    {
-        DynScope scope;
-        e = ImportSourceOpen(StrViewStd(path), &source);
-    }
-    if (e != 0) return e;
     FileSelect(file);
-    // A config.txt that is there but cannot be read would pass for one without maps.
-    if ((e = ImportConfigCheck(kImportConfigFile)) != 0) {
-        ImportSourceClose(&source);
-        ErrShow(e);
-        return e;
+    if (request.fault == ImportMapFault::kConfigUnreadable) {
+        ImportRequestClose(&request);
+        DynScope scope;
+        ErrShow(ErrSetText(request.faultCode, StrViewStd(request.faultName)));
+        return request.faultCode;
     }
-    std::string stored;
-    bool found = ImportConfigFind(kImportConfigFile, source.header, &stored);
-    std::string map = stored;
+    const std::string& header = request.source.header;
+    const bool found = request.hasStored;
+    // A header that names only the file's fields (the spreadsheet export's) is its own map; one whose
+    // columns name fields otherwise is only the dialog's starting point.
+    std::string map = found ? request.stored : request.from == ImportMapFrom::kFieldNames ? request.map : std::string();
     {
         DynScope scope;
-        // A header that names only the file's fields (the spreadsheet export's) is its own map.
         StrDesc names = FieldNameList(file, false);
-        if (!found) map = ImportMapOfFieldNames(source.header, names);
         // Escape at a question leaves the import (kErrCancelled); No to seeing the stored map imports with it.
         MsgReply see = found ? MsgAskOrCancel(kStoredMapQuestion) : MsgReply::kNo;
         if (see == MsgReply::kCancel) {
@@ -256,7 +256,7 @@ ErrCode ImportExternal() {
         } else if (see == MsgReply::kYes || map.empty()) {
             // Without a stored map the list starts with each column that names a field (by name or
             // caption) paired to it: the person only changes what is wrong.
-            map = MapDialog(source.header, names, found ? stored : ImportMapOfHeader(file, source.header, false));
+            map = MapDialog(header, names, found ? request.stored : ImportMapOfHeader(file, header, false));
         }
     }
     MsgReply confirmed = MsgReply::kNo;
@@ -265,8 +265,8 @@ ErrCode ImportExternal() {
         confirmed = MsgAskOrCancel(MsgText(kMsgTransConfirm));
     }
     if (confirmed == MsgReply::kCancel) e = kErrCancelled;
-    e = confirmed == MsgReply::kYes ? ImportExternalWithMap(&source, map, TransHooks{}, true) : e;
-    ImportSourceClose(&source);
+    e = confirmed == MsgReply::kYes ? ImportExternalWithMap(&request.source, map, TransHooks{}, true) : e;
+    ImportRequestClose(&request);
     return e;
 }
 

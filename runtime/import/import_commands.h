@@ -15,9 +15,10 @@ ErrCode ImportStandard();
 ErrCode ImportExternal();
 
 // The application's own import of a file it knows how to read (a mail program's CSV), offered by
-// ImportExternal before the column lists: *taken when it settled the import (its outcome is given),
-// else the lists follow. The application installs it at start-up; without one the lists are the way.
-using ImportOfferFn = ErrCode (*)(StrDesc path, std::uint8_t file, bool* taken);
+// ImportExternal before the column lists, once the source is read (its first bytes and encoding tell
+// the format): *taken when it settled the import (its outcome is given), else the lists follow. The
+// application installs it at start-up; without one the lists are the way.
+using ImportOfferFn = ErrCode (*)(StrDesc path, const ImportSource& source, std::uint8_t file, bool* taken);
 // Installs offer (null: none) and gives the previous one.
 ImportOfferFn ImportExternalOfferSet(ImportOfferFn offer);
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "runtime/data/file_table.h"
+#include "runtime/formats/delimited.h"
 #include "runtime/import/import_text.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/str_bridge.h"
@@ -61,7 +62,7 @@ Names NamesOf(std::uint8_t file) {
 }
 
 std::uint16_t FieldOf(const Names& names, const std::string& value) {
-    std::string folded = ImportHeaderFold(ImportUnquote(value));
+    std::string folded = ImportHeaderFold(DelimUnquote(value));
     if (folded.empty()) return 0;
     for (std::uint16_t f = 1; f < names.fields.size(); ++f)
         if (names.fields[f] == folded) return f;
@@ -94,7 +95,7 @@ std::uint16_t ImportHeaderField(std::uint8_t file, const std::string& value) {
 
 bool ImportIsHeaderLine(std::uint8_t file, const std::string& line) {
     const Names names = NamesOf(file);
-    const std::vector<std::string> values = ImportItems(line, ',');
+    const std::vector<std::string> values = DelimItems(line, ',');
     if (values.size() < 2) return false;
     for (const std::string& v : values)
         if (FieldOf(names, v) == 0) return false;
@@ -105,7 +106,7 @@ std::string ImportMapOfHeader(std::uint8_t file, const std::string& header, bool
     const Names names = NamesOf(file);
     std::vector<bool> paired(names.fields.size(), false);
     std::string map;
-    for (const std::string& item : ImportItems(header, ',')) {
+    for (const std::string& item : DelimItems(header, ',')) {
         std::uint16_t f = FieldOf(names, item);
         if (f == 0 || paired[f]) {
             if (whole) return std::string();
@@ -113,7 +114,7 @@ std::string ImportMapOfHeader(std::uint8_t file, const std::string& header, bool
         }
         paired[f] = true;
         DynScope scope;
-        map += (map.empty() ? "" : ",") + ImportUnquote(item) + "=" + StrToStd(FieldName(file, f));
+        map += (map.empty() ? "" : ",") + DelimUnquote(item) + "=" + StrToStd(FieldName(file, f));
     }
     return map;
 }

@@ -4,6 +4,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/file_table.h"
 #include "runtime/env/errors.h"
+#include "runtime/formats/delimited.h"
 #include "runtime/import/import_text.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -21,12 +22,12 @@ TransferPlan ImportPlanStandard(std::uint8_t file) {
 ErrCode ImportPlanExternal(std::uint8_t file, const std::string& header, const std::string& map, TransferPlan* plan) {
     *plan = TransferPlan{};
     plan->file = file;
-    std::vector<std::string> columns = ImportItems(header, ',');
+    std::vector<std::string> columns = DelimItems(header, ',');
     std::vector<ImportMapItem> items = ImportMapItems(map);
     // The map follows the header's column order: each item is looked for after the previous one's column.
     std::size_t next = 0;
     for (std::size_t i = 0; i < columns.size() && next < items.size(); ++i) {
-        if (ImportUnquote(columns[i]) != items[next].column) continue;
+        if (DelimUnquote(columns[i]) != items[next].column) continue;
         const std::string& name = items[next++].field;
         std::uint16_t field = 0xFFFF;
         {

@@ -247,24 +247,17 @@ TransOutcome ImportStandardOutcome(StrDesc path, std::uint8_t file, const TransH
     if (TransStdHandle(path) != 0xFFFF) return ImportRunPlan(path, plan, hooks);
     ImportNotes notes;
     ImportSource source;
-    ErrCode e = ImportSourceOpen(path, &source, false);
+    // A first line that is not the file's field names is its first record.
+    ErrCode e = ImportSourceOpen(path, &source, false,
+                                 [file](const std::string& header) { return !ImportIsHeaderLine(file, header); });
     if (e != 0) return TransOutcomeOf(e, 0, file);
     notes.headerLines = ImportIsHeaderLine(file, source.header) ? 1 : 0;
     notes.replaced = source.replaced;
     if (source.replaced != 0) notes.firstReplaced = FirstValue(source.firstReplaced);
-    // A file in the runtime's own encoding without a header is read as it stands.
-    if (notes.headerLines == 0 && source.converted.empty()) {
-        ImportSourceClose(&source);
-        return ImportRunPlan(path, plan, hooks, &notes);
-    }
-    std::string work;
-    e = ImportWriteWorkFile(&source, &work, notes.headerLines == 0);
-    ImportSourceClose(&source);
-    if (e != 0) return TransOutcomeOf(e, 0, file);
     plan.linesBefore = notes.headerLines;
     DynScope scope;
-    TransOutcome outcome = ImportRunPlan(StrViewStd(work), plan, hooks, &notes);
-    FileDelete(StrViewStd(work));
+    TransOutcome outcome = ImportRunPlan(StrViewStd(source.work), plan, hooks, &notes);
+    ImportSourceClose(&source);
     return outcome;
 }
 

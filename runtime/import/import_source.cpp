@@ -1,7 +1,8 @@
-// Reads an external import's source: the conversion of a UTF-8 or UTF-16 file, the header and its
-// separator, and the work file of ','-separated lines the transfer engine reads.
+// Reads an import's source once: its text in the runtime's encoding, the header and its separator,
+// and the work file of ','-separated lines both passes read.
 #include "runtime/import/import_source.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/process.h"
@@ -18,6 +19,7 @@
 #include "runtime/import/import_text.h"
 #include "runtime/formats/text_encoding.h"
 #include "runtime/formats/delimited.h"
+#include "runtime/import/import_source_text.h"
 
 namespace rt {
 namespace {
@@ -27,15 +29,6 @@ constexpr const char* kWorkStem = "qnt";        // the start of the work file's 
 
 bool IsOpen(std::uint16_t h) { return h >= kStreamFirstFile && h < kStreamCount; }
 
-// One line of the stream, false at its end.
-bool ReadLine(std::uint16_t h, std::string* line) {
-    DynScope scope;
-    StrDesc d = StreamReadDyn(h, kStreamHere, kStreamLine);
-    if (d.IsError()) return false;
-    *line = StrToStd(d);
-    return true;
-}
-
 bool IsCsv(StrDesc path) {
     DynScope scope;
     std::string ext = StrToStd(PathPart(path, kPathExt));
@@ -44,34 +37,6 @@ bool IsCsv(StrDesc path) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return ext == "CSV";
-}
-
-// The file's text in the runtime's encoding, line by line, noting the first line that lost a
-// character, so that the closing message can name where. *inHeader: the text still belongs to the
-// header line, which names columns rather than a contact: what it loses shows in the column lists
-// and is neither counted nor named.
-std::string ConvertLines(const std::string& bytes, TextEncoding encoding, ImportSource* source, bool* inHeader) {
-    std::string utf8 = DecodeToUtf8(bytes, encoding), out;
-    out.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        if (*inHeader) {
-            std::size_t stop = utf8.find_first_of("\r\n", at);
-            *inHeader = stop == std::string::npos;
-            if (stop == std::string::npos) stop = utf8.size();
-            std::uint32_t header = 0;
-            out += Utf8ToCp1252Counted(utf8.substr(at, stop - at), &header);
-            at = stop;
-            continue;
-        }
-        std::size_t end = utf8.find('\n', at);
-        end = end == std::string::npos ? utf8.size() : end + 1;
-        std::uint32_t before = source->replaced;
-        std::string line = Utf8ToCp1252Counted(utf8.substr(at, end - at), &source->replaced);
-        if (before == 0 && source->replaced != 0) source->firstReplaced = line;
-        out += line;
-        at = end;
-    }
-    return out;
 }
 
 // The values of a ','-separated line.
@@ -89,14 +54,51 @@ std::uint16_t CountValues(const std::string& line) {
 constexpr std::size_t kChunk = 1u << 15;
 std::size_t g_chunk = kChunk;
 
-// The lines of a file stream read a chunk at a time (ended by CR LF, LF or CR; a closing Ctrl-Z
-// dropped), without the stream's seeks and calls per line. A line is given whole up to kWholeLine
-// bytes, far beyond what a record may hold; a longer one, which the import skips and logs, comes in
-// pieces, so that memory stays flat whatever the file holds.
-class ChunkLines {
+// The longest header line, as the runtime's line read takes one: a longer one ends there and its
+// rest is the first data line.
+constexpr std::size_t kHeaderMax = 0xFFFF;
+constexpr unsigned char kCtrlZ = 26;  // the end-of-file mark of old text files
+
+// The lines of a source's text, pulled a piece at a time (ended by CR LF, LF or CR; a closing Ctrl-Z
+// dropped). The first line is read as the runtime's line read reads one (at most kHeaderMax bytes);
+// the others are given whole up to kWholeLine bytes, far beyond what a record may hold; a longer one,
+// which the import skips and logs, comes in pieces, so that memory stays flat whatever the file holds.
+class TextLines {
 public:
     static constexpr std::size_t kWholeLine = 1u << 20;
-    explicit ChunkLines(std::uint16_t handle) : handle_(handle) {}
+    explicit TextLines(ImportSourceText* text) : text_(text) {}
+
+    // The first line into *line; false when the text holds none.
+    bool First(std::string* line) {
+        for (;;) {
+            std::size_t scan = std::min(held(), kHeaderMax);
+            const char* p = bytes_.data() + begin_;
+            std::size_t end = 0;
+            while (end < scan && p[end] != '\r' && p[end] != '\n') ++end;
+            // A CR that ends what was read may be the first half of a CR LF: read on to see.
+            bool crAtEdge = end < scan && p[end] == '\r' && end + 1 == held();
+            bool full = end == scan && held() >= kHeaderMax;
+            if (atEnd_ || (end < scan && !crAtEdge) || full) break;
+            Fill();
+        }
+        const char* p = bytes_.data() + begin_;
+        std::size_t n = std::min(held(), kHeaderMax), end = 0, consumed = 0;
+        if (held() == 0) return false;
+        while (end < n && p[end] != '\r' && p[end] != '\n') ++end;
+        if (end < n) {
+            consumed = p[end] == '\r' && end + 1 < held() && p[end + 1] == '\n' ? 2 : 1;
+        } else if (atEnd_ && n == held() && static_cast<unsigned char>(p[n - 1]) == kCtrlZ) {
+            consumed = 1;
+            if (--end == 0) {
+                begin_ = bytes_.size();
+                return false;
+            }
+        }
+        line->assign(p, end);
+        begin_ += end + consumed;
+        return true;
+    }
+
     // The next line, or the next piece of a long one (*ends false: more of it follows), as a view into
     // the held bytes valid until the next call; false at the end.
     bool Next(const char** text, std::size_t* length, bool* ends) {
@@ -114,7 +116,7 @@ public:
         } else if (end < held()) {
             *ends = false;
         } else if (static_cast<unsigned char>(p[end - 1]) == kCtrlZ) {
-            // The end-of-file mark of old text files is not part of the last line, nor a line of its own.
+            // The end-of-file mark is not part of the last line, nor a line of its own.
             consumed = 1;
             if (--end == 0) {
                 begin_ = bytes_.size();
@@ -128,73 +130,71 @@ public:
     }
 
 private:
-    static constexpr unsigned char kCtrlZ = 26;
     std::size_t held() const { return bytes_.size() - begin_; }
     void Fill() {
-        bytes_.erase(0, begin_);
-        begin_ = 0;
-        std::size_t at = bytes_.size();
-        // A count of kStreamLine would ask the stream for a line.
-        std::uint16_t want = static_cast<std::uint16_t>(g_chunk < kStreamLine ? g_chunk : kStreamLine - 1);
-        bytes_.resize(at + want);
-        std::uint16_t got = StreamRead(handle_, kStreamHere, want, bytes_.data() + at, want);
-        if (got == kStreamBad) got = 0;
-        bytes_.resize(at + got);
-        atEnd_ = got < want;
+        // The lines given are dropped a long stretch at a time, not at every piece read.
+        if (begin_ >= kWholeLine) {
+            bytes_.erase(0, begin_);
+            begin_ = 0;
+        }
+        atEnd_ = !text_->Read(&bytes_);
     }
-    std::uint16_t handle_;
+    ImportSourceText* text_;
     std::string bytes_;
     std::size_t begin_ = 0;
     bool atEnd_ = false;
 };
 
-// Converts the file to the runtime's encoding into a work file of its own, a chunk at a time; lines
-// are converted whole so that the first one that lost a character can be named.
-ErrCode ConvertFile(StrDesc path, TextEncoding encoding, ImportSource* source) {
-    std::FILE* in = PlatformOpen(StrToStd(path), "rb");
-    if (in == nullptr) return kErrFileIo;
-    std::FILE* out = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), &source->converted);
-    if (out == nullptr) {
-        PlatformClose(in);
-        return kErrFileIo;
+// The work file's bytes, gathered and written kWriteChunk at a time.
+class WorkWriter {
+public:
+    explicit WorkWriter(std::FILE* file) : file_(file) {}
+    void Add(const char* text, std::size_t length) {
+        pending_.append(text, length);
+        if (pending_.size() >= kWriteChunk) Flush();
     }
-    bool utf16 = encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
-    bool ok = true, inHeader = true;
-    std::string pending, chunk(g_chunk, '\0');
-    if (utf16) {
-        // UTF-16 files come from spreadsheets of modest size: converted whole, as before.
-        std::string bytes;
-        ok = ImportReadBytes(path, &bytes);
-        std::string text = ConvertLines(bytes, encoding, source, &inHeader);
-        ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
-    } else {
-        bool first = true;
-        for (;;) {
-            std::size_t n = PlatformRead(in, chunk.data(), chunk.size());
-            pending.append(chunk.data(), n);
-            bool last = n < chunk.size();
-            std::size_t cut = last ? pending.size() : pending.rfind('\n');
-            if (cut == std::string::npos) cut = Utf8WholeLength(pending);
-            else if (!last) ++cut;
-            std::string piece = pending.substr(0, cut);
-            pending.erase(0, cut);
-            // The byte-order mark stands at the start of the first piece only (a line end never cuts it).
-            TextEncoding step = first ? encoding : TextEncoding::kUtf8;
-            first = first && piece.empty();
-            std::string text = ConvertLines(piece, step, source, &inHeader);
-            ok = ok && PlatformWrite(out, text.data(), text.size()) == text.size();
-            if (last) break;
-        }
+    void Add(const std::string& text) { Add(text.data(), text.size()); }
+    bool Flush() {
+        if (ok_ && !pending_.empty()) ok_ = PlatformWrite(file_, pending_.data(), pending_.size()) == pending_.size();
+        pending_.clear();
+        return ok_;
     }
-    PlatformClose(in);
-    ok &= PlatformClose(out) == 0;
-    if (!ok) {
-        DynScope scope;
-        FileDelete(StrViewStd(source->converted));
-        source->converted.clear();
-        return kErrFileIo;
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* file_;
+    std::string pending_;
+    bool ok_ = true;
+};
+
+// One read of the source's text into the work file: the header kept, the lines after it written;
+// false when the work file cannot be written. *again: the reader restarted, and all of it is to be
+// done again.
+bool ReadInto(ImportSourceText* text, std::FILE* out, bool csv, const ImportHeaderIsRecord& headerIsRecord,
+              ImportSource* source, bool* again) {
+    TextLines lines(text);
+    std::string header;
+    bool hasHeader = lines.First(&header);
+    if ((*again = text->restarted())) return true;
+    source->header = header;
+    source->semicolon = csv && ImportIsSemicolonLine(header);
+    if (source->semicolon) source->header = ImportCommaLine(header);
+    source->headerIsRecord = hasHeader && headerIsRecord && headerIsRecord(source->header);
+    WorkWriter work(out);
+    if (source->headerIsRecord) work.Add(source->header + "\r\n");
+    const char* line = nullptr;
+    std::size_t length = 0;
+    bool ends = true, atStart = true;
+    while (work.ok() && lines.Next(&line, &length, &ends)) {
+        // The pieces of a line too long to be imported go as they are: the import skips it whole.
+        if (source->semicolon && atStart && ends) work.Add(ImportCommaLine(std::string(line, length)));
+        else work.Add(line, length);
+        atStart = ends;
+        if (ends) work.Add("\r\n", 2);
     }
-    return 0;
+    if ((*again = text->restarted())) return true;
+    if (!atStart) work.Add("\r\n", 2);
+    return work.Flush();
 }
 
 }  // namespace
@@ -279,76 +279,48 @@ ErrCode ImportRefuseSpecial(StrDesc path) {
     return ErrSetText(kErrFileIo, FormatText(0xFFFF, MsgText(kMsgImportNotAFile), shown.c_str()));
 }
 
-ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators) {
+ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators,
+                         const ImportHeaderIsRecord& headerIsRecord) {
     *source = ImportSource{};
     if (ErrCode e = ImportRefuseSpecial(path)) return e;
-    TextEncoding encoding = TextEncoding::kCp1252;
-    if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
-    if (encoding == TextEncoding::kCp1252) {
-        source->handle = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
-    } else {
-        // A copy in the runtime's encoding is what the header and the work file are read from.
-        if (ErrCode e = ConvertFile(path, encoding, source)) return e;
-        DynScope scope;
-        source->handle = StreamOpen(StrViewStd(source->converted), kStreamReadOnly | kStreamQuiet);
+    std::FILE* in = PlatformOpen(StrToStd(path), "rb");
+    if (in == nullptr) return kErrFileIo;
+    // A file of this run's own in the temporary folder, created exclusively: never one another run
+    // writes or one a killed run left behind.
+    std::FILE* out = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), &source->work);
+    if (out == nullptr) {
+        PlatformClose(in);
+        source->work.clear();
+        return kErrFileIo;
     }
-    if (!IsOpen(source->handle)) {
+    const bool csv = csvSeparators && IsCsv(path);
+    ImportSourceText text(in, g_chunk);
+    bool ok = text.Start(), again = true;
+    // A file that is not UTF-8 after all is read a second time, from its start, as Windows-1252.
+    for (int round = 0; ok && again && round < 2; ++round) {
+        if (round > 0) ok = PlatformEmpty(out) == 0;
+        ok = ok && ReadInto(&text, out, csv, headerIsRecord, source, &again) && !text.failed();
+    }
+    ok = ok && !again;
+    PlatformClose(in);
+    ok &= PlatformClose(out) == 0;
+    if (!ok) {
         ImportSourceClose(source);
         return kErrFileIo;
     }
-    bool csv = csvSeparators && IsCsv(path);
-    if (!ReadLine(source->handle, &source->header)) source->header.clear();
-    if (csv && ImportIsSemicolonLine(source->header)) {
-        source->header = ImportCommaLine(source->header);
-        source->semicolon = true;
-    }
+    source->encoding = text.encoding();
+    source->replaced = text.replaced();
+    source->firstReplaced = text.firstReplaced();
+    source->start = text.start();
     source->columns = CountValues(source->header);
     return 0;
 }
 
 void ImportSourceClose(ImportSource* source) {
-    if (IsOpen(source->handle)) StreamClose(source->handle);
-    source->handle = 0xFFFF;
-    if (!source->converted.empty()) {
-        DynScope scope;
-        FileDelete(StrViewStd(source->converted));
-        source->converted.clear();
-    }
-}
-
-ErrCode ImportWriteWorkFile(ImportSource* source, std::string* workPath, bool withHeader) {
-    // A file of this run's own in the temporary folder, created exclusively: never one another run
-    // writes or one a killed run left behind.
-    workPath->clear();
-    std::FILE* f = PlatformCreateUnique(PlatformEnv("TEMP"), kWorkStem, std::string(), workPath);
-    if (f == nullptr) return kErrFileIo;
-    bool ok = true;
-    std::string pending;
-    if (withHeader) pending = source->header + "\r\n";
-    ChunkLines lines(source->handle);
-    const char* text = nullptr;
-    std::size_t length = 0;
-    bool ends = true, atStart = true;
-    while (ok && lines.Next(&text, &length, &ends)) {
-        // The pieces of a line too long to be imported go as they are: the import skips it whole.
-        if (source->semicolon && atStart && ends) pending += ImportCommaLine(std::string(text, length));
-        else pending.append(text, length);
-        atStart = ends;
-        if (ends) pending += "\r\n";
-        if (pending.size() >= kWriteChunk) {
-            ok = PlatformWrite(f, pending.data(), pending.size()) == pending.size();
-            pending.clear();
-        }
-    }
-    if (!atStart) pending += "\r\n";
-    if (ok && !pending.empty()) ok = PlatformWrite(f, pending.data(), pending.size()) == pending.size();
-    ok &= PlatformClose(f) == 0;
-    if (!ok) {
-        DynScope scope;
-        FileDelete(StrViewStd(*workPath));
-        return kErrFileIo;
-    }
-    return 0;
+    if (source->work.empty()) return;
+    DynScope scope;
+    FileDelete(StrViewStd(source->work));
+    source->work.clear();
 }
 
 }  // namespace rt

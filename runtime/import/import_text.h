@@ -1,16 +1,12 @@
-// The external import's texts: the items of a header or data line (a value starting with '"' is
-// quoted, "" inside it is one quote, an apostrophe is an ordinary byte), the ';' to ',' rewrite of
-// semicolon-separated files, column maps and the field specs built from a header and a map.
+// The external import's texts: the ';' to ',' rewrite of semicolon-separated files and the column
+// maps. A header's or a line's values are cut by the delimited reader (DelimItems, DelimUnquote: a
+// value starting with '"' is quoted, "" inside it is one quote, an apostrophe is an ordinary byte).
 #pragma once
 #include <string>
 #include <vector>
 
 namespace rt {
 
-// The values of a delimited line as they stand (quotes kept), cut at each separator outside quotes.
-std::vector<std::string> ImportItems(const std::string& line, char separator);
-// A value without its quotes ("" inside a quoted value is one quote); a plain value as it is.
-std::string ImportUnquote(const std::string& item);
 // The items joined with ','; an item holding a ',' that is not quoted is quoted, its quotes doubled.
 std::string ImportJoinCsv(const std::vector<std::string>& items);
 // True when the line has more ';'-separated items than ','-separated ones.
@@ -31,11 +27,6 @@ std::string ImportMapText(const std::vector<ImportMapItem>& items);
 // The map's items in the header's column order (a later item for the same column wins over an earlier
 // one); *unknown receives the first column the header does not have, empty when every one is there.
 std::string ImportMapInHeaderOrder(const std::string& header, const std::string& map, std::string* unknown);
-
-// The field specs of the transfer: one conversion per header column, in column order; a column the
-// map assigns to field F appends its trimmed value to F (after one blank when F holds something), any
-// other column imports nothing. The map's items must follow the header's column order.
-std::string ImportFieldSpecs(const std::string& header, const std::string& map);
 
 // The working list of the column dialog: one item per header column (unquoted), with the field the
 // stored map gives it, or none.

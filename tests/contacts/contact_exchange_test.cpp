@@ -296,8 +296,9 @@ TEST_F(ContactExchangeTest, AVcardExportReadBackGivesEveryContactBack) {
     // where the sample has a value, or a value where it has none, still shows.
     std::vector<std::string> before = Rows("TRUE", Nulls::kEmptyMarked);
     ASSERT_GT(before.size(), 30u);
-    std::uint32_t count = 0;
-    ASSERT_EQ(ExportVcardFile(file_, D(Path("todos.vcf")), &count), 0) << Detail();
+    const TransOutcome exported = ExportVcardFile(file_, D(Path("todos.vcf")));
+    ASSERT_EQ(exported.code, 0) << Detail();
+    const std::uint32_t count = exported.count;
     EXPECT_EQ(count, before.size());
     std::ifstream in(folder_.path() + "/todos.vcf", std::ios::binary);
     std::string written((std::istreambuf_iterator<char>(in)), {});

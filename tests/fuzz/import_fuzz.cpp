@@ -1,8 +1,8 @@
 // Fuzz target of the external import's header handling and column maps: an input is a header line,
 // a column map, a data line and, after them, the contents of config.txt. The header is rewritten
 // with ',' when it is ';'-separated, the column dialog's working list is built from it and the map,
-// the field specs built from the header and the map in header order are read by the transfer's
-// reader over the data line, and the map is looked up and remembered in config.txt.
+// the plan built from the header and the map in header order reads the data line, and the map is
+// looked up and remembered in config.txt.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,8 +12,10 @@
 #include "runtime/text/dyn_strings.h"
 #include "runtime/import/import_config.h"
 #include "runtime/import/import_header.h"
+#include "runtime/formats/delimited.h"
+#include "runtime/import/import_plan.h"
 #include "runtime/import/import_text.h"
-#include "runtime/trans/trans_reader.h"
+#include "runtime/trans/trans_plan.h"
 #include "tests/fuzz/support/fuzz_runtime.h"
 
 namespace {
@@ -33,7 +35,7 @@ std::uint8_t FuzzFile() {
 
 std::vector<std::string> Values(const std::string& line, char separator) {
     std::vector<std::string> values;
-    for (const std::string& item : ImportItems(line, separator)) values.push_back(ImportUnquote(item));
+    for (const std::string& item : DelimItems(line, separator)) values.push_back(DelimUnquote(item));
     return values;
 }
 
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         header = ImportCommaLine(raw);
         fuzz::FuzzCheck(Values(header, ',') == Values(raw, ';'), "the ',' rewrite keeps every value whole");
     }
-    const std::vector<std::string> columns = ImportItems(header, ',');
+    const std::vector<std::string> columns = DelimItems(header, ',');
 
     // The working list has one item per column, and the map it gives names known columns only and
     // shows again as it was when it is the stored one.
@@ -75,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzCheck(ImportMapItems(ImportWorkingMap(all)).size() == columns.size(),
                     "a map of every column holds one item per column");
 
-    // The given map in header order; its field specs read the data line without harm.
+    // The given map in header order; the plan it gives reads the data line without harm.
     std::string ordered = ImportMapInHeaderOrder(header, map, &unknown);
-    std::string specs = ImportFieldSpecs(header, ordered);
     std::uint8_t file = FuzzFile();
 
     // The header's columns paired with the fields they name (the dialog's first list): a map of the
@@ -92,11 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file != 0 && FileOpen(file, 2) == 0) {
         FileSelect(file);
         DynScope scope;
-        TransReadLayout reader;
-        TransMode mode = kTransImport | kTransExternFile | kTransStream | kTransDelimited;
-        if (specs.size() <= 0xFFFF &&
-            TransReadLayoutBuild(file, mode, fuzz::View(specs), ',', 0, &reader) == 0)
-            TransReadRecord(reader, fuzz::View(record));
+        TransferPlan plan;
+        if (ImportPlanExternal(file, header, ordered, &plan) == 0) TransferPlanRead(plan, fuzz::View(record));
         FileClose(file);
     }
 

@@ -1,12 +1,15 @@
-// Fuzz target of the external import's work file: an input's first byte chooses the size of the
+// Fuzz target of the import's source and its work file: an input's first byte chooses the size of the
 // pieces the source is read in and whether it is a CSV file (which may be ';'-separated); the rest is
-// the file. Read in pieces, the work file holds exactly the lines the stream's own line read gives
-// after the header, each ending in CR LF and rewritten with ',' when the source is ';'-separated,
-// wherever the pieces end (inside a CR LF, before a closing Ctrl-Z, inside a character).
+// the file. Read once in pieces, the source finds the encoding the whole-file scan finds, and its work
+// file holds exactly the lines the stream's own line read gives after the header of the file (of its
+// text converted whole, for UTF-8 and UTF-16), each ending in CR LF and rewritten with ',' when the
+// source is ';'-separated, wherever the pieces end (inside a CR LF, before a closing Ctrl-Z, inside a
+// character, before the byte that shows a file is not UTF-8 after all).
 #include <cstdint>
 #include <string>
 
 #include "runtime/env/streams.h"
+#include "runtime/formats/text_encoding.h"
 #include "runtime/import/import_source.h"
 #include "runtime/import/import_text.h"
 #include "runtime/text/dyn_strings.h"
@@ -42,18 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     fuzz::FuzzInput input;  // the runtime, its streams and the scratch folder as current folder
     const std::string name = data[0] & 0x80 ? "IN.CSV" : "IN.TXT";
-    fuzz::ScratchWrite(name, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    fuzz::ScratchWrite(name, bytes);
+    // The file read whole as the encoding scan tells it: a UTF-8 or UTF-16 file converted at once.
+    TextEncoding encoding = TextEncoding::kCp1252;
+    fuzz::FuzzCheck(ImportFileEncoding(StrViewStd(name), &encoding), "the scratch file can be read");
+    std::string reference = name;
+    if (encoding != TextEncoding::kCp1252) {
+        std::uint32_t replaced = 0;
+        reference = "REF.TXT";
+        fuzz::ScratchWrite(reference, Utf8ToCp1252Counted(DecodeToUtf8(bytes, encoding), &replaced));
+    }
     std::size_t previous = ImportChunkSet(4 + data[0] % 61);
     ImportSource source;
     if (ImportSourceOpen(StrViewStd(name), &source) == 0) {
-        // A UTF-8 or UTF-16 file is read from its converted copy, as the stream would read it.
-        std::string want = StreamLines(source.converted.empty() ? name : source.converted, source.semicolon);
-        std::string work;
-        fuzz::FuzzCheck(ImportWriteWorkFile(&source, &work) == 0, "the work file can be written");
+        fuzz::FuzzCheck(source.encoding == encoding, "the one read finds the encoding the scan finds");
+        std::string want = StreamLines(reference, source.semicolon);
         std::string got;
         {
             DynScope scope;
-            std::uint16_t h = StreamOpen(StrViewStd(work), kStreamReadOnly | kStreamQuiet);
+            std::uint16_t h = StreamOpen(StrViewStd(source.work), kStreamReadOnly | kStreamQuiet);
             fuzz::FuzzCheck(h != kStreamBad, "the work file can be read");
             for (;;) {
                 DynScope piece;

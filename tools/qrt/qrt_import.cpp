@@ -17,12 +17,10 @@
 #include "contacts/card_import.h"
 #include "runtime/trans/export_command.h"
 #include "runtime/import/import_commands.h"
-#include "runtime/import/import_config.h"
-#include "runtime/import/import_header.h"
 #include "contacts/contacts_layers.h"
+#include "runtime/import/import_resolve.h"
 #include "runtime/import/import_run.h"
 #include "runtime/import/import_source.h"
-#include "runtime/import/import_text.h"
 #include "runtime/trans/trans_outcome.h"
 #include "tools/qrt/qrt_args.h"
 #include "tools/qrt/qrt_output.h"
@@ -32,6 +30,21 @@ namespace rt::qrt {
 namespace {
 
 constexpr StrDesc kDefaultTable = S("contactos");
+
+// What stops a request, as one line.
+std::string QrtMapFaultLine(const ImportRequest& request) {
+    const std::string name = Cp1252ToUtf8(request.faultName);
+    switch (request.fault) {
+    case ImportMapFault::kUnknownColumn:
+        return "the column " + name + " is not in the header " + Cp1252ToUtf8(request.source.header);
+    case ImportMapFault::kUnknownField: return "the data file has no field " + name;
+    case ImportMapFault::kAssignsNothing: return "the map assigns no column";
+    case ImportMapFault::kConfigUnreadable: return name;
+    case ImportMapFault::kNoMap:
+    case ImportMapFault::kNone: break;
+    }
+    return "no --map given and config.txt holds no map for the header " + Cp1252ToUtf8(request.source.header);
+}
 
 }  // namespace
 
@@ -111,16 +124,11 @@ int QrtImport(const QrtImportArgs& args) {
     ProgressLine progress;
     TransHooks hooks = progress.Hooks();
     TransOutcome outcome;
-    std::string utf8;
-    KnownCsv format = args.kind == "external" && !args.hasMap ? KnownCsvOfFile(StrViewStd(path), &utf8)
-                                                              : KnownCsv::kNone;
     if (args.exporting) {
         if (args.kind == "csv") {
             outcome = ExportSheetFile(file, StrViewStd(path));
         } else {
-            std::uint32_t count = 0;
-            ErrCode e = ExportVcardFile(file, StrViewStd(path), &count);
-            outcome = TransOutcomeOf(e, count, file);
+            outcome = ExportVcardFile(file, StrViewStd(path));
         }
         DynScope scope;
         if (outcome.code != 0) return PrintFailure(outcome.code, Cp1252ToUtf8(TransOutcomeText(outcome)));
@@ -133,41 +141,25 @@ int QrtImport(const QrtImportArgs& args) {
     } else if (args.kind == "vcard") {
         outcome = ImportVcardOutcome(StrViewStd(path), file, hooks);
         if (outcome.code == kErrFileIo) return PrintFailure(outcome.code, "cannot read " + args.file);
-    } else if (format != KnownCsv::kNone) {
-        PrintLine(std::string("recognised format: ") + KnownCsvName(format));
-        outcome = ImportKnownCsvOutcome(utf8, format, file, hooks);
     } else {
-        ImportSource source;
-        ErrCode e = ImportSourceOpen(StrViewStd(path), &source);
-        if (e != 0) return PrintFailure(e, "cannot read " + args.file);
-        std::string header = Cp1252ToUtf8(source.header), map;
-        ErrCode refusal = kErrData;
-        if (args.hasMap) {
-            std::string unknown;
-            map = ImportMapInHeaderOrder(source.header, Utf8ToCp1252(args.map), &unknown);
-            if (!unknown.empty()) problem = "the column " + Cp1252ToUtf8(unknown) + " is not in the header " + header;
-            for (const ImportMapItem& m : ImportMapItems(map)) {
-                DynScope scope;
-                if (problem.empty() && FieldByName(file, StrViewStd(m.field)) == 0xFFFF)
-                    problem = "the data file has no field " + Cp1252ToUtf8(m.field);
-            }
-            if (problem.empty() && map.empty()) problem = "the map assigns no column";
-        } else if ((refusal = ImportConfigCheck(kImportConfigFile)) != 0) {
-            problem = Cp1252ToUtf8(StrToStd(ErrDetail()));
-        } else if (!ImportConfigFind(kImportConfigFile, source.header, &map) || map.empty()) {
-            // A header of the file's own field names (the spreadsheet export's) maps itself.
-            DynScope scope;
-            map = ImportMapOfFieldNames(source.header, FieldNameList(file, false));
-            // So does a header whose every column names a field by name or by the window's caption.
-            if (map.empty()) map = ImportMapOfHeader(file, source.header, true);
-            if (map.empty()) problem = "no --map given and config.txt holds no map for the header " + header;
+        const std::string given = Utf8ToCp1252(args.map);
+        ImportRequest request;
+        if (ErrCode e = ImportResolve(StrViewStd(path), file, args.hasMap ? &given : nullptr, &request); e != 0)
+            return PrintFailure(e, "cannot read " + args.file);
+        // Without a map, a mail program's CSV goes through its format's conversion.
+        std::string utf8;
+        KnownCsv format = args.hasMap ? KnownCsv::kNone : KnownCsvOfSource(StrViewStd(path), request.source, &utf8);
+        if (format != KnownCsv::kNone) {
+            ImportRequestClose(&request);
+            PrintLine(std::string("recognised format: ") + KnownCsvName(format));
+            outcome = ImportKnownCsvOutcome(utf8, format, file, hooks);
+        } else if (request.fault != ImportMapFault::kNone) {
+            ImportRequestClose(&request);
+            return PrintFailure(request.faultCode, QrtMapFaultLine(request));
+        } else {
+            outcome = ImportRequestOutcome(&request, hooks);
+            ImportRequestClose(&request);
         }
-        if (!problem.empty()) {
-            ImportSourceClose(&source);
-            return PrintFailure(refusal != 0 ? refusal : ErrCode{kErrData}, problem);
-        }
-        outcome = ImportExternalOutcome(&source, map, hooks);
-        ImportSourceClose(&source);
     }
     progress.Clear();
     DynScope scope;

@@ -16,6 +16,7 @@
 #include "runtime/import/import_text.h"
 #include "runtime/import/import_commands.h"
 #include "runtime/import/import_config.h"
+#include "runtime/import/import_plan.h"
 #include "runtime/import/import_run.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/text/err_codes.h"
@@ -104,6 +105,35 @@ TEST_F(ImportRunTest, ExternalImportUpdatesMappedFieldsAddsNewKeysAndCountsBothP
     ASSERT_EQ(External("comma.csv", map), kErrDetailMessage) << Detail();
     EXPECT_EQ(Rows(), want);
     unsetenv("TEMP");
+}
+
+// The external import's plan follows the header: each item of the map is looked for after the
+// previous one's column (quoted columns, and columns holding ',' or '=', matched whole), two columns
+// may fill one field, and the plan stops when the map is exhausted.
+TEST_F(ImportRunTest, ThePlanFollowsTheHeaderAndStopsWhenTheMapIsExhausted) {
+    file_ = OpenTable("contactos");
+    auto field = [&](const char* name) { return FieldByName(file_, StrFromC(name)); };
+    struct Case {
+        const char* header;
+        const char* map;
+        std::vector<std::pair<std::uint16_t, const char*>> moves;  // column, field
+    };
+    const Case cases[] = {
+        {"NOMBRE,TELEFONO", "NOMBRE=RAZON_SOCIAL,TELEFONO=TELEFONO", {{1, "RAZON_SOCIAL"}, {2, "TELEFONO"}}},
+        {"A,B,C", "B=NOMBRE", {{2, "NOMBRE"}}},
+        {"\"A\",B", "A=NOMBRE,B=NOMBRE", {{1, "NOMBRE"}, {2, "NOMBRE"}}},
+        {"A,B", "", {}},
+        {"\"Apellido, Nombre\",a=b,TEL", "\"Apellido, Nombre\"=NOMBRE,TEL=TELEFONO", {{1, "NOMBRE"}, {3, "TELEFONO"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + " / " + c.map);
+        TransferPlan plan;
+        ASSERT_EQ(ImportPlanExternal(file_, c.header, c.map, &plan), 0);
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> got, want;
+        for (const TransferMove& m : plan.moves) got.emplace_back(m.column, m.field);
+        for (const auto& [column, name] : c.moves) want.emplace_back(column, field(name));
+        EXPECT_EQ(got, want);
+    }
 }
 
 // A map names fields, never expressions: every item is checked before the run, also one whose column
@@ -539,14 +569,13 @@ TEST_F(ImportRunTest, TheWorkFileHoldsTheLinesTheStreamReadsWhateverTheChunks) {
                 std::size_t previous = ImportChunkSet(chunk);
                 ImportSource source;
                 ASSERT_EQ(ImportSourceOpen(D(path), &source), 0);
-                std::string work;
-                ASSERT_EQ(ImportWriteWorkFile(&source, &work), 0);
-                ImportSourceClose(&source);
                 ImportChunkSet(previous);
+                std::string work = source.work;
                 std::replace(work.begin(), work.end(), '\\', '/');
                 std::ifstream in(work, std::ios::binary);
                 std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                std::filesystem::remove(work);
+                ImportSourceClose(&source);
+                EXPECT_FALSE(std::filesystem::exists(work));
                 EXPECT_EQ(got, want);
             }
         }

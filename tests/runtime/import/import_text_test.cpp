@@ -1,10 +1,11 @@
-// The external import's texts: lines cut by the CSV rule, the ';' rewrite, maps put in header order,
-// the field specs a header and a map give, and the column dialog's working list.
+// The external import's texts: lines cut by the CSV rule (the delimited reader's), the ';' rewrite,
+// maps put in header order, and the column dialog's working list.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "runtime/formats/delimited.h"
 #include "runtime/import/import_text.h"
 
 namespace rt::test {
@@ -24,7 +25,7 @@ TEST(ImportTextTest, LinesAreCutOnlyOutsideValuesThatStartWithAQuote) {
         {"", {""}},
         {"ab\"c,d", {"ab\"c", "d"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ImportItems(c.line, ','), c.items) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(DelimItems(c.line, ','), c.items) << c.line;
     struct Unquoted {
         std::string value;
         std::string want;
@@ -34,7 +35,18 @@ TEST(ImportTextTest, LinesAreCutOnlyOutsideValuesThatStartWithAQuote) {
         {"\"unterminated", "unterminated"},
         {"plain\"x", "plain\"x"},
     };
-    for (const Unquoted& c : values) EXPECT_EQ(ImportUnquote(c.value), c.want) << c.value;
+    for (const Unquoted& c : values) EXPECT_EQ(DelimUnquote(c.value), c.want) << c.value;
+    // The cursor the transfers read lines with gives the same values (a record of nothing has none).
+    for (const Case& c : cases) {
+        Items want, got;
+        for (const std::string& item : c.items) want.push_back(DelimUnquote(item));
+        if (c.line.empty()) want.clear();
+        DelimCursor cursor(StrDesc{c.line.data(), static_cast<std::uint16_t>(c.line.size())}, ',');
+        std::string scratch;
+        StrDesc value;
+        while (cursor.Next(&value, &scratch)) got.emplace_back(value.ptr, value.len);
+        EXPECT_EQ(got, want) << c.line;
+    }
 }
 
 TEST(ImportTextTest, SemicolonLinesBecomeCommaLinesHoldingTheSameValues) {
@@ -61,25 +73,11 @@ TEST(ImportTextTest, SemicolonLinesBecomeCommaLinesHoldingTheSameValues) {
         if (!c.comma.empty()) {
             EXPECT_EQ(ImportCommaLine(c.line), c.comma) << c.line;
             std::vector<std::string> before, after;
-            for (const auto& v : ImportItems(c.line, ';')) before.push_back(ImportUnquote(v));
-            for (const auto& v : ImportItems(ImportCommaLine(c.line), ',')) after.push_back(ImportUnquote(v));
+            for (const auto& v : DelimItems(c.line, ';')) before.push_back(DelimUnquote(v));
+            for (const auto& v : DelimItems(ImportCommaLine(c.line), ',')) after.push_back(DelimUnquote(v));
             EXPECT_EQ(before, after) << c.line;
         }
     }
-}
-
-TEST(ImportTextTest, FieldSpecsFollowTheHeaderAndStopWhenTheMapIsExhausted) {
-    const std::string append = "_fld$=FN$TRIM(F{});F{}=_fld$+CHK$(_fld$>'';' ';'')+_$()";
-    auto spec = [&](const std::string& f) {
-        std::string s = append;
-        for (std::size_t at; (at = s.find("F{}")) != std::string::npos;) s.replace(at, 1, f);
-        return s;
-    };
-    EXPECT_EQ(ImportFieldSpecs("NOMBRE,TELEFONO", "NOMBRE=RAZON_SOCIAL,TELEFONO=TELEFONO"),
-              spec("RAZON_SOCIAL") + "," + spec("TELEFONO"));
-    EXPECT_EQ(ImportFieldSpecs("A,B,C", "B=NOMBRE"), "_fld$=''," + spec("NOMBRE"));
-    EXPECT_EQ(ImportFieldSpecs("\"A\",B", "A=X,B=X"), spec("X") + "," + spec("X"));
-    EXPECT_EQ(ImportFieldSpecs("A,B", ""), "");
 }
 
 TEST(ImportTextTest, MapsAreOrderedByTheHeaderAndUnknownColumnsNamed) {
@@ -102,7 +100,8 @@ TEST(ImportTextTest, TheWorkingListShowsTheStoredAssignments) {
     EXPECT_EQ(ImportWorkingMap(ImportWorkingList("A,B", "")), "");
 }
 
-// Columns holding ',' or '=' stay whole through the working list, the stored map and the field specs:
+// Columns holding ',' or '=' stay whole through the working list and the stored map (and the plan,
+// ImportRunTest.ThePlanFollowsTheHeaderAndStopsWhenTheMapIsExhausted):
 // a column with a ',' is quoted in the map, and one with a '=' is not taken for an assignment.
 TEST(ImportTextTest, ColumnsWithCommasAndEqualSignsStayWhole) {
     const std::string header = "\"Apellido, Nombre\",a=b,TEL";
@@ -118,9 +117,6 @@ TEST(ImportTextTest, ColumnsWithCommasAndEqualSignsStayWhole) {
     EXPECT_EQ(ImportMapInHeaderOrder(header, "a=b=MOVIL", &unknown), "a=b=MOVIL");
     EXPECT_EQ(unknown, "");
     EXPECT_EQ(ImportWorkingMap(ImportWorkingList(header, map)), map) << "the stored map shows again as it was";
-    EXPECT_EQ(ImportFieldSpecs(header, map),
-              "_fld$=FN$TRIM(NOMBRE{});NOMBRE{}=_fld$+CHK$(_fld$>'';' ';'')+_$(),_fld$='',"
-              "_fld$=FN$TRIM(TELEFONO{});TELEFONO{}=_fld$+CHK$(_fld$>'';' ';'')+_$()");
 }
 
 }  // namespace
