@@ -208,7 +208,7 @@ std::size_t ImportChunkSet(std::size_t bytes) {
 bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
     *encoding = TextEncoding::kCp1252;
     // A runtime stream, so that the path is read as every other runtime path is.
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet).handle();
     if (!IsOpen(h)) return false;
     // A mark, or the zero bytes of UTF-16 without one, stand in the file's first bytes.
     std::string head(kEncodingHeadBytes, '\0');
@@ -285,12 +285,12 @@ ErrCode ImportSourceOpen(StrDesc path, ImportSource* source, bool csvSeparators)
     TextEncoding encoding = TextEncoding::kCp1252;
     if (!ImportFileEncoding(path, &encoding)) return kErrFileIo;
     if (encoding == TextEncoding::kCp1252) {
-        source->handle = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+        source->handle = StreamOpen(path, kStreamReadOnly | kStreamQuiet).handle();
     } else {
         // A copy in the runtime's encoding is what the header and the work file are read from.
         if (ErrCode e = ConvertFile(path, encoding, source)) return e;
         DynScope scope;
-        source->handle = StreamOpen(StrViewStd(source->converted), kStreamReadOnly | kStreamQuiet);
+        source->handle = StreamOpen(StrViewStd(source->converted), kStreamReadOnly | kStreamQuiet).handle();
     }
     if (!IsOpen(source->handle)) {
         ImportSourceClose(source);

@@ -553,11 +553,11 @@ ErrCode OpenExternal(Loop& l) {
     StrDesc folder = StrViewStd(l.plan.folder);
     StrDesc path = folder.len != 0 ? PathJoin(folder, target) : target;
     // An export is written whole: the file it replaces or extends stays as it was until the run ends well.
-    std::uint16_t h = (l.mode & kTransImport) ? StreamOpen(path, kStreamReadOnly)
-                                              : StreamOpenWhole(path, (l.mode & kTransAppend) != 0);
+    StreamOpened opened = (l.mode & kTransImport) ? StreamOpen(path, kStreamReadOnly)
+                                                  : StreamOpenWhole(path, (l.mode & kTransAppend) != 0);
     // A refused open has noted its cause (the path and the system's reason): that is the run's error.
-    if (h >= kStreamCount) return (l.mode & kTransImport) ? kNone : ErrCode{kErrFileNotFound};
-    l.external = h;
+    if (!opened.ok()) return (l.mode & kTransImport) ? kNone : ErrCode{kErrFileNotFound};
+    l.external = opened.handle();
     l.externalOwned = true;
     return 0;
 }
