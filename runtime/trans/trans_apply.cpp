@@ -81,6 +81,40 @@ void Repeated(Loop& l, const std::string& key, std::uint32_t& first, std::uint32
     first |= kRepeatedMark;
 }
 
+// The keys a pass wrote, each with the line that first gave it.
+using WrittenKeys = std::unordered_map<std::string, std::uint32_t>;
+
+// Writes the incoming record (standing in the current record): added, or given to the record it
+// updates (OVERWRITE). A key an earlier line of this pass added is written over, the later line
+// standing. *key receives the key for the log, *again whether an earlier line gave it. 0 or the failure.
+ErrCode ApplyRecord(Loop& l, StrDesc incoming, std::uint32_t lineNumber, WrittenKeys& written, std::string* key,
+                    bool* again) {
+    ErrCode e = 0;
+    std::string unique;  // the unique key without its padding: the key a line gives
+    if (l.mode & kTransOverwrite) {
+        e = UpdateFromIncoming(l, key);
+        unique = *key;
+    } else {
+        *key = KeyText(l);
+        StrDesc u = UniqueKey(l);
+        if (!u.IsError()) unique = StrToStd(u);
+        e = FileWritePhase(kActInsert, l.file, StrEmpty(), StrEmpty());
+    }
+    while (!unique.empty() && (unique.back() == ' ' || unique.back() == '\t')) unique.pop_back();
+    if (!(l.mode & kTransOverwrite) && e == kErrDataExists && written.count(unique) != 0) {
+        // An earlier line of this pass added the key: this later one is written over it.
+        RecWrite(l.file, kRecCurrent, incoming);
+        std::string ignored;
+        e = UpdateFromIncoming(l, &ignored);
+        *again = e == 0;
+    } else {
+        *again = (l.mode & kTransOverwrite) && e == 0 && written.count(unique) != 0;
+    }
+    if (*again) Repeated(l, unique, written[unique], lineNumber);
+    else if (e == 0) written.emplace(unique, lineNumber);
+    return e;
+}
+
 }  // namespace
 
 // Applies the work file: each image updates its existing record (OVERWRITE, with MERGE$) or is
@@ -90,7 +124,7 @@ ErrCode ApplyWorkFile(Loop& l) {
     std::vector<char> image(length);
     std::uint32_t position = 0;
     std::string failure;  // the detail of a refusal of the whole table
-    std::unordered_map<std::string, std::uint32_t> written;  // the keys written by the pass: their first line
+    WrittenKeys written;
     for (std::size_t record = 0;; ++record) {
         if (PlatformStopSignal() != 0) return kErrCancelled;
         std::uint16_t got = StreamRead(l.work, position, length, image.data(), length);
@@ -105,10 +139,8 @@ ErrCode ApplyWorkFile(Loop& l) {
         StrDesc incoming{image.data(), length};
         RecWrite(l.file, kRecCurrent, incoming);
         std::string key;
-        ErrCode e = 0;
         const std::uint32_t lineNumber = record < l.workLines.size() ? l.workLines[record] : 0;
         std::string line = lineNumber != 0 ? " (line " + std::to_string(lineNumber) + ")" : "";
-        bool again = false;  // the key was written by an earlier line of this pass
         if (l.refusedWhole != 0) {
             // The server refuses the table itself: the rest is counted and logged, not sent.
             LogLine(StrFromStd("Transfer: error " + std::to_string(l.refusedWhole) + " for key " + KeyText(l) + line),
@@ -116,28 +148,8 @@ ErrCode ApplyWorkFile(Loop& l) {
             ++l.run.tally.refused;
             continue;
         }
-        std::string unique;  // the unique key without its padding: the key a line gives
-        if (l.mode & kTransOverwrite) {
-            e = UpdateFromIncoming(l, &key);
-            unique = key;
-        } else {
-            key = KeyText(l);
-            StrDesc u = UniqueKey(l);
-            if (!u.IsError()) unique = StrToStd(u);
-            e = FileWritePhase(kActInsert, l.file, StrEmpty(), StrEmpty());
-        }
-        while (!unique.empty() && (unique.back() == ' ' || unique.back() == '\t')) unique.pop_back();
-        if (!(l.mode & kTransOverwrite) && e == kErrDataExists && written.count(unique) != 0) {
-            // An earlier line of this pass added the key: this later one is written over it.
-            RecWrite(l.file, kRecCurrent, incoming);
-            std::string ignored;
-            e = UpdateFromIncoming(l, &ignored);
-            again = e == 0;
-        } else {
-            again = (l.mode & kTransOverwrite) && e == 0 && written.count(unique) != 0;
-        }
-        if (again) Repeated(l, unique, written[unique], lineNumber);
-        else if (e == 0) written.emplace(unique, lineNumber);
+        bool again = false;  // the key was written by an earlier line of this pass
+        ErrCode e = ApplyRecord(l, incoming, lineNumber, written, &key, &again);
         if (e >= kErrSerious) {
             // The server closed the connection: this record and every later one would fail.
             l.run.lost = SqlConnectionLost();
