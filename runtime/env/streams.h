@@ -30,8 +30,9 @@ constexpr std::uint16_t kStreamBad = 0xFFFF;      // failed open, end of file, p
 constexpr std::uint32_t kStreamNoSize = 0xFFFFFFFF;  // StreamSize of a standard stream
 
 // A stream's place in the stream table: 0 to 2 the standard streams, kStreamFirstFile and up open
-// files. It is only ever made from an open that succeeded (or names a standard stream), so a code can
-// never pass for a handle; the stream calls below take it as the table's number.
+// files. Opens give it inside a StreamOpened, apart from any failure's code, so a code can never pass
+// for a handle. The stream calls below take the table's number, to which it converts: programs keep
+// handles as numbers (_INHND, _OUTHND, FILESEL) and give them back so.
 class StreamHandle {
 public:
     constexpr explicit StreamHandle(std::uint16_t number) : number_(number) {}
@@ -66,7 +67,7 @@ private:
 // Opens path with flags. On failure the path is appended to the error detail and the error noted under
 // "Streams", unless kStreamQuiet asks to note nothing; the result carries the code either way.
 // The path "CON" gives handle 1 (standard output) when the low five flag bits are exactly 2, else 0.
-StreamOpened StreamOpen(StrDesc path, std::uint16_t flags);
+[[nodiscard]] StreamOpened StreamOpen(StrDesc path, std::uint16_t flags);
 // Opens a new work file beside like (a path whose folder, name and extension the new one takes), its
 // name made unique by six characters before the extension, created exclusively with mode 0600, for
 // update. A handle (with *path its path), or 0xFFFF (nothing noted) when it cannot be created. The
@@ -78,7 +79,7 @@ std::uint16_t StreamCreateUnique(StrDesc like, std::string* path);
 // is standard output (handle 1), written as it comes. A handle, or kErrFileNotFound with the detail
 // "<path>: <the system's reason>" noted (quiet: nothing noted). Paths in these details are written
 // with '/', as people see them.
-StreamOpened StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
+[[nodiscard]] StreamOpened StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
 // Puts what was written through a StreamOpenWhole handle in the file's place and closes it: 0, or kErrWrite
 // with the detail "<path>: <the system's reason>" (the file then holds what it held before). Any
 // other handle is flushed and closed: 0, or kErrWrite when the flush failed.

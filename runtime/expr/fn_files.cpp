@@ -128,8 +128,9 @@ ErrCode FnFileSelect(FnArgs& a) {
         if (path.IsError()) return 0xFFFF;
         opened = StreamOpen(path, static_cast<std::uint16_t>(flags));
     }
-    // Programs keep a handle as a number, and have always seen a failed open as 0xFFFF (quiet: the
-    // code itself): the typed result becomes that number here, at the language's boundary.
+    // FILESEL gives programs the handle as a number, and a failed open ends the call with 0xFFFF (quiet:
+    // with the open's own code), as it always has: the typed result becomes those numbers here, at the
+    // language's boundary.
     if (!opened.ok()) return (flags & kStreamQuiet) ? opened.code() : ErrCode{0xFFFF};
     return FnInteger(opened.handle());
 }
