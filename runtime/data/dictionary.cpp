@@ -115,8 +115,8 @@ ErrCode DictLoadAt(StrDesc folderIn, StrDesc prefixIn, StrDesc defaultIn, int de
         StrDesc path = PathJoin(folder, name);
         // The relation dictionary is optional: its absence leaves no error trace.
         std::uint16_t flags = item == kDictStructure ? kStreamReadOnly : kStreamReadOnly | kStreamQuiet;
-        std::uint16_t handle = StreamOpen(path, flags);
-        if (handle >= kStreamCount) {
+        StreamOpened opened = StreamOpen(path, flags);
+        if (!opened.ok()) {
             if (item == kDictStructure) {
                 ErrNote(kNoteFirst, kAreaDataFile, kErrFileNotFound, 0);
                 ErrSetText(kErrFileNotFound, StrAssemble({name, S("["), folder, S("]")}), true);
@@ -124,8 +124,8 @@ ErrCode DictLoadAt(StrDesc folderIn, StrDesc prefixIn, StrDesc defaultIn, int de
             }
             continue;
         }
-        result = DictRead(handle, folder, defaultFolder, depth, base);
-        StreamClose(handle);
+        result = DictRead(opened.handle(), folder, defaultFolder, depth, base);
+        StreamClose(opened.handle());
         // Every file that received no key line gets the default key.
         if (item == kDictStructure && result == 0) result = KeyDefaults(FileCount());
     }

@@ -14,12 +14,13 @@ namespace {
 
 // An open stream that closes itself.
 struct ReadStream {
-    explicit ReadStream(StrDesc name) : handle(StreamOpen(name, kStreamReadOnly)) {}
+    explicit ReadStream(StrDesc name) : opened(StreamOpen(name, kStreamReadOnly)), handle(opened.handle()) {}
     ~ReadStream() {
         if (ok()) StreamClose(handle);
     }
-    bool ok() const { return handle != kStreamBad; }
-    std::uint16_t handle;
+    bool ok() const { return opened.ok(); }
+    StreamOpened opened;
+    StreamHandle handle;
 };
 
 }  // namespace

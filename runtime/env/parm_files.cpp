@@ -43,14 +43,13 @@ Layout LayoutOf(std::uint16_t type) {
 // Parameter files have fixed names: a symbolic link in their place is refused, never followed.
 constexpr std::uint16_t kParmOpen = kStreamReadOnly | kStreamNoLink | kStreamQuiet;
 
-std::uint16_t OpenForReading(StrDesc path) {
-    std::uint16_t h = StreamOpen(path, kParmOpen);
-    if (h < kStreamCount) return h;
+StreamOpened OpenForReading(StrDesc path) {
+    StreamOpened opened = StreamOpen(path, kParmOpen);
+    if (opened.ok()) return opened;
     // Only a bare file name is looked for again in the default folder.
-    if (FindAny(path, 0, S("\\:"), kExact) != kNone) return kNone;
+    if (FindAny(path, 0, S("\\:"), kExact) != kNone) return opened;
     DynScope scope;
-    h = StreamOpen(PathJoin(SlotGet(kRunGroup, kSlotDefaultFolder), path), kParmOpen);
-    return h < kStreamCount ? h : kNone;
+    return StreamOpen(PathJoin(SlotGet(kRunGroup, kSlotDefaultFolder), path), kParmOpen);
 }
 
 constexpr std::size_t kCheckPiece = 4096;  // bytes read at a time by ParmFileCheck
@@ -190,8 +189,9 @@ StrDesc ParmLineContent(StrDesc line, std::uint16_t type) {
 }
 
 std::uint16_t ParmLoadLines(StrDesc path, std::uint16_t type, std::int32_t identifier) {
-    std::uint16_t h = OpenForReading(path);
-    if (h == kNone) return kNone;
+    StreamOpened opened = OpenForReading(path);
+    if (!opened.ok()) return kNone;
+    StreamHandle h = opened.handle();
     std::uint16_t queued = 0;
     for (;;) {
         DynScope scope;

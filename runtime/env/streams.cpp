@@ -184,16 +184,17 @@ std::uint16_t ReadLine(std::FILE* f, std::int64_t start, std::int64_t size, char
     return static_cast<std::uint16_t>(lineLength);
 }
 
-std::uint16_t OpenFailure(StrDesc path, std::uint16_t flags, ErrCode code) {
-    if (flags & kStreamQuiet) return code;
+StreamOpened OpenFailure(StrDesc path, std::uint16_t flags, ErrCode code) {
+    if (flags & kStreamQuiet) return StreamOpened::Failed(code);
     // The file as people see it (with '/'), not in the runtime's own form.
     ErrSetText(kNone, path.IsError() ? StrEmpty() : StrFromStd(PlatformPathShown(StrToStd(path))), true);
-    return ErrNote(kNoteFirst, kAreaStreams, code, kStreamBad);
+    ErrNote(kNoteFirst, kAreaStreams, code, kStreamBad);
+    return StreamOpened::Failed(code);
 }
 
 }  // namespace
 
-std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags) {
+StreamOpened StreamOpen(StrDesc path, std::uint16_t flags) {
     if (path.IsError() || path.len == 0 || path.len >= kPathLimit) return OpenFailure(path, flags, kErrData);
     char mode[4] = {0, 'b', 0, 0};
     mode[0] = (flags & kStreamWrite) ? 'w' : (flags & kStreamAppend) ? 'a' : 'r';
@@ -204,7 +205,7 @@ std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags) {
     while (handle < kStreamCount && g_streams[handle].file != nullptr) ++handle;
     if (handle == kStreamCount) return OpenFailure(path, flags, kErrDataOutBound);
 
-    if (IsConsole(path)) return (flags & 0x1F) == kStreamWrite ? 1 : 0;
+    if (IsConsole(path)) return StreamOpened::Open(StreamHandle((flags & 0x1F) == kStreamWrite ? 1 : 0));
 
     std::string name = StrToStd(path);
     bool noLink = (flags & kStreamNoLink) != 0;
@@ -223,32 +224,33 @@ std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags) {
             DynScope scope;
             ErrSetText(kNone, FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink),
                                          PlatformPathShown(name).c_str()));
-            return ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
+            ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
         }
-        return kErrFileNotFound;
+        return StreamOpened::Failed(kErrFileNotFound);
     }
     if (!f) return OpenFailure(path, flags, kErrFileNotFound);
     g_streams[handle].file = f;
     g_streams[handle].pending = -1;
     g_streams[handle].path = name;
     g_streams[handle].error = 0;
-    return handle;
+    return StreamOpened::Open(StreamHandle(handle));
 }
 
-std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags) {
+StreamOpened StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags) {
     if (path.IsError() || path.len == 0 || path.len >= kPathLimit) return OpenFailure(path, flags, kErrData);
     SetUp();
     std::uint16_t handle = kStreamFirstFile;
     while (handle < kStreamCount && g_streams[handle].file != nullptr) ++handle;
     if (handle == kStreamCount) return OpenFailure(path, flags, kErrDataOutBound);
-    if (IsConsole(path)) return 1;  // "CON" is standard output, written as it comes
+    if (IsConsole(path)) return StreamOpened::Open(StreamHandle(1));  // "CON" is standard output, written as it comes
     std::string name = StrToStd(path);
     auto whole = std::make_unique<PlatformWholeFile>();
     if (!whole->Open(name, append)) {
-        if (flags & kStreamQuiet) return kErrFileNotFound;
+        if (flags & kStreamQuiet) return StreamOpened::Failed(kErrFileNotFound);
         DynScope scope;
         ErrSetText(kNone, FailureText(name, whole->error()));
-        return ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
+        ErrNote(kNoteFirst, kAreaStreams, kErrFileNotFound, kStreamBad);
+        return StreamOpened::Failed(kErrFileNotFound);
     }
     StreamEntry& e = g_streams[handle];
     e.file = whole->stream();
@@ -256,7 +258,7 @@ std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags) {
     e.pending = -1;
     e.path = name;
     e.error = 0;
-    return handle;
+    return StreamOpened::Open(StreamHandle(handle));
 }
 
 ErrCode StreamWriteFailed(std::uint16_t handle) {
@@ -417,8 +419,9 @@ ErrCode FileAppendText(StrDesc path, std::uint32_t position, StrDesc text) {
         FileDelete(path);
         position = 0;
     }
-    std::uint16_t handle = StreamOpen(path, kStreamUpdate);
-    if (handle >= kStreamCount) return kErrFileIo;
+    StreamOpened opened = StreamOpen(path, kStreamUpdate);
+    if (!opened.ok()) return kErrFileIo;
+    StreamHandle handle = opened.handle();
     std::uint16_t written = StreamWrite(handle, position, text);
     StreamClose(handle);
     return text.len != 0 && written == text.len ? 0 : kErrFileIo;

@@ -29,11 +29,45 @@ constexpr std::uint16_t kStreamLine = 0xFFFF;     // count of StreamRead: one li
 constexpr std::uint16_t kStreamBad = 0xFFFF;      // failed open, end of file, partial write
 constexpr std::uint32_t kStreamNoSize = 0xFFFFFFFF;  // StreamSize of a standard stream
 
-// A handle, or 0xFFFF on failure (the path appended to the error detail and the error noted under
-// "Streams"); with kStreamQuiet the error code itself (kErrData bad path, kErrDataOutBound no free
-// entry, kErrFileNotFound not opened).
+// A stream's place in the stream table: 0 to 2 the standard streams, kStreamFirstFile and up open
+// files. Opens give it inside a StreamOpened, apart from any failure's code, so a code can never pass
+// for a handle. The stream calls below take the table's number, to which it converts: programs keep
+// handles as numbers (_INHND, _OUTHND, FILESEL) and give them back so.
+class StreamHandle {
+public:
+    constexpr explicit StreamHandle(std::uint16_t number) : number_(number) {}
+    constexpr operator std::uint16_t() const { return number_; }
+    // An open file, not one of the standard streams ("CON" opens standard output or input).
+    constexpr bool IsFile() const { return number_ >= kStreamFirstFile && number_ < kStreamCount; }
+
+private:
+    std::uint16_t number_;
+};
+
+// What an open gives: a handle, or the code of why the file could not be opened (ok() tells which).
+class StreamOpened {
+public:
+    static constexpr StreamOpened Open(StreamHandle handle) { return StreamOpened(handle, 0); }
+    static constexpr StreamOpened Failed(ErrCode code) { return StreamOpened(StreamHandle(kStreamBad), code); }
+    constexpr bool ok() const { return code_ == 0; }
+    // An open file (not a standard stream): what callers that read or write a file of their own ask.
+    constexpr bool IsFile() const { return ok() && handle_.IsFile(); }
+    // The handle when ok(); else kStreamBad, which names no stream (every stream call refuses it).
+    constexpr StreamHandle handle() const { return handle_; }
+    // 0 when ok(), else kErrData (a bad path), kErrDataOutBound (no free entry) or kErrFileNotFound
+    // (not opened).
+    constexpr ErrCode code() const { return code_; }
+
+private:
+    constexpr StreamOpened(StreamHandle handle, ErrCode code) : handle_(handle), code_(code) {}
+    StreamHandle handle_;
+    ErrCode code_;
+};
+
+// Opens path with flags. On failure the path is appended to the error detail and the error noted under
+// "Streams", unless kStreamQuiet asks to note nothing; the result carries the code either way.
 // The path "CON" gives handle 1 (standard output) when the low five flag bits are exactly 2, else 0.
-std::uint16_t StreamOpen(StrDesc path, std::uint16_t flags);
+[[nodiscard]] StreamOpened StreamOpen(StrDesc path, std::uint16_t flags);
 // Opens a new work file beside like (a path whose folder, name and extension the new one takes), its
 // name made unique by six characters before the extension, created exclusively with mode 0600, for
 // update. A handle (with *path its path), or 0xFFFF (nothing noted) when it cannot be created. The
@@ -42,10 +76,10 @@ std::uint16_t StreamCreateUnique(StrDesc like, std::string* path);
 // Opens path to be written whole (an export): a new file beside it takes its place at StreamCommit,
 // or with append the new bytes are added to it then; closing without StreamCommit (a failure, a
 // cancellation) leaves the file as it was. A link in path is followed, as the user named it; "CON"
-// is standard output (handle 1), written as it comes. A handle, or 0xFFFF with the detail
-// "<path>: <the system's reason>" and kErrFileNotFound noted (quiet: kErrFileNotFound). Paths in
-// these details are written with '/', as people see them.
-std::uint16_t StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
+// is standard output (handle 1), written as it comes. A handle, or kErrFileNotFound with the detail
+// "<path>: <the system's reason>" noted (quiet: nothing noted). Paths in these details are written
+// with '/', as people see them.
+[[nodiscard]] StreamOpened StreamOpenWhole(StrDesc path, bool append, std::uint16_t flags = 0);
 // Puts what was written through a StreamOpenWhole handle in the file's place and closes it: 0, or kErrWrite
 // with the detail "<path>: <the system's reason>" (the file then holds what it held before). Any
 // other handle is flushed and closed: 0, or kErrWrite when the flush failed.

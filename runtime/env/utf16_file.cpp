@@ -55,8 +55,9 @@ bool IsUtf16File(std::uint16_t handle) {
 }
 
 bool IsUtf16File(StrDesc path) {
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
-    if (!IsOpenHandle(h)) return false;
+    StreamOpened opened = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    if (!opened.IsFile()) return false;
+    StreamHandle h = opened.handle();
     bool yes = IsUtf16File(h);
     StreamClose(h);
     return yes;
@@ -65,11 +66,14 @@ bool IsUtf16File(StrDesc path) {
 StrDesc Utf16FileToTemp(StrDesc path) {
     if (path.IsError()) return path;
     std::uint16_t m = DynMark();
-    std::uint16_t in = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
-    if (!IsOpenHandle(in)) return StrError(kErrFileNotFound);
+    StreamOpened openedIn = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    if (!openedIn.IsFile()) return StrError(kErrFileNotFound);
+    StreamHandle in = openedIn.handle();
     StrDesc name = TempPath(StrEmpty());
-    std::uint16_t out = name.IsError() ? kStreamBad : StreamOpen(name, kStreamWrite | kStreamQuiet);
-    if (!IsOpenHandle(out)) {
+    StreamOpened openedOut =
+        name.IsError() ? StreamOpened::Failed(kErrData) : StreamOpen(name, kStreamWrite | kStreamQuiet);
+    StreamHandle out = openedOut.handle();
+    if (!openedOut.IsFile()) {
         if (!name.IsError()) FileDelete(name);
         StreamClose(in);
         DynRelease(m);

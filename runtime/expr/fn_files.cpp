@@ -24,20 +24,19 @@ namespace {
 constexpr std::uint32_t kWholeFile = 0xFFFFFFFF;
 constexpr std::uint16_t kReadPiece = 32768;
 
-bool IsFileHandle(std::uint16_t h) { return h >= kStreamFirstFile && h < kStreamCount; }
 
 // Opens a file for reading; a name without folder that cannot be opened is looked for in the
 // default folder. Gives a file handle or 0xFFFF (the standard streams are never taken).
 std::uint16_t OpenForReading(StrDesc path) {
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
-    if (IsFileHandle(h)) return h;
+    StreamOpened opened = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    if (opened.IsFile()) return opened.handle();
     StrDesc folder = SlotGet(kRunGroup, kSlotDefaultFolder);
     if (folder.len == 0 || PathPart(path, kPathParent).len != 0) return 0xFFFF;
     DynScope scope;
     StrDesc joined = PathJoin(StrCopy(folder), path);
     if (joined.IsError()) return 0xFFFF;
-    h = StreamOpen(joined, kStreamReadOnly | kStreamQuiet);
-    return IsFileHandle(h) ? h : 0xFFFF;
+    opened = StreamOpen(joined, kStreamReadOnly | kStreamQuiet);
+    return opened.IsFile() ? opened.handle() : 0xFFFF;
 }
 
 // Lines joined with sep: CR LF, then LF, then CR.
@@ -122,15 +121,18 @@ ErrCode FnFileSelect(FnArgs& a) {
     }
     std::int16_t flags = 1;
     if (ErrCode e = FnArgInt(a, 1, 1, &flags)) return e;
-    std::uint16_t h;
+    StreamOpened opened = StreamOpened::Failed(kErrData);
     {
         DynScope scope;
         StrDesc path = FnFilePath(a.value[0]);
         if (path.IsError()) return 0xFFFF;
-        h = StreamOpen(path, static_cast<std::uint16_t>(flags));
+        opened = StreamOpen(path, static_cast<std::uint16_t>(flags));
     }
-    if (h >= kStreamCount) return h == 0xFFFF || h >= kErrFirstFailure ? h : 0xFFFF;
-    return FnInteger(h);
+    // FILESEL gives programs the handle as a number, and a failed open ends the call with 0xFFFF (quiet:
+    // with the open's own code), as it always has: the typed result becomes those numbers here, at the
+    // language's boundary.
+    if (!opened.ok()) return (flags & kStreamQuiet) ? opened.code() : ErrCode{0xFFFF};
+    return FnInteger(opened.handle());
 }
 
 ErrCode FnExec(FnArgs& a) {

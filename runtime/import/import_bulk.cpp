@@ -449,8 +449,9 @@ ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, co
         g_learnt = Learnt{};
         g_learnt.run = tally;
     }
-    std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
-    if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
+    StreamOpened opened = StreamOpen(source, kStreamReadOnly);
+    if (!opened.IsFile()) return kErrFileIo;
+    StreamHandle handle = opened.handle();
     Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, 0, *tally};
     if (update || (g_learnt.run == tally && g_learnt.complete)) p.existed = &g_learnt.existed;
     ErrCode e = ReadPass(p, handle);

@@ -22,8 +22,9 @@ constexpr const char* kReplacementExt = ".new";
 
 // Every line of the file; false when it cannot be opened.
 bool ReadLines(StrDesc path, std::vector<std::string>* lines) {
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
-    if (h < kStreamFirstFile || h >= kStreamCount) return false;
+    StreamOpened opened = StreamOpen(path, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
+    if (!opened.IsFile()) return false;
+    StreamHandle h = opened.handle();
     for (;;) {
         DynScope scope;
         StrDesc line = StreamReadDyn(h, kStreamHere, kStreamLine);

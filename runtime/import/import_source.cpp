@@ -208,7 +208,7 @@ std::size_t ImportChunkSet(std::size_t bytes) {
 bool ImportFileEncoding(StrDesc path, TextEncoding* encoding) {
     *encoding = TextEncoding::kCp1252;
     // A runtime stream, so that the path is read as every other runtime path is.
-    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(path, kStreamReadOnly | kStreamQuiet).handle();
     if (!IsOpen(h)) return false;
     // A mark, or the zero bytes of UTF-16 without one, stand in the file's first bytes.
     std::string head(kEncodingHeadBytes, '\0');

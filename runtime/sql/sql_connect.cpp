@@ -59,8 +59,9 @@ ErrCode RememberAnswer(StrDesc file, StrDesc text) {
 // The remembered answer: 'localhost' when the file is missing or empty, empty when it cannot be read.
 StrDesc RememberedAnswer(StrDesc file) {
     if (file.len == 0 || PlatformFindFiles(StrToStd(file)).empty()) return S("'localhost'");
-    std::uint16_t h = StreamOpen(file, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
-    if (h >= kStreamCount) return StrEmpty();
+    StreamOpened opened = StreamOpen(file, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
+    if (!opened.ok()) return StrEmpty();
+    StreamHandle h = opened.handle();
     std::uint32_t size = StreamSize(h);
     StrDesc content = size == 0 ? S("'localhost'")
                                 : StreamReadDyn(h, 0, static_cast<std::uint16_t>(size > 0xFFFF ? 0xFFFF : size));

@@ -80,8 +80,9 @@ ErrCode TransBlockRewrite(StrDesc path, std::uint16_t type, std::int32_t n, StrD
     // Two saves at once must not both copy the old file and the later rename drop the other's block.
     FileLock lock(path);
     if (!lock.held()) return scope.Release(kErrFileIo);
-    std::uint16_t from = StreamOpen(path, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
-    bool existing = from < kStreamCount;
+    StreamOpened opened = StreamOpen(path, kStreamReadOnly | kStreamNoLink | kStreamQuiet);
+    StreamHandle from = opened.handle();
+    bool existing = opened.ok();
     // A file that is there but cannot be read must not be replaced by the block alone.
     if (!existing && !FindFiles(path).IsError()) return scope.Release(kErrFileIo);
     // The new file lies beside the old one, so that the rename stays within one file system and

@@ -1,5 +1,5 @@
 // Field-entry dialogs: building the dialog's screen, window, labels and "Ok" button from a form,
-// the key handler while it runs, and collecting, remembering and writing out what was confirmed.
+// the key handler while it runs, and the run itself (its answer is read in accept_answer.cpp).
 #include "runtime/ui/accept.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include "platform/desktop.h"
 #include "runtime/env/catalog.h"
 #include "runtime/env/catalog_builtin.h"
-#include "runtime/env/options.h"
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/text/dyn_strings.h"
@@ -18,8 +17,8 @@
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
-#include "runtime/text/text_lists.h"
 #include "runtime/ui/accept_form.h"
+#include "runtime/ui/accept_internal.h"
 #include "runtime/ui/cell_geometry.h"
 #include "runtime/ui/error_box.h"
 #include "runtime/ui/help_topic.h"
@@ -30,11 +29,8 @@
 #include "runtime/ui/win_create.h"
 #include "runtime/ui/win_keys.h"
 #include "runtime/ui/win_stack.h"
-#include "runtime/vars/fixed_number.h"
-#include "runtime/vars/masks.h"
 #include "runtime/vars/parm_blocks.h"
 #include "runtime/vars/var_system.h"
-#include "runtime/vars/variables.h"
 
 namespace rt {
 
@@ -164,7 +160,56 @@ std::string Tag(const std::vector<AcceptItem>& items) {
     return tag.substr(0, kTagLength);
 }
 
-bool IsBlank(StrDesc t) { return Trim(t, kTrimBoth).len == 0; }
+// The dialog's window around its fields: their extent, the note (when given) on the row after the
+// fields, the "Aceptar" button below them, 14 columns in from the right edge. The button is the
+// window's default: Return on the last field and Ctrl+Return on any field confirm.
+ErrCode PlaceNoteAndOk(Desktop& d, WinHandle window, WinHandle owner, StrDesc note) {
+    const std::u16string note_text = UiText(note);
+    const int note_row = g_extent.rows + 2;
+    const int ok_row = note_text.empty() ? g_extent.rows + 2 : note_row + 2;
+    const int columns = std::max<int>(g_extent.columns, static_cast<int>(note_text.size()) + 1);
+    const int width = CellX(columns) + CellWidthPx();
+    const int height = CellY(ok_row) + CellHeightPx() + CellHeightPx() / 2;
+    d.WindowSetRect(window, WinDialogRect(owner, width, height));
+    if (!note_text.empty()) {
+        ControlRequest line;
+        line.parent = window;
+        line.kind = ControlKind::kLabel;
+        line.id = kIdAcceptNote;
+        line.text = note_text;
+        line.rect = WinRect{CellX(0), CellY(note_row), CellsWide(columns), CellHeightPx()};
+        d.ControlSetFont(d.ControlCreate(line), UiControlFont());
+    }
+    ControlRequest ok;
+    ok.parent = window;
+    ok.kind = ControlKind::kButton;
+    ok.id = kIdOk;
+    ok.style = kStyleDefault;
+    {
+        DynScope scope;
+        ok.text = UiText(MsgText(kMsgFormOk));
+    }
+    ok.rect = WinRect{CellX(columns - kOkFromRight), CellY(ok_row), CellsWide(kOkWidthChars), CellHeightPx()};
+    return d.ControlCreate(ok) == kNoWindow ? ErrCode{kErrWindowsControl} : ErrCode{0};
+}
+
+// A dialog that could not be made whole: its screen (when made), its window and the grid go again.
+void Abandon(WinHandle window, bool screenMade) {
+    if (screenMade) ScreenDestroy(kScreenCurrent);
+    if (WinOnStack(window)) WinDestroy(window);
+    GridReset();
+}
+
+// Runs the dialog until it closes, then gives its owner back input and the focus.
+void RunModal(Desktop& d, WinHandle window, WinHandle owner) {
+    SysVarSet(kSysLastKey, kKeyNone);
+    WinRunModal(window);
+    if (WinOnStack(window)) WinDestroy(window);
+    if (owner != kNoWindow && WinOnStack(owner)) {
+        d.WindowEnable(owner, true);
+        d.WindowFocus(owner);
+    }
+}
 
 }  // namespace
 
@@ -271,16 +316,7 @@ AcceptResult AcceptNoted(StrDesc caption, StrDesc form, StrDesc note) {
     const std::int16_t saved_field = SysVar(kSysCurEdFld);
     result.values = StrEmpty();
     result.condition = StrEmpty();
-
-    // Batch input: a line of _INHND is the answer.
-    if (const std::int16_t in = SysVar(kSysInHnd); in > 0) {
-        StrDesc line = StreamReadDyn(static_cast<std::uint16_t>(in), kStreamHere, kStreamLine);
-        if (!line.IsError() && line.len != 0) {
-            result.values = DynKeep(mark, line);
-            return result;
-        }
-        DynRelease(mark);
-    }
+    if (AcceptBatchAnswer(mark, &result)) return result;
 
     Desktop* d = DesktopGet();
     const WinHandle window = WinCreateKind(kWinKindDialog, caption, kAcceptWindowStyle,
@@ -292,112 +328,29 @@ AcceptResult AcceptNoted(StrDesc caption, StrDesc form, StrDesc note) {
     ErrCode status = AcceptWinSelect(form, kAcceptSizeToFields);
     const bool screen_made = status == 0;
     if (status == 0) status = ScreenSetWin(2);
-    if (status == 0) {
-        // Initial values: the default, else what was confirmed last time with this form.
-        std::string list, block;
-        AcceptSplit(form, &list, &block);
-        const std::vector<AcceptItem> items = AcceptParse(list);
-        for (std::uint16_t i = 1; i <= items.size() && status == 0; ++i) {
-            DynScope scope;
-            const std::string& def = items[i - 1].default_expr;
-            StrDesc value = def.empty() ? Unquote(Trim(Item(SlotGet(kRunTextsGroup, kSlotAcceptValues), ',', i), kTrimBoth))
-                                        : ExpText(StrViewStd(def));
-            if (value.IsError()) status = value.len;
-            else status = ScreenFieldStore(kRefreshFound, i, StrCopy(value));
-        }
-    }
+    if (status == 0) status = AcceptFillValues(form);
     if (status == 0) {
         ScreenActionSet(AcceptHandler);
-        // The window: the fields' extent, the note (when given) on the row after the fields, the
-        // "Aceptar" button below them, 14 columns in from the right edge. The button is the
-        // window's default: Return on the last field and Ctrl+Return on any field confirm.
-        const std::u16string note_text = UiText(note);
-        const int note_row = g_extent.rows + 2;
-        const int ok_row = note_text.empty() ? g_extent.rows + 2 : note_row + 2;
-        const int columns = std::max<int>(g_extent.columns, static_cast<int>(note_text.size()) + 1);
-        const int width = CellX(columns) + CellWidthPx();
-        const int height = CellY(ok_row) + CellHeightPx() + CellHeightPx() / 2;
-        d->WindowSetRect(window, WinDialogRect(owner, width, height));
-        if (!note_text.empty()) {
-            ControlRequest line;
-            line.parent = window;
-            line.kind = ControlKind::kLabel;
-            line.id = kIdAcceptNote;
-            line.text = note_text;
-            line.rect = WinRect{CellX(0), CellY(note_row), CellsWide(columns), CellHeightPx()};
-            d->ControlSetFont(d->ControlCreate(line), UiControlFont());
-        }
-        ControlRequest ok;
-        ok.parent = window;
-        ok.kind = ControlKind::kButton;
-        ok.id = kIdOk;
-        ok.style = kStyleDefault;
-        {
-            DynScope scope;
-            ok.text = UiText(MsgText(kMsgFormOk));
-        }
-        ok.rect = WinRect{CellX(columns - kOkFromRight), CellY(ok_row), CellsWide(kOkWidthChars), CellHeightPx()};
-        if (d->ControlCreate(ok) == kNoWindow) status = kErrWindowsControl;
+        status = PlaceNoteAndOk(*d, window, owner, note);
     }
     if (status != 0) {
-        if (screen_made) ScreenDestroy(kScreenCurrent);
-        if (WinOnStack(window)) WinDestroy(window);
-        GridReset();
+        Abandon(window, screen_made);
         DynRelease(mark);
         result.status = status;
         return result;
     }
-
-    SysVarSet(kSysLastKey, kKeyNone);
-    WinRunModal(window);
-    if (WinOnStack(window)) WinDestroy(window);
-    if (owner != kNoWindow && WinOnStack(owner)) {
-        d->WindowEnable(owner, true);
-        d->WindowFocus(owner);
-    }
+    RunModal(*d, window, owner);
 
     // What was confirmed.
     result.key = static_cast<std::uint16_t>(SysVar(kSysLastKey));
     result.status = KeyIsAccept(result.key) ? 0 : kErrCancelled;
     StrDesc values = StrEmpty();
     StrDesc condition = StrEmpty();
-    if (result.status == 0) {
-        std::string list, block;
-        AcceptSplit(form, &list, &block);
-        const std::vector<AcceptItem> items = AcceptParse(list);
-        for (std::uint16_t i = 1; i <= items.size() && result.status == 0; ++i) {
-            const AcceptItem& item = items[i - 1];
-            if (item.binding_kind == AcceptBinding::kNone) {
-                result.status = kErrData;
-                break;
-            }
-            StrDesc value = ScreenFieldText(i);
-            if (!item.target.empty()) {
-                if (item.text_kind) VarSetText(StrViewStd(item.target), value);
-                else VarSetNumber(StrViewStd(item.target), NumRead(NumClean(value)));
-            }
-            if (item.text_kind) value = Trim(value, kTrimRight);
-            StrDesc quoted = QuoteAuto(value, '\'');
-            if (quoted.IsError()) {
-                result.status = kErrData;
-                break;
-            }
-            values = i == 1 ? quoted : StrJoin(values, S(","), quoted);
-            if (item.binding_kind == AcceptBinding::kField && !IsBlank(value)) {
-                StrDesc shown = item.text_kind ? quoted : Trim(value, kTrimLeft);
-                StrDesc part = StrAssemble({StrViewStd(item.binding), StrViewStd(item.op), shown});
-                condition = condition.len == 0 ? part : StrJoin(condition, S("&&"), part);
-            }
-        }
-    }
+    if (result.status == 0) result.status = AcceptCollect(form, &values, &condition);
     ScreenDestroy(kScreenCurrent);
     if (result.key == kKeyCtrlEnd) result.key = kKeyEnter;
     if (result.status == 0) {
-        SlotSet(kRunTextsGroup, kSlotAcceptValues, values);
-        SlotSet(kRunTextsGroup, kSlotAcceptCondition, condition);
-        DynScope scope;
-        StrDesc output = OptGet(kOptOutput);
-        if (output.len != 0) FileAppendText(output, kStreamHere, StrConcat(values, S("\r\n")));
+        AcceptRemember(values, condition);
     } else {
         values = StrEmpty();
         condition = StrEmpty();

@@ -14,6 +14,8 @@ constexpr std::uint16_t kScrStatUpdating = 64;  // a page key's field update is 
 ScreenCtrl* ScreenByIndex(std::uint16_t index);
 ScreenWin* ScreenWinByIndex(std::uint16_t index);
 std::uint16_t ScreenCurrentWinIndex();
+// Adds a screen that ScreenCreate built (its block owned by the table from now on) and makes it current.
+void ScreenAdd(const ScreenCtrl& screen);
 
 // A field of the current screen shown as a check box.
 bool ScreenIsCheckBox(const ScreenField& f);

@@ -64,14 +64,14 @@ void TellLogRefused(StrDesc path, const std::string& reason) {
 // Opens the log (or the assertion log) for appending. Its name is fixed, so a symbolic link in its
 // place (planted in a shared folder) is refused, never followed: the refusal is told once and the
 // run goes on without the log.
-std::uint16_t OpenLog(StrDesc path) {
-    std::uint16_t h = StreamOpen(path, kStreamAppend | kStreamNoLink | kStreamQuiet);
-    if (h >= kStreamCount && PlatformIsLink(StrToStd(path))) {
+StreamOpened OpenLog(StrDesc path) {
+    StreamOpened opened = StreamOpen(path, kStreamAppend | kStreamNoLink | kStreamQuiet);
+    if (!opened.ok() && PlatformIsLink(StrToStd(path))) {
         DynScope scope;
         TellLogRefused(path, StrToStd(FormatText(static_cast<std::uint16_t>(path.len + 256), MsgText(kMsgFileIsLink),
                                                  StrToC(path))));
     }
-    return h;
+    return opened;
 }
 
 // Appends the pieces to an open log and closes it; a write the system refused (a full disk) is told once.
@@ -102,16 +102,16 @@ void LogLine(StrDesc text, std::uint16_t mask) {
     std::uint16_t m = DynMark();
     StrDesc line = text.IsError() ? Format(16, "Error #%u", unsigned(text.len)) : text;
     StrDesc path = LogPath();
-    std::uint16_t h = OpenLog(path);
-    if (h < kStreamCount) WriteLog(h, path, {line, S("\r\n")});
+    StreamOpened opened = OpenLog(path);
+    if (opened.ok()) WriteLog(opened.handle(), path, {line, S("\r\n")});
     DynRelease(m);
 }
 
 ErrCode LogEntry(StrDesc text, StrDesc file) {
     std::uint16_t m = DynMark();
     StrDesc path = file.len != 0 ? file : LogPath();
-    std::uint16_t h = OpenLog(path);
-    if (h >= kStreamCount) {
+    StreamOpened opened = OpenLog(path);
+    if (!opened.ok()) {
         ErrSetText(kErrFileNotFound, path);
         DynRelease(m);
         return kErrFileNotFound;
@@ -120,7 +120,7 @@ ErrCode LogEntry(StrDesc text, StrDesc file) {
     StrDesc time = Format(5, "%02d:%02d", now.hour, now.minute);
     StrDesc banner = Format(255, "*****************************\r\n Date:%s - Time:%s - User:%s\r\n",
                             StrToC(DateShow(DateToday(), 2)), StrToC(time), "0");
-    WriteLog(h, path, {banner, text, S("\r\n**********************\r\n\r\n")});
+    WriteLog(opened.handle(), path, {banner, text, S("\r\n**********************\r\n\r\n")});
     DynRelease(m);
     return 0;
 }

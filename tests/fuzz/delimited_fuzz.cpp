@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TransReadLayout reader;
     if (TransReadLayoutBuild(file, mode, fuzz::View(structList), static_cast<unsigned char>(delimiter),
                              static_cast<std::uint16_t>(flags >> 3 & 0xFF), &reader) == 0) {
-        std::uint16_t h = StreamOpen(S("IN.TXT"), kStreamReadOnly | kStreamQuiet);
+        std::uint16_t h = StreamOpen(S("IN.TXT"), kStreamReadOnly | kStreamQuiet).handle();
         if (h < kStreamCount) {
             TransInput in(h);
             bool stream = (mode & kTransStream) != 0;

@@ -25,7 +25,7 @@ using namespace rt;
 std::string StreamLines(const std::string& path, bool semicolon) {
     std::string lines;
     DynScope scope;
-    std::uint16_t h = StreamOpen(StrViewStd(path), kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(StrViewStd(path), kStreamReadOnly | kStreamQuiet).handle();
     if (h == kStreamBad) return lines;
     bool first = true;
     for (;;) {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string got;
         {
             DynScope scope;
-            std::uint16_t h = StreamOpen(StrViewStd(source.work), kStreamReadOnly | kStreamQuiet);
+            std::uint16_t h = StreamOpen(StrViewStd(source.work), kStreamReadOnly | kStreamQuiet).handle();
             fuzz::FuzzCheck(h != kStreamBad, "the work file can be read");
             for (;;) {
                 DynScope piece;

@@ -52,8 +52,11 @@ protected:
         std::ifstream in(dir_ + "/" + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The open's result as one number for the tables below: the handle, or on failure the code when
+    // quiet and kStreamBad when the failure was noted.
     std::uint16_t Open(const std::string& name, std::uint16_t flags) {
-        std::uint16_t h = StreamOpen(D(Path(name)), flags);
+        StreamOpened opened = StreamOpen(D(Path(name)), flags);
+        std::uint16_t h = opened.ok() ? opened.handle() : (flags & kStreamQuiet) ? opened.code() : kStreamBad;
         if (h >= kStreamFirstFile && h < kStreamCount) open_.push_back(h);
         return h;
     }
@@ -152,9 +155,9 @@ TEST_F(StreamsTest, OpeningMissingFiles) {
     EXPECT_EQ(Open("folder", kStreamWrite | kStreamQuiet), 164);
     EXPECT_TRUE(fs::is_directory(dir_ + "/folder"));
 
-    EXPECT_EQ(StreamOpen(S(""), kStreamQuiet), 163);
-    EXPECT_EQ(StreamOpen(D(std::string(384, 'a')), kStreamQuiet), 163);
-    EXPECT_EQ(StreamOpen(StrError(146), kStreamQuiet), 163);
+    EXPECT_EQ(StreamOpen(S(""), kStreamQuiet).code(), 163);
+    EXPECT_EQ(StreamOpen(D(std::string(384, 'a')), kStreamQuiet).code(), 163);
+    EXPECT_EQ(StreamOpen(StrError(146), kStreamQuiet).code(), 163);
 }
 
 TEST_F(StreamsTest, ReadingFindsANameWrittenInOtherCase) {
@@ -221,25 +224,25 @@ TEST_F(StreamsTest, FileAppendText) {
 TEST_F(StreamsTest, AFileWrittenWholeReplacesTheOldOneOnlyWhenCommitted) {
     Write("out.txt", "old");
     for (bool commit : {false, true}) {
-        std::uint16_t h = StreamOpenWhole(D(Path("out.txt")), false);
+        std::uint16_t h = StreamOpenWhole(D(Path("out.txt")), false).handle();
         ASSERT_LT(h, kStreamCount);
         EXPECT_EQ(StreamWrite(h, kStreamHere, S("new")), 3);
         EXPECT_EQ(commit ? StreamCommit(h) : StreamClose(h), 0);
         EXPECT_EQ(Content("out.txt"), commit ? "new" : "old");
     }
-    std::uint16_t h = StreamOpenWhole(D(Path("out.txt")), true);
+    std::uint16_t h = StreamOpenWhole(D(Path("out.txt")), true).handle();
     ASSERT_LT(h, kStreamCount);
     StreamWrite(h, kStreamHere, S("+more"));
     EXPECT_EQ(StreamCommit(h), 0);
     EXPECT_EQ(Content("out.txt"), "new+more");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
-    h = StreamOpenWhole(S("\\dev\\full"), false);
+    h = StreamOpenWhole(S("\\dev\\full"), false).handle();
     ASSERT_LT(h, kStreamCount);
     StreamWrite(h, kStreamHere, S("x"));
     EXPECT_EQ(StreamCommit(h), kErrWrite);
     EXPECT_EQ(Str(ErrDetail()), "/dev/full: No space left on device");
-    EXPECT_EQ(StreamOpenWhole(D(Path("missing\\out.txt")), false), kStreamBad);
+    EXPECT_EQ(StreamOpenWhole(D(Path("missing\\out.txt")), false).handle(), kStreamBad);
     EXPECT_EQ(Str(ErrDetail()), dir_ + "/missing/out.txt: No such file or directory");
 }
 
@@ -267,17 +270,51 @@ TEST_F(StreamsTest, The38thOpenFileFails) {
     EXPECT_EQ(ErrNoted(), (std::uint32_t(kAreaStreams) << 16) | 168u);
     // Closing one frees exactly that entry.
     EXPECT_EQ(StreamClose(10), 0);
-    EXPECT_EQ(StreamOpen(D(Path("shared.txt")), kStreamReadOnly), 10);
+    EXPECT_EQ(StreamOpen(D(Path("shared.txt")), kStreamReadOnly).handle(), 10);
     EXPECT_EQ(StreamClose(40), 163);
 }
 
 TEST_F(StreamsTest, ConsoleAndStandardStreams) {
-    EXPECT_EQ(StreamOpen(S("CON"), kStreamWrite), 1);
-    EXPECT_EQ(StreamOpen(S("con"), kStreamReadOnly), 0);
-    EXPECT_EQ(StreamOpen(S("CON"), kStreamWrite | kStreamReadOnly), 0);
+    EXPECT_EQ(StreamOpen(S("CON"), kStreamWrite).handle(), 1);
+    EXPECT_EQ(StreamOpen(S("con"), kStreamReadOnly).handle(), 0);
+    EXPECT_EQ(StreamOpen(S("CON"), kStreamWrite | kStreamReadOnly).handle(), 0);
     EXPECT_EQ(StreamClose(1), 0);  // left open
     EXPECT_EQ(StreamWrite(2, kStreamHere, S("")), 0);
     EXPECT_EQ(StreamSize(1), kStreamNoSize);
+}
+
+// A failed open carries its code whether it was noted or not, and its handle names no stream: a code
+// can no longer be taken for a handle (a quiet failure used to give 163 or 164 where a handle stood).
+TEST_F(StreamsTest, AFailedOpenCarriesItsCodeAndNoHandle) {
+    fs::create_directory(dir_ + "/folder");
+    struct Case { const char* why; std::string path; ErrCode code; } cases[] = {
+        {"an empty path", "", kErrData},
+        {"a folder", Path("folder"), kErrFileNotFound},
+        {"a missing file, read only", Path("absent.dat"), kErrFileNotFound},
+    };
+    for (const Case& c : cases) {
+        for (std::uint16_t quiet : {std::uint16_t(0), std::uint16_t(kStreamQuiet)}) {
+            SCOPED_TRACE(std::string(c.why) + (quiet ? ", quiet" : ", noted"));
+            StreamOpened opened = StreamOpen(D(c.path), kStreamReadOnly | quiet);
+            EXPECT_FALSE(opened.ok());
+            EXPECT_FALSE(opened.IsFile());
+            EXPECT_EQ(opened.code(), c.code);
+            EXPECT_EQ(opened.handle(), kStreamBad);
+            EXPECT_EQ(StreamClose(opened.handle()), kErrData);
+        }
+    }
+    StreamOpened whole = StreamOpenWhole(D(Path("missing\\out.txt")), false, kStreamQuiet);
+    EXPECT_FALSE(whole.ok());
+    EXPECT_EQ(whole.code(), kErrFileNotFound);
+    // An open file is a file; "CON" opens but names a standard stream, which callers that want a file refuse.
+    Write("here.txt", "x");
+    StreamOpened file = StreamOpen(D(Path("here.txt")), kStreamReadOnly);
+    EXPECT_TRUE(file.IsFile());
+    EXPECT_EQ(file.code(), 0);
+    EXPECT_EQ(StreamClose(file.handle()), 0);
+    StreamOpened console = StreamOpen(S("CON"), kStreamWrite);
+    EXPECT_TRUE(console.ok());
+    EXPECT_FALSE(console.IsFile());
 }
 
 TEST_F(StreamsTest, StandardInputLines) {

@@ -552,7 +552,7 @@ TEST_F(ImportRunTest, TheWorkFileHoldsTheLinesTheStreamReadsWhateverTheChunks) {
             std::string want;
             {
                 DynScope scope;
-                std::uint16_t h = StreamOpen(D(path), kStreamReadOnly);
+                std::uint16_t h = StreamOpen(D(path), kStreamReadOnly).handle();
                 ASSERT_NE(h, kStreamBad);
                 bool first = true;
                 for (;;) {

@@ -157,7 +157,7 @@ TEST_F(SqlConnectTest, ARefusedAnswerIsFollowedByTheNextAndARememberedOneIsPriva
     const std::string right = "'" + host + "','" + name + "','" + user + "','" + Password() + "','1'";
     cwd.Write("respuestas.txt", wrong + "\r\n" + right + "\r\n");
     const std::string path = cwd.File("respuestas.txt");
-    const std::uint16_t h = StreamOpen(D(path), kStreamReadOnly);
+    const std::uint16_t h = StreamOpen(D(path), kStreamReadOnly).handle();
     ASSERT_LT(h, kStreamCount);
     SysVarSet(kSysInHnd, static_cast<std::int16_t>(h));
 

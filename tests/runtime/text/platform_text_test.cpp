@@ -118,7 +118,7 @@ TEST_F(Utf16File, RecognisesTheMark) {
     EXPECT_FALSE(IsUtf16File(D(Write("s.csv", "\xff"))));
     EXPECT_FALSE(IsUtf16File(D(dir_ + "/missing.csv")));
 
-    std::uint16_t h = StreamOpen(D(Write("h.csv", "\xff\xfe" "a\0b\0")), kStreamReadOnly | kStreamQuiet);
+    std::uint16_t h = StreamOpen(D(Write("h.csv", "\xff\xfe" "a\0b\0")), kStreamReadOnly | kStreamQuiet).handle();
     ASSERT_LT(h, kStreamCount);
     ASSERT_EQ(StreamSeek(h, 2), 0);
     EXPECT_TRUE(IsUtf16File(h));

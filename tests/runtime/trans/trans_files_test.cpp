@@ -36,7 +36,7 @@ protected:
     }
     std::vector<std::string> Lines(const std::string& bytes, std::uint32_t* skipped = nullptr) {
         folder_.Write("in.txt", bytes);
-        std::uint16_t h = StreamOpen(D(folder_.RuntimePath() + "\\in.txt"), kStreamReadOnly);
+        std::uint16_t h = StreamOpen(D(folder_.RuntimePath() + "\\in.txt"), kStreamReadOnly).handle();
         EXPECT_LT(h, kStreamCount);
         std::vector<std::string> out;
         {

@@ -161,7 +161,7 @@ TEST_F(AcceptTest, BatchInputAnswersWithoutADialog) {
     TempFolder folder;
     folder.Write("respuestas.txt", "'db1','ana'\r\n");
     std::string path = folder.File("respuestas.txt");
-    const std::uint16_t h = StreamOpen(D(path), kStreamReadOnly);
+    const std::uint16_t h = StreamOpen(D(path), kStreamReadOnly).handle();
     ASSERT_LT(h, kStreamCount);
     SysVarSet(kSysInHnd, static_cast<std::int16_t>(h));
     EXPECT_EQ(Outcome(Accept(S(""), S("'Base:':'A30','Usuario:':'A30'"))), "0 key 0 ['db1','ana'] []");
