@@ -20,6 +20,7 @@
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/trans/trans_loop_state.h"
+#include "runtime/trans/trans_outcome.h"
 #include "runtime/trans/trans_parms.h"
 #include "runtime/trans/trans_writer.h"
 #include "runtime/vars/dates.h"
@@ -201,14 +202,13 @@ ErrCode FileTransLow(TransRunState& run) {
     ErrCode e = Prepare(l, borrowed);
     l.needKey = run.hooks.progress != nullptr || TransIsExternImport(run.plan.mode);
     if (e == 0) e = Run(l);
-    // What the server said when the connection went: the closing statements below may say otherwise.
-    std::string failure;
-    if (run.lost) failure = StrToStd(ErrDetail());
+    // What the server said when the connection went, kept in the run: the closing statements below
+    // word their own failures.
+    if (run.lost) run.words = TransOutcomeOf(e, 0, file).detail;
     SysBitsSet(kSysUpStat, static_cast<std::uint16_t>(SysBits(kSysUpStat) & ~kUpLoop));
     FileEndTransaction(file, 0);
     e = CloseSides(l, e);
     borrowed.GiveBack();
-    if (run.lost) ErrSetText(e, StrViewStd(failure));
     run.count = l.count;
     SysCount32Set(l.count);
     Trace("FileTransLow Ends");

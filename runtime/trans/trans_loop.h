@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "runtime/text/str_desc.h"
 #include "runtime/trans/trans_mode.h"
 #include "runtime/trans/trans_plan.h"
@@ -17,6 +18,7 @@ struct TransRunState {
     std::uint32_t count = 0;    // records written (for an import from an external file: applied)
     TransTally tally;           // what the run noticed of its lines
     bool lost = false;          // the run stopped because the server's connection was gone
+    std::vector<std::string> words;  // then what the server said, line by line
 };
 
 // Runs the loop: 0, kErrNoData when nothing was written and nothing failed, kErrCancelled when the progress callback

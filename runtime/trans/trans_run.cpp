@@ -305,7 +305,10 @@ TransOutcome TransRunBatchOutcome(StrDesc target, TransMode mode, const TransHoo
         e = Dispatch(&run);
     }
     TransOutcome outcome = TransOutcomeOf(e, run.lost ? run.count : SysCount32(), run.plan.file);
-    if (run.lost) TransOutcomeLost(&outcome);
+    if (run.lost) {
+        outcome.detail = run.words;
+        TransOutcomeLost(&outcome);
+    }
     if (!(mode & kTransImport)) TransExportRefusedNote(run.tally.refused, &outcome);
     TransParmsClear();
     return outcome;
@@ -367,7 +370,10 @@ ErrCode TransRun(StrDesc target, TransMode mode, const TransGiven& given) {
         ProgressClose();
     }
     TransOutcome outcome = TransOutcomeOf(e, run.lost ? run.count : SysCount32(), run.plan.file);
-    if (run.lost) TransOutcomeLost(&outcome);
+    if (run.lost) {
+        outcome.detail = run.words;
+        TransOutcomeLost(&outcome);
+    }
     if (!(mode & kTransImport)) TransExportRefusedNote(run.tally.refused, &outcome);
     // The count, or "No hay datos" in its place, is told to the user; a cancellation is not.
     if (e != kErrCancelled && !(mode & kTransBatch)) e = TransOutcomeShow(outcome);
