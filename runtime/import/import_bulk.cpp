@@ -33,10 +33,15 @@ namespace {
 
 constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
 // A block is sent when it holds this many records or this many bytes of rows, whichever comes
-// first: large enough that the round trips cost little beside the server's work, small enough that
-// a refused block is retried quickly and memory stays flat.
+// first. The first block of a pass is small, so that a run stopped early (a lost server, a stop) has
+// its first commit soon; each block that lands lets the next one double, up to the larger limits,
+// where a transaction's own costs (its commit waiting for the disk, its round trips, planning the
+// move) are small beside its rows and memory stays flat. A refused block goes again in pieces of the
+// first size and the blocks start small again.
 constexpr std::size_t kBlockRecords = 2000;
 constexpr std::size_t kBlockBytes = 1u << 20;
+constexpr std::size_t kBlockRecordsMost = 16000;
+constexpr std::size_t kBlockBytesMost = 8u << 20;
 
 // The records of a block: their rows, for the log each one's key text and line, and each one's
 // number among the records of the pass.
@@ -102,6 +107,8 @@ struct Pass {
     TransTally& tally;
     std::vector<bool>* existed = nullptr;  // the update pass's findings (the update pass fills them)
     std::uint32_t records = 0;             // records read so far
+    std::size_t blockRecords = kBlockRecords;  // the size the block being read is sent at
+    std::size_t blockBytes = kBlockBytes;
     ErrCode refusedWhole = 0;              // the server refuses the table itself: nothing more is sent
 };
 
@@ -175,9 +182,58 @@ ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written, std::vect
     return SqlBulkCollect(written, found);
 }
 
-// Waits for the block in flight; a refused block goes again one record at a time, each refused record
-// logged. A connection the server closed ends the pass with its failure: the block's transaction did
-// not land, and no record after it would.
+// The records from to to of the block in flight sent again as a block of their own and waited for: 0
+// and what landed counted and marked, or the failure.
+ErrCode SendPart(Pass& p, std::size_t from, std::size_t to) {
+    Block part;
+    for (std::size_t i = from; i < to; ++i) {
+        part.rows.rows.push_back(p.sent.rows.rows[i]);
+        part.rows.keys.push_back(p.sent.rows.keys[i]);
+        part.keyTexts.push_back(p.sent.keyTexts[i]);
+        part.lines.push_back(p.sent.lines[i]);
+        part.records.push_back(p.sent.records[i]);
+    }
+    std::uint32_t written = 0;
+    std::vector<std::string> found;
+    ErrCode r = Send(p, part.rows, &written, &found);
+    if (r != 0) return r;
+    p.count += written;
+    std::sort(found.begin(), found.end());
+    Mark(p, part, found);
+    Overtaken(p, part, found, written);
+    return 0;
+}
+
+// The block in flight, which the server refused, sent again: a block larger than the first size in
+// pieces of that size first (one bad record then costs its piece's records one by one, not the whole
+// block's), and a refused piece, or a block no larger, one record at a time, each refused record
+// logged. 0, or the failure of a connection the server closed.
+ErrCode Retry(Pass& p) {
+    std::size_t n = p.sent.rows.rows.size();
+    std::size_t piece = n > kBlockRecords ? kBlockRecords : 1;
+    for (std::size_t from = 0; from < n; from += piece) {
+        std::size_t to = std::min(n, from + piece);
+        ErrCode r = SendPart(p, from, to);
+        if (r == 0) continue;
+        if (SqlConnectionLost()) return r;
+        for (std::size_t i = from; i < to; ++i) {
+            if (piece > 1) {
+                r = SendPart(p, i, i + 1);
+                if (r == 0) continue;
+                if (SqlConnectionLost()) return r;
+            }
+            LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
+            ++p.tally.refused;
+            // A line the update pass could not apply is told once: the add pass leaves it too.
+            if (p.update) SetBit(*p.existed, p.sent.records[i]);
+        }
+    }
+    return 0;
+}
+
+// Waits for the block in flight; a refused block goes again in pieces (Retry). A connection the server
+// closed ends the pass with its failure: the block's transaction did not land, and no record after it
+// would.
 ErrCode Settle(Pass& p) {
     if (p.sent.rows.rows.empty()) return 0;
     std::uint32_t written = 0;
@@ -188,6 +244,8 @@ ErrCode Settle(Pass& p) {
         std::sort(found.begin(), found.end());
         Mark(p, p.sent, found);
         Overtaken(p, p.sent, found, written);
+        p.blockRecords = std::min(p.blockRecords * 2, kBlockRecordsMost);
+        p.blockBytes = std::min(p.blockBytes * 2, kBlockBytesMost);
     } else if (!SqlConnectionLost() && SqlBulkRefusedWhole()) {
         // No privilege on the table, or a server that takes no writes: every record would be refused
         // the same way. The words of the refusal go to the log once, and the block's records with it.
@@ -199,32 +257,9 @@ ErrCode Settle(Pass& p) {
         RefuseWhole(p, p.sent, e);
         p.refusedWhole = e;
     } else if (!SqlConnectionLost()) {
-        e = 0;
-        Block one;
-        const SqlBulkRows& rows = p.sent.rows;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-            one.Clear();
-            one.rows.rows.push_back(rows.rows[i]);
-            one.rows.keys.push_back(rows.keys[i]);
-            one.records.push_back(p.sent.records[i]);
-            ErrCode r = Send(p, one.rows, &written, &found);
-            if (r == 0) {
-                p.count += written;
-                std::sort(found.begin(), found.end());
-                one.keyTexts.push_back(p.sent.keyTexts[i]);
-                one.lines.push_back(p.sent.lines[i]);
-                Mark(p, one, found);
-                Overtaken(p, one, found, written);
-            } else if (SqlConnectionLost()) {
-                e = r;
-                break;
-            } else {
-                LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
-                ++p.tally.refused;
-                // A line the update pass could not apply is told once: the add pass leaves it too.
-                if (p.update) SetBit(*p.existed, p.sent.records[i]);
-            }
-        }
+        p.blockRecords = kBlockRecords;
+        p.blockBytes = kBlockBytes;
+        e = Retry(p);
     }
     p.sent.Clear();
     return e;
@@ -426,7 +461,7 @@ ErrCode ReadAll(Pass& p, TransInput& input) {
                 return f != 0 ? f : stop;
             }
         }
-        if (p.block.rows.rows.size() >= kBlockRecords || p.block.rows.bytes >= kBlockBytes) {
+        if (p.block.rows.rows.size() >= p.blockRecords || p.block.rows.bytes >= p.blockBytes) {
             if (ErrCode f = Flush(p)) return f;
         }
     }
