@@ -218,6 +218,22 @@ ErrCode Write(Loop& l) {
     return 0;
 }
 
+// The write of the current record failed with e: a run that is not a batch, a syntax error or a lost
+// connection (nothing after it would land either) stops (*stop set, e the outcome); else the record is
+// logged by its key and counted as refused, and the run goes on (0).
+ErrCode WriteFailed(Loop& l, ErrCode e, std::string& key, bool* stop) {
+    l.run.lost = SqlConnectionLost();
+    if (!Batch(l) || e == kErrSintaxError || e == kNone || l.run.lost) {
+        *stop = true;
+        return e;
+    }
+    DynScope scope;
+    if (key.empty()) key = KeyText(l);
+    LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " writing " + key), kLogErrors);
+    ++l.run.tally.refused;
+    return 0;
+}
+
 // One record through the check, the progress callback, the confirmation and the writer. *stop is
 // set when the run must end; the result is the run's outcome in that case.
 ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
@@ -263,19 +279,7 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
         }
     }
     ErrCode e = Write(l);
-    // A write on a connection the server closed stops the run: nothing after it would land either.
-    if (e != 0) l.run.lost = SqlConnectionLost();
-    if (e != 0 && (!Batch(l) || e == kErrSintaxError || e == kNone || l.run.lost)) {
-        *stop = true;
-        return e;
-    }
-    if (e != 0) {
-        DynScope scope;
-        if (key.empty()) key = KeyText(l);
-        LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " writing " + key), kLogErrors);
-        ++l.run.tally.refused;
-    }
-    return 0;
+    return e != 0 ? WriteFailed(l, e, key, stop) : 0;
 }
 
 // The data file walked in the order of key INDEX$ from the range's first key.
@@ -327,9 +331,69 @@ ErrCode CopyRow(void* context) {
     return stop ? e : 0;
 }
 
+// The field whose first byte begins the record (a record beginning with ESC is not wanted), 0 for
+// none.
+std::uint16_t FirstField(std::uint8_t file) {
+    std::uint16_t count = FieldCount(file);
+    for (std::uint16_t f = 1; f <= count; ++f) {
+        FieldDesc d = FieldInfo(file, f);
+        if (d.offset == 0 && d.width != 0) return f;
+    }
+    return 0;
+}
+
+// Whether the stream's rows may be written from their values without the record: a plain export whose
+// every record goes to the file as it was read (no progress per record, which needs the key) and whose
+// lines TransExportValues writes.
+bool ByValues(const Loop& l) {
+    return !l.needKey && !(l.mode & kTransDosCodePage) && TransValuesWritable(l.writer) && FirstField(l.file) != 0;
+}
+
+struct ValuesRun {
+    Loop& loop;
+    std::uint16_t first;  // FirstField
+};
+
+// One row of the stream written from its values, as the record loop would write it once loaded: a stop
+// signal ends the run, a record beginning with ESC is left out, the line is written and counted. A
+// line the values cannot give alone (too long) takes the record's way, which tells its failure.
+ErrCode CopyValues(void* context, const std::vector<StrDesc>& values) {
+    ValuesRun& v = *static_cast<ValuesRun*>(context);
+    Loop& l = v.loop;
+    if (PlatformStopSignal() != 0) return kErrCancelled;
+    if (v.first <= values.size() && values[v.first - 1].len != 0 &&
+        static_cast<unsigned char>(values[v.first - 1].ptr[0]) == kEsc)
+        return 0;
+    if (!TransExportValues(l.writer, values, &l.out)) {
+        DynScope scope;
+        if (ErrCode e = SqlCopyLoadRow(l.file, values)) return e;
+        return CopyRow(&l);
+    }
+    if (l.mode & kTransStream) l.out += "\r\n";
+    if (l.out.size() >= kFlushAt) {
+        if (ErrCode e = Flush(l)) {
+            // Told as the record loop tells a failed write: by the record's key.
+            DynScope scope;
+            if (ErrCode r = SqlCopyLoadRow(l.file, values)) return r;
+            std::string key;
+            bool stop = false;
+            e = WriteFailed(l, e, key, &stop);
+            return stop ? e : 0;
+        }
+    }
+    ++l.count;
+    SysCount32Set(l.count);
+    return 0;
+}
+
 // The data file streamed in the order of key INDEX$ over the same range as the block walk.
 ErrCode CopyDataFile(Loop& l) {
     std::string high = TransRangeHigh(l.plan);
+    if (ByValues(l)) {
+        ValuesRun run{l, FirstField(l.file)};
+        return SqlCopyRangeValues(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyValues, &run,
+                                  &l.run.tally.refused);
+    }
     // A record holding a text longer than its field is left out of the file and named in the log.
     return SqlCopyRange(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyRow, &l,
                         &l.run.tally.refused);
