@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -107,6 +108,7 @@ struct Pass {
     TransTally& tally;
     std::vector<bool>* existed = nullptr;  // the update pass's findings (the update pass fills them)
     std::uint32_t records = 0;             // records read so far
+    char keyType = 0;                      // the key field's type
     std::size_t blockRecords = kBlockRecords;  // the size the block being read is sent at
     std::size_t blockBytes = kBlockBytes;
     ErrCode refusedWhole = 0;              // the server refuses the table itself: nothing more is sent
@@ -116,8 +118,8 @@ struct Pass {
 // block of the update pass changed already is one contact: the block's count takes it back.
 void Mark(Pass& p, const Block& block, const std::vector<std::string>& found) {
     if (p.existed == nullptr || found.empty()) return;
-    for (std::size_t i = 0; i < block.rows.keys.size(); ++i) {
-        if (!std::binary_search(found.begin(), found.end(), block.rows.keys[i])) continue;
+    for (std::size_t i = 0; i < block.rows.size(); ++i) {
+        if (!std::binary_search(found.begin(), found.end(), block.rows.Key(i))) continue;
         SetBit(*p.existed, block.records[i]);
     }
     if (!p.update) return;
@@ -141,14 +143,16 @@ void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
 // found holds the keys the block added (sorted). As many rows are named as the count says are missing
 // (a key the server writes in another form is not recognised by its text).
 void Overtaken(Pass& p, const Block& block, const std::vector<std::string>& found, std::uint32_t written) {
-    if (p.update) return;
-    std::vector<std::string> distinct = block.rows.keys;
+    // The server added as many rows as the block holds: none is missing.
+    if (p.update || written >= block.rows.size()) return;
+    std::vector<std::string_view> distinct;
+    for (std::size_t i = 0; i < block.rows.size(); ++i) distinct.push_back(block.rows.Key(i));
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::size_t missing = distinct.size() > written ? distinct.size() - written : 0;
-    std::vector<std::string> told;
-    for (std::size_t i = 0; i < block.rows.keys.size() && missing > 0; ++i) {
-        const std::string& key = block.rows.keys[i];
+    std::vector<std::string_view> told;
+    for (std::size_t i = 0; i < block.rows.size() && missing > 0; ++i) {
+        std::string_view key = block.rows.Key(i);
         if (std::binary_search(found.begin(), found.end(), key)) continue;
         if (std::find(told.begin(), told.end(), key) != told.end()) continue;
         told.push_back(key);
@@ -187,8 +191,7 @@ ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written, std::vect
 ErrCode SendPart(Pass& p, std::size_t from, std::size_t to) {
     Block part;
     for (std::size_t i = from; i < to; ++i) {
-        part.rows.rows.push_back(p.sent.rows.rows[i]);
-        part.rows.keys.push_back(p.sent.rows.keys[i]);
+        part.rows.Add(p.sent.rows.Row(i), p.sent.rows.Key(i));
         part.keyTexts.push_back(p.sent.keyTexts[i]);
         part.lines.push_back(p.sent.lines[i]);
         part.records.push_back(p.sent.records[i]);
@@ -209,7 +212,7 @@ ErrCode SendPart(Pass& p, std::size_t from, std::size_t to) {
 // block's), and a refused piece, or a block no larger, one record at a time, each refused record
 // logged. 0, or the failure of a connection the server closed.
 ErrCode Retry(Pass& p) {
-    std::size_t n = p.sent.rows.rows.size();
+    std::size_t n = p.sent.rows.size();
     std::size_t piece = n > kBlockRecords ? kBlockRecords : 1;
     for (std::size_t from = 0; from < n; from += piece) {
         std::size_t to = std::min(n, from + piece);
@@ -235,7 +238,7 @@ ErrCode Retry(Pass& p) {
 // closed ends the pass with its failure: the block's transaction did not land, and no record after it
 // would.
 ErrCode Settle(Pass& p) {
-    if (p.sent.rows.rows.empty()) return 0;
+    if (p.sent.rows.empty()) return 0;
     std::uint32_t written = 0;
     std::vector<std::string> found;
     ErrCode e = SqlBulkCollect(&written, &found);
@@ -272,7 +275,7 @@ ErrCode Flush(Pass& p) {
         p.block.Clear();
         return e;
     }
-    if (p.block.rows.rows.empty()) return 0;
+    if (p.block.rows.empty()) return 0;
     SendAhead(p, p.block.rows);
     std::swap(p.sent, p.block);
     p.block.Clear();
@@ -301,17 +304,21 @@ std::string KeyText(const Pass& p) {
 // The current record, number record of the pass, into the block: its row, its key's value and text.
 ErrCode Gather(Pass& p, std::uint32_t line, std::uint32_t record, std::string* keyText) {
     std::uint8_t file = p.plan.file;
-    std::string row;
-    if (ErrCode e = SqlRecordCopyRow(p.layout, &row)) return e;
+    SqlBulkRows& rows = p.block.rows;
+    const std::size_t mark = rows.data.size();
+    if (ErrCode e = SqlRecordCopyRow(p.layout, &rows.data)) {
+        rows.data.resize(mark);
+        return e;
+    }
     DynScope scope;
     StrDesc key = FieldGet(file, p.plan.keyField);
-    if (key.IsError()) return key.len;
-    std::string keyValue;
-    SqlCopyValue(key, FieldInfo(file, p.plan.keyField).type, &keyValue);
+    if (key.IsError()) {
+        rows.data.resize(mark);
+        return key.len;
+    }
+    SqlCopyValue(key, p.keyType, &rows.keyData);
+    rows.EndRow();
     *keyText = KeyText(p);
-    p.block.rows.bytes += row.size();
-    p.block.rows.rows.push_back(std::move(row));
-    p.block.rows.keys.push_back(std::move(keyValue));
     p.block.keyTexts.push_back(*keyText);
     p.block.lines.push_back(line);
     p.block.records.push_back(record);
@@ -321,10 +328,8 @@ ErrCode Gather(Pass& p, std::uint32_t line, std::uint32_t record, std::string* k
 // The record gathered last taken out of the block again.
 void DropLast(Pass& p) {
     SqlBulkRows& rows = p.block.rows;
-    if (rows.rows.empty()) return;
-    rows.bytes -= rows.rows.back().size();
-    rows.rows.pop_back();
-    rows.keys.pop_back();
+    if (rows.empty()) return;
+    rows.DropLast();
     p.block.keyTexts.pop_back();
     p.block.lines.pop_back();
     p.block.records.pop_back();
@@ -340,8 +345,8 @@ void Refuse(Pass& p, const std::string& text) {
 }
 
 // The update pass meets the key of record (number record, from line) again or for the first time.
-void Remember(const std::string& keyValue, const std::string& keyText, std::uint32_t line, std::uint32_t record) {
-    auto [it, fresh] = g_learnt.keys.try_emplace(keyValue, KeySeen{record, line, false, -1});
+void Remember(std::string_view keyValue, const std::string& keyText, std::uint32_t line, std::uint32_t record) {
+    auto [it, fresh] = g_learnt.keys.try_emplace(std::string(keyValue), KeySeen{record, line, false, -1});
     if (fresh) return;
     KeySeen& seen = it->second;
     SetBit(g_learnt.superseded, seen.last);
@@ -438,7 +443,7 @@ ErrCode ReadAll(Pass& p, TransInput& input) {
             Refuse(p, "Transfer: error " + std::to_string(e) + " for key " + key + " (line " + std::to_string(number) + ")");
             continue;
         } else if (p.update) {
-            Remember(p.block.rows.keys.back(), key, number, record);
+            Remember(p.block.rows.Key(p.block.rows.size() - 1), key, number, record);
         }
         if (p.tally.lines) {
             std::uint16_t cut = TransCutFields(p.plan, line);
@@ -461,7 +466,7 @@ ErrCode ReadAll(Pass& p, TransInput& input) {
                 return f != 0 ? f : stop;
             }
         }
-        if (p.block.rows.rows.size() >= p.blockRecords || p.block.rows.bytes >= p.blockBytes) {
+        if (p.block.rows.size() >= p.blockRecords || p.block.rows.bytes() >= p.blockBytes) {
             if (ErrCode f = Flush(p)) return f;
         }
     }
@@ -487,6 +492,7 @@ ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, co
     std::uint16_t handle = StreamOpen(source, kStreamReadOnly);
     if (handle < kStreamFirstFile || handle >= kStreamCount) return kErrFileIo;
     Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, 0, *tally};
+    p.keyType = FieldInfo(plan.file, plan.keyField).type;
     if (update || (g_learnt.run == tally && g_learnt.complete)) p.existed = &g_learnt.existed;
     ErrCode e = ReadPass(p, handle);
     StreamClose(handle);

@@ -62,10 +62,10 @@ std::uint16_t InsertRange(std::uint8_t file) {
 std::vector<std::size_t> OnePerKey(const SqlBulkRows& block, bool last) {
     std::unordered_map<std::string_view, std::size_t> at;
     std::vector<std::size_t> chosen;
-    at.reserve(block.rows.size());
-    chosen.reserve(block.rows.size());
-    for (std::size_t i = 0; i < block.rows.size(); ++i) {
-        auto [it, fresh] = at.emplace(block.keys[i], chosen.size());
+    at.reserve(block.size());
+    chosen.reserve(block.size());
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        auto [it, fresh] = at.emplace(block.Key(i), chosen.size());
         if (fresh) chosen.push_back(i);
         else if (last) chosen[it->second] = i;
     }
@@ -215,9 +215,14 @@ void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, c
         return;
     }
     PQclear(res);
-    std::string data;
-    data.reserve(block.bytes);
-    for (std::size_t i : chosen) data += block.rows[i];
+    // A block whose keys are all different goes as it stands; else the chosen rows are gathered.
+    std::string gathered;
+    std::string_view data = block.data;
+    if (chosen.size() != block.size()) {
+        gathered.reserve(block.bytes());
+        for (std::size_t i : chosen) gathered += block.Row(i);
+        data = gathered;
+    }
     bool put = PQputCopyData(conn, data.data(), static_cast<int>(data.size())) == 1;
     // Rows that could not be sent end the COPY as failed: nothing of the block stays.
     PQputCopyEnd(conn, put ? nullptr : "the rows could not be sent");
@@ -359,7 +364,7 @@ void SqlBulkClose() {
 void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
                        const SqlBulkRows& block) {
     SqlBulkCollect(nullptr);
-    if (block.rows.empty() || mergeFields.empty()) return;
+    if (block.empty() || mergeFields.empty()) return;
     std::string key = Column(file, keyField);
     // The key holds the row's own value already.
     std::string set;
@@ -376,7 +381,7 @@ void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vec
 
 void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block) {
     SqlBulkCollect(nullptr);
-    if (block.rows.empty()) return;
+    if (block.empty()) return;
     std::string key = Column(file, keyField);
     std::string columns = SqlRowColumns(file);
     std::string table = Table(file);
