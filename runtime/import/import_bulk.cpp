@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/stop_signals.h"
@@ -68,6 +67,52 @@ struct KeySeen {
     bool updated = false;
     std::int32_t repeat = -1;
 };
+// The keys a pass met, each with its KeySeen: the keys' bytes one after another in one text, an
+// entry a key, and an open-addressed table of entry numbers (half empty at most), some fifty bytes
+// a key where a map of strings took three times that.
+class KeyTable {
+public:
+    // The entry of key, made with seen when the key is new: the entry and whether it is new. The
+    // entry stays valid until the next Insert.
+    std::pair<KeySeen*, bool> Insert(std::string_view key, const KeySeen& seen) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        std::size_t at = Place(key);
+        if (slots_[at] != kEmpty) return {&entries_[slots_[at]].seen, false};
+        slots_[at] = static_cast<std::uint32_t>(entries_.size());
+        entries_.push_back(Entry{bytes_.size(), static_cast<std::uint32_t>(key.size()), seen});
+        bytes_.append(key);
+        return {&entries_.back().seen, true};
+    }
+    // The entry of key, nullptr when the pass did not meet it.
+    KeySeen* Find(std::string_view key) {
+        if (slots_.empty()) return nullptr;
+        std::size_t at = Place(key);
+        return slots_[at] == kEmpty ? nullptr : &entries_[slots_[at]].seen;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Entry {
+        std::size_t at;  // in bytes_
+        std::uint32_t len;
+        KeySeen seen;
+    };
+    std::string_view KeyOf(const Entry& e) const { return std::string_view(bytes_).substr(e.at, e.len); }
+    // The slot holding key, or the empty one where it would go.
+    std::size_t Place(std::string_view key) const {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(key) & mask;; at = (at + 1) & mask)
+            if (slots_[at] == kEmpty || KeyOf(entries_[slots_[at]]) == key) return at;
+    }
+    void Grow() {
+        slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, kEmpty);
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[Place(KeyOf(entries_[i]))] = i;
+    }
+    std::string bytes_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;  // entry numbers; kEmpty for none
+};
+
 // A key given on more than one line: its text as the log shows it and those lines.
 struct Repeat {
     std::string keyText;
@@ -86,7 +131,7 @@ struct Learnt {
     bool complete = false;
     std::vector<bool> existed;
     std::vector<bool> superseded;
-    std::unordered_map<std::string, KeySeen> keys;  // by the key's SqlCopyValue
+    KeyTable keys;                                  // by the key's SqlCopyValue
     std::vector<Repeat> repeats;                    // in the order their second line came
 };
 Learnt g_learnt;
@@ -124,10 +169,10 @@ void Mark(Pass& p, const Block& block, const std::vector<std::string>& found) {
     }
     if (!p.update) return;
     for (const std::string& key : found) {
-        auto it = g_learnt.keys.find(key);
-        if (it == g_learnt.keys.end()) continue;
-        if (it->second.updated && p.count > 0) --p.count;
-        it->second.updated = true;
+        KeySeen* seen = g_learnt.keys.Find(key);
+        if (seen == nullptr) continue;
+        if (seen->updated && p.count > 0) --p.count;
+        seen->updated = true;
     }
 }
 
@@ -346,9 +391,9 @@ void Refuse(Pass& p, const std::string& text) {
 
 // The update pass meets the key of record (number record, from line) again or for the first time.
 void Remember(std::string_view keyValue, const std::string& keyText, std::uint32_t line, std::uint32_t record) {
-    auto [it, fresh] = g_learnt.keys.try_emplace(std::string(keyValue), KeySeen{record, line, false, -1});
+    auto [entry, fresh] = g_learnt.keys.Insert(keyValue, KeySeen{record, line, false, -1});
     if (fresh) return;
-    KeySeen& seen = it->second;
+    KeySeen& seen = *entry;
     SetBit(g_learnt.superseded, seen.last);
     if (seen.repeat < 0) {
         seen.repeat = static_cast<std::int32_t>(g_learnt.repeats.size());
