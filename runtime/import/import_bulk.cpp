@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/stop_signals.h"
@@ -33,10 +33,15 @@ namespace {
 
 constexpr std::uint16_t kLogErrors = 1;  // error-log lines (always written)
 // A block is sent when it holds this many records or this many bytes of rows, whichever comes
-// first: large enough that the round trips cost little beside the server's work, small enough that
-// a refused block is retried quickly and memory stays flat.
+// first. The first block of a pass is small, so that a run stopped early (a lost server, a stop) has
+// its first commit soon; each block that lands lets the next one double, up to the larger limits,
+// where a transaction's own costs (its commit waiting for the disk, its round trips, planning the
+// move) are small beside its rows and memory stays flat. A refused block goes again in pieces of the
+// first size and the blocks start small again.
 constexpr std::size_t kBlockRecords = 2000;
 constexpr std::size_t kBlockBytes = 1u << 20;
+constexpr std::size_t kBlockRecordsMost = 16000;
+constexpr std::size_t kBlockBytesMost = 8u << 20;
 
 // The records of a block: their rows, for the log each one's key text and line, and each one's
 // number among the records of the pass.
@@ -62,6 +67,52 @@ struct KeySeen {
     bool updated = false;
     std::int32_t repeat = -1;
 };
+// The keys a pass met, each with its KeySeen: the keys' bytes one after another in one text, an
+// entry a key, and an open-addressed table of entry numbers (half empty at most), some fifty bytes
+// a key where a map of strings took three times that.
+class KeyTable {
+public:
+    // The entry of key, made with seen when the key is new: the entry and whether it is new. The
+    // entry stays valid until the next Insert.
+    std::pair<KeySeen*, bool> Insert(std::string_view key, const KeySeen& seen) {
+        if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+        std::size_t at = Place(key);
+        if (slots_[at] != kEmpty) return {&entries_[slots_[at]].seen, false};
+        slots_[at] = static_cast<std::uint32_t>(entries_.size());
+        entries_.push_back(Entry{bytes_.size(), static_cast<std::uint32_t>(key.size()), seen});
+        bytes_.append(key);
+        return {&entries_.back().seen, true};
+    }
+    // The entry of key, nullptr when the pass did not meet it.
+    KeySeen* Find(std::string_view key) {
+        if (slots_.empty()) return nullptr;
+        std::size_t at = Place(key);
+        return slots_[at] == kEmpty ? nullptr : &entries_[slots_[at]].seen;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Entry {
+        std::size_t at;  // in bytes_
+        std::uint32_t len;
+        KeySeen seen;
+    };
+    std::string_view KeyOf(const Entry& e) const { return std::string_view(bytes_).substr(e.at, e.len); }
+    // The slot holding key, or the empty one where it would go.
+    std::size_t Place(std::string_view key) const {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = std::hash<std::string_view>{}(key) & mask;; at = (at + 1) & mask)
+            if (slots_[at] == kEmpty || KeyOf(entries_[slots_[at]]) == key) return at;
+    }
+    void Grow() {
+        slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, kEmpty);
+        for (std::uint32_t i = 0; i < entries_.size(); ++i) slots_[Place(KeyOf(entries_[i]))] = i;
+    }
+    std::string bytes_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;  // entry numbers; kEmpty for none
+};
+
 // A key given on more than one line: its text as the log shows it and those lines.
 struct Repeat {
     std::string keyText;
@@ -80,7 +131,7 @@ struct Learnt {
     bool complete = false;
     std::vector<bool> existed;
     std::vector<bool> superseded;
-    std::unordered_map<std::string, KeySeen> keys;  // by the key's SqlCopyValue
+    KeyTable keys;                                  // by the key's SqlCopyValue
     std::vector<Repeat> repeats;                    // in the order their second line came
 };
 Learnt g_learnt;
@@ -102,6 +153,9 @@ struct Pass {
     TransTally& tally;
     std::vector<bool>* existed = nullptr;  // the update pass's findings (the update pass fills them)
     std::uint32_t records = 0;             // records read so far
+    char keyType = 0;                      // the key field's type
+    std::size_t blockRecords = kBlockRecords;  // the size the block being read is sent at
+    std::size_t blockBytes = kBlockBytes;
     ErrCode refusedWhole = 0;              // the server refuses the table itself: nothing more is sent
 };
 
@@ -109,16 +163,16 @@ struct Pass {
 // block of the update pass changed already is one contact: the block's count takes it back.
 void Mark(Pass& p, const Block& block, const std::vector<std::string>& found) {
     if (p.existed == nullptr || found.empty()) return;
-    for (std::size_t i = 0; i < block.rows.keys.size(); ++i) {
-        if (!std::binary_search(found.begin(), found.end(), block.rows.keys[i])) continue;
+    for (std::size_t i = 0; i < block.rows.size(); ++i) {
+        if (!std::binary_search(found.begin(), found.end(), block.rows.Key(i))) continue;
         SetBit(*p.existed, block.records[i]);
     }
     if (!p.update) return;
     for (const std::string& key : found) {
-        auto it = g_learnt.keys.find(key);
-        if (it == g_learnt.keys.end()) continue;
-        if (it->second.updated && p.count > 0) --p.count;
-        it->second.updated = true;
+        KeySeen* seen = g_learnt.keys.Find(key);
+        if (seen == nullptr) continue;
+        if (seen->updated && p.count > 0) --p.count;
+        seen->updated = true;
     }
 }
 
@@ -134,14 +188,16 @@ void LogFailure(ErrCode e, const std::string& key, std::uint32_t line) {
 // found holds the keys the block added (sorted). As many rows are named as the count says are missing
 // (a key the server writes in another form is not recognised by its text).
 void Overtaken(Pass& p, const Block& block, const std::vector<std::string>& found, std::uint32_t written) {
-    if (p.update) return;
-    std::vector<std::string> distinct = block.rows.keys;
+    // The server added as many rows as the block holds: none is missing.
+    if (p.update || written >= block.rows.size()) return;
+    std::vector<std::string_view> distinct;
+    for (std::size_t i = 0; i < block.rows.size(); ++i) distinct.push_back(block.rows.Key(i));
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::size_t missing = distinct.size() > written ? distinct.size() - written : 0;
-    std::vector<std::string> told;
-    for (std::size_t i = 0; i < block.rows.keys.size() && missing > 0; ++i) {
-        const std::string& key = block.rows.keys[i];
+    std::vector<std::string_view> told;
+    for (std::size_t i = 0; i < block.rows.size() && missing > 0; ++i) {
+        std::string_view key = block.rows.Key(i);
         if (std::binary_search(found.begin(), found.end(), key)) continue;
         if (std::find(told.begin(), told.end(), key) != told.end()) continue;
         told.push_back(key);
@@ -175,11 +231,59 @@ ErrCode Send(Pass& p, const SqlBulkRows& rows, std::uint32_t* written, std::vect
     return SqlBulkCollect(written, found);
 }
 
-// Waits for the block in flight; a refused block goes again one record at a time, each refused record
-// logged. A connection the server closed ends the pass with its failure: the block's transaction did
-// not land, and no record after it would.
+// The records from to to of the block in flight sent again as a block of their own and waited for: 0
+// and what landed counted and marked, or the failure.
+ErrCode SendPart(Pass& p, std::size_t from, std::size_t to) {
+    Block part;
+    for (std::size_t i = from; i < to; ++i) {
+        part.rows.Add(p.sent.rows.Row(i), p.sent.rows.Key(i));
+        part.keyTexts.push_back(p.sent.keyTexts[i]);
+        part.lines.push_back(p.sent.lines[i]);
+        part.records.push_back(p.sent.records[i]);
+    }
+    std::uint32_t written = 0;
+    std::vector<std::string> found;
+    ErrCode r = Send(p, part.rows, &written, &found);
+    if (r != 0) return r;
+    p.count += written;
+    std::sort(found.begin(), found.end());
+    Mark(p, part, found);
+    Overtaken(p, part, found, written);
+    return 0;
+}
+
+// The block in flight, which the server refused, sent again: a block larger than the first size in
+// pieces of that size first (one bad record then costs its piece's records one by one, not the whole
+// block's), and a refused piece, or a block no larger, one record at a time, each refused record
+// logged. 0, or the failure of a connection the server closed.
+ErrCode Retry(Pass& p) {
+    std::size_t n = p.sent.rows.size();
+    std::size_t piece = n > kBlockRecords ? kBlockRecords : 1;
+    for (std::size_t from = 0; from < n; from += piece) {
+        std::size_t to = std::min(n, from + piece);
+        ErrCode r = SendPart(p, from, to);
+        if (r == 0) continue;
+        if (SqlConnectionLost()) return r;
+        for (std::size_t i = from; i < to; ++i) {
+            if (piece > 1) {
+                r = SendPart(p, i, i + 1);
+                if (r == 0) continue;
+                if (SqlConnectionLost()) return r;
+            }
+            LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
+            ++p.tally.refused;
+            // A line the update pass could not apply is told once: the add pass leaves it too.
+            if (p.update) SetBit(*p.existed, p.sent.records[i]);
+        }
+    }
+    return 0;
+}
+
+// Waits for the block in flight; a refused block goes again in pieces (Retry). A connection the server
+// closed ends the pass with its failure: the block's transaction did not land, and no record after it
+// would.
 ErrCode Settle(Pass& p) {
-    if (p.sent.rows.rows.empty()) return 0;
+    if (p.sent.rows.empty()) return 0;
     std::uint32_t written = 0;
     std::vector<std::string> found;
     ErrCode e = SqlBulkCollect(&written, &found);
@@ -188,6 +292,8 @@ ErrCode Settle(Pass& p) {
         std::sort(found.begin(), found.end());
         Mark(p, p.sent, found);
         Overtaken(p, p.sent, found, written);
+        p.blockRecords = std::min(p.blockRecords * 2, kBlockRecordsMost);
+        p.blockBytes = std::min(p.blockBytes * 2, kBlockBytesMost);
     } else if (!SqlConnectionLost() && SqlBulkRefusedWhole()) {
         // No privilege on the table, or a server that takes no writes: every record would be refused
         // the same way. The words of the refusal go to the log once, and the block's records with it.
@@ -199,32 +305,9 @@ ErrCode Settle(Pass& p) {
         RefuseWhole(p, p.sent, e);
         p.refusedWhole = e;
     } else if (!SqlConnectionLost()) {
-        e = 0;
-        Block one;
-        const SqlBulkRows& rows = p.sent.rows;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i) {
-            one.Clear();
-            one.rows.rows.push_back(rows.rows[i]);
-            one.rows.keys.push_back(rows.keys[i]);
-            one.records.push_back(p.sent.records[i]);
-            ErrCode r = Send(p, one.rows, &written, &found);
-            if (r == 0) {
-                p.count += written;
-                std::sort(found.begin(), found.end());
-                one.keyTexts.push_back(p.sent.keyTexts[i]);
-                one.lines.push_back(p.sent.lines[i]);
-                Mark(p, one, found);
-                Overtaken(p, one, found, written);
-            } else if (SqlConnectionLost()) {
-                e = r;
-                break;
-            } else {
-                LogFailure(r, p.sent.keyTexts[i], p.sent.lines[i]);
-                ++p.tally.refused;
-                // A line the update pass could not apply is told once: the add pass leaves it too.
-                if (p.update) SetBit(*p.existed, p.sent.records[i]);
-            }
-        }
+        p.blockRecords = kBlockRecords;
+        p.blockBytes = kBlockBytes;
+        e = Retry(p);
     }
     p.sent.Clear();
     return e;
@@ -237,7 +320,7 @@ ErrCode Flush(Pass& p) {
         p.block.Clear();
         return e;
     }
-    if (p.block.rows.rows.empty()) return 0;
+    if (p.block.rows.empty()) return 0;
     SendAhead(p, p.block.rows);
     std::swap(p.sent, p.block);
     p.block.Clear();
@@ -266,17 +349,21 @@ std::string KeyText(const Pass& p) {
 // The current record, number record of the pass, into the block: its row, its key's value and text.
 ErrCode Gather(Pass& p, std::uint32_t line, std::uint32_t record, std::string* keyText) {
     std::uint8_t file = p.plan.file;
-    std::string row;
-    if (ErrCode e = SqlRecordCopyRow(p.layout, &row)) return e;
+    SqlBulkRows& rows = p.block.rows;
+    const std::size_t mark = rows.data.size();
+    if (ErrCode e = SqlRecordCopyRow(p.layout, &rows.data)) {
+        rows.data.resize(mark);
+        return e;
+    }
     DynScope scope;
     StrDesc key = FieldGet(file, p.plan.keyField);
-    if (key.IsError()) return key.len;
-    std::string keyValue;
-    SqlCopyValue(key, FieldInfo(file, p.plan.keyField).type, &keyValue);
+    if (key.IsError()) {
+        rows.data.resize(mark);
+        return key.len;
+    }
+    SqlCopyValue(key, p.keyType, &rows.keyData);
+    rows.EndRow();
     *keyText = KeyText(p);
-    p.block.rows.bytes += row.size();
-    p.block.rows.rows.push_back(std::move(row));
-    p.block.rows.keys.push_back(std::move(keyValue));
     p.block.keyTexts.push_back(*keyText);
     p.block.lines.push_back(line);
     p.block.records.push_back(record);
@@ -286,10 +373,8 @@ ErrCode Gather(Pass& p, std::uint32_t line, std::uint32_t record, std::string* k
 // The record gathered last taken out of the block again.
 void DropLast(Pass& p) {
     SqlBulkRows& rows = p.block.rows;
-    if (rows.rows.empty()) return;
-    rows.bytes -= rows.rows.back().size();
-    rows.rows.pop_back();
-    rows.keys.pop_back();
+    if (rows.empty()) return;
+    rows.DropLast();
     p.block.keyTexts.pop_back();
     p.block.lines.pop_back();
     p.block.records.pop_back();
@@ -305,10 +390,10 @@ void Refuse(Pass& p, const std::string& text) {
 }
 
 // The update pass meets the key of record (number record, from line) again or for the first time.
-void Remember(const std::string& keyValue, const std::string& keyText, std::uint32_t line, std::uint32_t record) {
-    auto [it, fresh] = g_learnt.keys.try_emplace(keyValue, KeySeen{record, line, false, -1});
+void Remember(std::string_view keyValue, const std::string& keyText, std::uint32_t line, std::uint32_t record) {
+    auto [entry, fresh] = g_learnt.keys.Insert(keyValue, KeySeen{record, line, false, -1});
     if (fresh) return;
-    KeySeen& seen = it->second;
+    KeySeen& seen = *entry;
     SetBit(g_learnt.superseded, seen.last);
     if (seen.repeat < 0) {
         seen.repeat = static_cast<std::int32_t>(g_learnt.repeats.size());
@@ -403,7 +488,7 @@ ErrCode ReadAll(Pass& p, TransInput& input) {
             Refuse(p, "Transfer: error " + std::to_string(e) + " for key " + key + " (line " + std::to_string(number) + ")");
             continue;
         } else if (p.update) {
-            Remember(p.block.rows.keys.back(), key, number, record);
+            Remember(p.block.rows.Key(p.block.rows.size() - 1), key, number, record);
         }
         if (p.tally.lines) {
             std::uint16_t cut = TransCutFields(p.plan, line);
@@ -426,7 +511,7 @@ ErrCode ReadAll(Pass& p, TransInput& input) {
                 return f != 0 ? f : stop;
             }
         }
-        if (p.block.rows.rows.size() >= kBlockRecords || p.block.rows.bytes >= kBlockBytes) {
+        if (p.block.rows.size() >= p.blockRecords || p.block.rows.bytes() >= p.blockBytes) {
             if (ErrCode f = Flush(p)) return f;
         }
     }
@@ -453,6 +538,7 @@ ErrCode ImportBulkPass(const TransferPlan& plan, StrDesc source, bool update, co
     if (!opened.IsFile()) return kErrFileIo;
     StreamHandle handle = opened.handle();
     Pass p{plan, update, hooks, SqlCopyLayoutOf(plan.file), {}, {}, 0, *tally};
+    p.keyType = FieldInfo(plan.file, plan.keyField).type;
     if (update || (g_learnt.run == tally && g_learnt.complete)) p.existed = &g_learnt.existed;
     ErrCode e = ReadPass(p, handle);
     StreamClose(handle);

@@ -62,10 +62,10 @@ std::uint16_t InsertRange(std::uint8_t file) {
 std::vector<std::size_t> OnePerKey(const SqlBulkRows& block, bool last) {
     std::unordered_map<std::string_view, std::size_t> at;
     std::vector<std::size_t> chosen;
-    at.reserve(block.rows.size());
-    chosen.reserve(block.rows.size());
-    for (std::size_t i = 0; i < block.rows.size(); ++i) {
-        auto [it, fresh] = at.emplace(block.keys[i], chosen.size());
+    at.reserve(block.size());
+    chosen.reserve(block.size());
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        auto [it, fresh] = at.emplace(block.Key(i), chosen.size());
         if (fresh) chosen.push_back(i);
         else if (last) chosen[it->second] = i;
     }
@@ -174,45 +174,55 @@ void Collect() {
     }
 }
 
-// Opens the block's transaction and sends its chosen rows by COPY, followed by move and the commit,
-// without waiting for the server to run them; a failure on the way is the block's outcome at once.
+// Opens the block's transaction, sends its chosen rows by COPY, followed by move and the commit, without
+// waiting for the server to run them; a failure on the way is the block's outcome at once. The BEGIN
+// travels in the COPY's own text: the server answers both in one round trip.
 void Send(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block, const std::vector<std::size_t>& chosen,
           const std::string& move) {
     SqlBulkCollect(nullptr);
     g_flight.keyType = FieldInfo(file, keyField).type;
     g_flight.whole = false;
     std::uint32_t none = 0;
-    // The block's commit waits for the server's disk whatever the session's setting: a block counted as
-    // written is one that a crash of the server cannot take back.
-    if (ErrCode e = SqlExecCommand("BEGIN; SET LOCAL synchronous_commit = on;", &none)) {
-        g_flight.result = e;
-        g_flight.whole = false;
-        return;
-    }
     PGconn* conn = SqlSlotConn(kSqlCurrent);
     g_flight.conn = conn;
+    // The block's commit waits for the server's disk whatever the session's setting: a block counted as
+    // written is one that a crash of the server cannot take back.
+    const std::string begin = "BEGIN; SET LOCAL synchronous_commit = on;";
     g_flight.statements = {std::string("COPY ") + kBulkTable + " (" + SqlRowColumns(file) + ") FROM STDIN;", move,
                            "COMMIT;"};
-    std::string text = g_flight.statements[0] + " " + move + " COMMIT;";
-    if (PQsendQuery(conn, text.c_str()) != 1) {
-        g_flight.result = SqlResultFailure(conn, nullptr, Shown(g_flight.statements[0]));
+    std::string text = begin + " " + g_flight.statements[0] + " " + move + " COMMIT;";
+    if (conn == nullptr || PQsendQuery(conn, text.c_str()) != 1) {
+        g_flight.result = SqlResultFailure(conn, nullptr, Shown(begin));
         if (!SqlConnectionLost()) SqlExecCommand("ROLLBACK;", &none);
         return;
     }
-    PGresult* res = PQgetResult(conn);
+    // The BEGIN's two answers, then the COPY's.
+    PGresult* res = nullptr;
+    std::size_t answered = 0;
+    for (;;) {
+        res = PQgetResult(conn);
+        if (res == nullptr || PQresultStatus(res) != PGRES_COMMAND_OK || answered == 2) break;
+        if (++answered == 2) LogLine(Shown(begin), kSqlTraceOk);
+        PQclear(res);
+    }
     if (PQresultStatus(res) != PGRES_COPY_IN) {
-        // The COPY itself was refused: the server skipped the rest of the text.
-        g_flight.result = SqlResultFailure(conn, res, Shown(g_flight.statements[0]));
-        g_flight.whole = SqlRefusalWholeTable(res);
+        // The BEGIN or the COPY was refused: the server skipped the rest of the text.
+        g_flight.result = SqlResultFailure(conn, res, Shown(answered < 2 ? begin : g_flight.statements[0]));
+        g_flight.whole = res != nullptr && SqlRefusalWholeTable(res);
         PQclear(res);
         while (PGresult* more = PQgetResult(conn)) PQclear(more);
         if (!SqlConnectionLost()) SqlExecCommand("ROLLBACK;", &none);
         return;
     }
     PQclear(res);
-    std::string data;
-    data.reserve(block.bytes);
-    for (std::size_t i : chosen) data += block.rows[i];
+    // A block whose keys are all different goes as it stands; else the chosen rows are gathered.
+    std::string gathered;
+    std::string_view data = block.data;
+    if (chosen.size() != block.size()) {
+        gathered.reserve(block.bytes());
+        for (std::size_t i : chosen) gathered += block.Row(i);
+        data = gathered;
+    }
     bool put = PQputCopyData(conn, data.data(), static_cast<int>(data.size())) == 1;
     // Rows that could not be sent end the COPY as failed: nothing of the block stays.
     PQputCopyEnd(conn, put ? nullptr : "the rows could not be sent");
@@ -354,7 +364,7 @@ void SqlBulkClose() {
 void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vector<std::uint16_t>& mergeFields,
                        const SqlBulkRows& block) {
     SqlBulkCollect(nullptr);
-    if (block.rows.empty() || mergeFields.empty()) return;
+    if (block.empty() || mergeFields.empty()) return;
     std::string key = Column(file, keyField);
     // The key holds the row's own value already.
     std::string set;
@@ -371,7 +381,7 @@ void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vec
 
 void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block) {
     SqlBulkCollect(nullptr);
-    if (block.rows.empty()) return;
+    if (block.empty()) return;
     std::string key = Column(file, keyField);
     std::string columns = SqlRowColumns(file);
     std::string table = Table(file);

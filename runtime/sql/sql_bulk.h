@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "runtime/data/file_table.h"
 #include "runtime/text/str_desc.h"
@@ -36,15 +37,47 @@ SqlCopyLayout SqlCopyLayoutOf(std::uint8_t file);
 // failure of reading a field (*out then holds part of a row).
 ErrCode SqlRecordCopyRow(const SqlCopyLayout& layout, std::string* out);
 
-// A block of rows for one file, keyed by the value of one field.
+// A block of rows for one file, keyed by the value of one field. The rows and the keys are held one
+// after another in two texts, so that a block read again after Clear allocates nothing more.
 struct SqlBulkRows {
-    std::vector<std::string> rows;   // SqlRecordCopyRow texts
-    std::vector<std::string> keys;   // the key field's SqlCopyValue of each row
-    std::size_t bytes = 0;
+    std::string data;                   // SqlRecordCopyRow texts, one after another
+    std::vector<std::uint32_t> ends;    // where each row ends in data
+    std::string keyData;                // the key field's SqlCopyValue of each row, one after another
+    std::vector<std::uint32_t> keyEnds;  // where each key ends in keyData
+
+    std::size_t size() const { return ends.size(); }
+    bool empty() const { return ends.empty(); }
+    std::size_t bytes() const { return data.size(); }
+    std::string_view Row(std::size_t i) const {
+        std::uint32_t from = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(data).substr(from, ends[i] - from);
+    }
+    std::string_view Key(std::size_t i) const {
+        std::uint32_t from = i == 0 ? 0 : keyEnds[i - 1];
+        return std::string_view(keyData).substr(from, keyEnds[i] - from);
+    }
+    void Add(std::string_view row, std::string_view key) {
+        data.append(row);
+        keyData.append(key);
+        EndRow();
+    }
+    // Ends the row its caller appended to data, and its key to keyData.
+    void EndRow() {
+        ends.push_back(static_cast<std::uint32_t>(data.size()));
+        keyEnds.push_back(static_cast<std::uint32_t>(keyData.size()));
+    }
+    void DropLast() {
+        if (empty()) return;
+        ends.pop_back();
+        keyEnds.pop_back();
+        data.resize(empty() ? 0 : ends.back());
+        keyData.resize(empty() ? 0 : keyEnds.back());
+    }
     void Clear() {
-        rows.clear();
-        keys.clear();
-        bytes = 0;
+        data.clear();
+        ends.clear();
+        keyData.clear();
+        keyEnds.clear();
     }
 };
 
@@ -71,7 +104,7 @@ void SqlBulkUpdateSend(std::uint8_t file, std::uint16_t keyField, const std::vec
 void SqlBulkInsertSend(std::uint8_t file, std::uint16_t keyField, const SqlBulkRows& block);
 // Waits for the block sent last and gives its outcome as SqlBulkUpdate and SqlBulkInsert give theirs
 // (0 when none was sent): *rows (when given) the rows written, 0 after a failure; *found (when given)
-// the keys of the rows an update changed or an insert added, in the form SqlBulkRows::keys holds them (a key whose text
+// the keys of the rows an update changed or an insert added, in the form SqlBulkRows::Key gives them (a key whose text
 // the server writes otherwise, a number's, is simply not recognised).
 ErrCode SqlBulkCollect(std::uint32_t* rows, std::vector<std::string>* found = nullptr);
 // Whether the block collected last failed for the whole table (no privilege on it, a read-only

@@ -195,8 +195,16 @@ ErrCode LoadRow(std::uint8_t file, const std::vector<FieldDesc>& fields, const s
     if (current.IsError()) return current.len;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         StrDesc text = i < values.size() ? values[i] : StrEmpty();
-        if (ErrCode r = SqlStoreValue(file, static_cast<std::uint16_t>(i + 1), text, &current)) return r;
+        if (ErrCode r = SqlStoreValue(fields[i], text, &current)) return r;
     }
+    return 0;
+}
+
+// Whether every value fits its field as loading the row would find: 0, or the refusal (FieldFits) of
+// the first that does not. For rows whose values are written on without the record.
+ErrCode RowFits(const std::vector<FieldDesc>& fields, const std::vector<StrDesc>& values) {
+    for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i)
+        if (ErrCode e = FieldFits(fields[i], values[i])) return e;
     return 0;
 }
 
@@ -290,8 +298,12 @@ void SqlCopySplit(char* row, std::size_t len, std::vector<StrDesc>* values) {
     }
 }
 
-ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
-                     void* context, std::uint32_t* refused) {
+namespace {
+
+// The stream of SqlCopyRange: each row loaded into the record and handed to row, or (without row)
+// checked against its fields and its values handed to values.
+ErrCode Stream(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
+               SqlCopyValuesFn valuesFn, void* context, std::uint32_t* refused) {
     file = FileResolve(file);
     if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
     FileCtrl(file).activeKey = key;
@@ -330,7 +342,7 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
             bool skipped = false;
             if (result == 0) {
                 SqlCopySplit(buffer, length, &values);
-                result = LoadRow(file, fields, values);
+                result = row != nullptr ? LoadRow(file, fields, values) : RowFits(fields, values);
                 if (result == kErrStrOutBound && refused != nullptr) {
                     RefuseRow(file, key, values);
                     ++*refused;
@@ -338,7 +350,7 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
                     result = 0;
                 }
             }
-            if (result == 0 && !skipped) result = row(context);
+            if (result == 0 && !skipped) result = row != nullptr ? row(context) : valuesFn(context, values);
             if (result != 0) {
                 stopped = true;
                 Cancel(conn);
@@ -358,6 +370,26 @@ ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc 
     if (utf8) BackToRuntimeEncoding(conn);
     if (result == 0) LogLine(shown, kSqlTraceOk);
     return result;
+}
+
+}  // namespace
+
+ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
+                     void* context, std::uint32_t* refused) {
+    return Stream(file, key, low, high, row, nullptr, context, refused);
+}
+
+ErrCode SqlCopyRangeValues(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyValuesFn values,
+                           void* context, std::uint32_t* refused) {
+    return Stream(file, key, low, high, nullptr, values, context, refused);
+}
+
+ErrCode SqlCopyLoadRow(std::uint8_t file, const std::vector<StrDesc>& values) {
+    file = FileResolve(file);
+    std::vector<FieldDesc> fields;
+    for (std::uint16_t i = 1; i <= FieldCount(file); ++i) fields.push_back(FieldInfo(file, i));
+    EmptyDatesStay nullDates;  // a NULL column is a blank field, a date's too
+    return LoadRow(file, fields, values);
 }
 
 }  // namespace rt

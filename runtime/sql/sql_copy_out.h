@@ -29,6 +29,21 @@ using SqlCopyRowFn = ErrCode (*)(void* context);
 ErrCode SqlCopyRange(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyRowFn row,
                      void* context, std::uint32_t* refused = nullptr);
 
+// Called with each row's column values (fields 1, 2, ... of the file, as SqlCopySplit gives them, in
+// the runtime's encoding) instead of loading them into the record, for a caller that writes the values
+// straight on: 0 goes on; any other code stops the stream and becomes SqlCopyRangeValues' result.
+using SqlCopyValuesFn = ErrCode (*)(void* context, const std::vector<StrDesc>& values);
+
+// SqlCopyRange handing each row's values to values instead of loading the record, with the same
+// outcomes; a row a field could not hold (FieldFits) is refused as SqlCopyRange refuses it. The
+// current record is left alone.
+ErrCode SqlCopyRangeValues(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, SqlCopyValuesFn values,
+                           void* context, std::uint32_t* refused = nullptr);
+
+// Loads a row's values, as SqlCopyRangeValues gives them, into the file's current record as
+// SqlCopyRange loads each row: 0 or the first failing field's failure.
+ErrCode SqlCopyLoadRow(std::uint8_t file, const std::vector<StrDesc>& values);
+
 // Splits one row of COPY's text format (a line feed may end it) into its column values, undoing the
 // format's escapes in place: \N alone is NULL (given as the empty text, as a held result gives it), a
 // backslash before b, f, n, r, t or v gives that control character, before one to three octal digits

@@ -168,6 +168,12 @@ bool SqlDuplicates(std::uint8_t file, std::uint16_t key, StrDesc value) {
 
 ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current) {
     FieldDesc desc = FieldInfo(file, field);
+    // A field the file lacks fails as storing into it fails.
+    if (desc.status != 0) return FieldSet(file, field, text);
+    return SqlStoreValue(desc, text, current);
+}
+
+ErrCode SqlStoreValue(const FieldDesc& desc, StrDesc text, StrDesc* current) {
     // A column wider than its field holds a value the record cannot: the row is refused, not cut.
     if (ErrCode e = FieldFits(desc, text)) return e;
     if (desc.type == kPlainTextType && desc.offset + desc.width <= current->len) {
@@ -184,8 +190,8 @@ ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrD
         std::erase(date, '-');
         text = StrFromStd(date);
     }
-    ErrCode r = FieldSet(file, field, text);
-    *current = RecImage(file, kRecCurrent);
+    ErrCode r = FieldSet(desc.file, desc.field, text);
+    *current = RecImage(desc.file, kRecCurrent);
     if (r == 0 && current->IsError()) r = current->len;
     return r;
 }

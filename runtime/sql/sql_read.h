@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "runtime/data/file_open.h"  // kReadFirst
+#include "runtime/data/file_table.h"  // FieldDesc
 #include "runtime/text/str_desc.h"
 
 namespace rt {
@@ -62,6 +63,8 @@ ErrCode SqlRowToRecord(std::uint8_t file, std::uint8_t flags, std::uint16_t row,
 // '-'; any other type through the field's own conversion, after which *current is read again. 0, or
 // the failure of the conversion; a text longer than a whole field (FieldFits) is refused, not cut.
 ErrCode SqlStoreValue(std::uint8_t file, std::uint16_t field, StrDesc text, StrDesc* current);
+// The same with the field's description taken once by the caller (FieldInfo), for a run of many rows.
+ErrCode SqlStoreValue(const FieldDesc& desc, StrDesc text, StrDesc* current);
 // Reads up to limit rows of a key range into a fresh result slot pushed on the file's result-slot
 // stack (kErrDataOutBound when three are stacked, kErrData for a key without fields). The key becomes active.
 ErrCode SqlBlockSelect(std::uint8_t file, std::uint16_t key, StrDesc low, StrDesc high, std::uint16_t limit,

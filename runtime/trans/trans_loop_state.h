@@ -59,6 +59,23 @@ ErrCode Progress(Loop& l, const std::string& key, std::uint32_t step);
 // One record through the check, the progress callback, the confirmation and the writer. *stop is
 // set when the run must end; the result is the run's outcome in that case.
 ErrCode Handle(Loop& l, std::uint32_t step, bool* stop);
+// The write of the current record failed with e: a run that is not a batch, a syntax error or a lost
+// connection (nothing after it would land either) stops (*stop set, e the outcome); else the record is
+// logged by its key and counted as refused, and the run goes on (0).
+ErrCode WriteFailed(Loop& l, ErrCode e, std::string& key, bool* stop);
+// The field whose first byte begins the record (a record beginning with ESC is not wanted), 0 for
+// none.
+std::uint16_t FirstField(std::uint8_t file);
+// A stream's rows written from their values: the loop and its FirstField.
+struct ValuesRun {
+    Loop& loop;
+    std::uint16_t first;
+};
+// One row of the stream written from its values, as the record loop would write it once loaded: a stop
+// signal ends the run, a record beginning with ESC is left out, the line is written and counted. A
+// line the values cannot give alone (too long) takes the record's way, which tells its failure.
+// context is a ValuesRun.
+ErrCode CopyValues(void* context, const std::vector<StrDesc>& values);
 
 // trans_walk.cpp: the data file as the source.
 // The data file walked in the order of key INDEX$ from the range's first key.
@@ -67,6 +84,8 @@ ErrCode WalkDataFile(Loop& l);
 bool ByCopy(const Loop& l);
 // The data file streamed in the order of key INDEX$ over the same range as the block walk.
 ErrCode CopyDataFile(Loop& l);
+// One row of the stream, standing in the current record, through the record loop's own handling.
+ErrCode CopyRow(void* context);
 
 // trans_read_external.cpp: the external file as the source.
 // The external file read record by record; the lines too long to take counted (with the first one's

@@ -2,6 +2,7 @@
 // callback told, the user asked when the definition says so, and the record written to the other side
 // (an export line, the work file, a save or a delete) and counted.
 #include <string>
+#include <vector>
 
 #include "platform/stop_signals.h"
 #include "runtime/access/file_read.h"
@@ -14,6 +15,7 @@
 #include "runtime/env/streams.h"
 #include "runtime/expr/evaluator.h"
 #include "runtime/sql/sql_control.h"
+#include "runtime/sql/sql_copy_out.h"
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
@@ -199,18 +201,58 @@ ErrCode Handle(Loop& l, std::uint32_t step, bool* stop) {
         }
     }
     ErrCode e = Write(l);
+    return e != 0 ? WriteFailed(l, e, key, stop) : 0;
+}
+
+ErrCode WriteFailed(Loop& l, ErrCode e, std::string& key, bool* stop) {
     // A write on a connection the server closed stops the run: nothing after it would land either.
-    if (e != 0) l.run.lost = SqlConnectionLost();
-    if (e != 0 && (!Batch(l) || e == kErrSintaxError || e == kNone || l.run.lost)) {
+    l.run.lost = SqlConnectionLost();
+    if (!Batch(l) || e == kErrSintaxError || e == kNone || l.run.lost) {
         *stop = true;
         return e;
     }
-    if (e != 0) {
-        DynScope scope;
-        if (key.empty()) key = KeyText(l);
-        LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " writing " + key), kLogErrors);
-        ++l.run.tally.refused;
+    DynScope scope;
+    if (key.empty()) key = KeyText(l);
+    LogLine(StrFromStd("Transfer: error " + std::to_string(e) + " writing " + key), kLogErrors);
+    ++l.run.tally.refused;
+    return 0;
+}
+
+std::uint16_t FirstField(std::uint8_t file) {
+    std::uint16_t count = FieldCount(file);
+    for (std::uint16_t f = 1; f <= count; ++f) {
+        FieldDesc d = FieldInfo(file, f);
+        if (d.offset == 0 && d.width != 0) return f;
     }
+    return 0;
+}
+
+ErrCode CopyValues(void* context, const std::vector<StrDesc>& values) {
+    ValuesRun& v = *static_cast<ValuesRun*>(context);
+    Loop& l = v.loop;
+    if (PlatformStopSignal() != 0) return kErrCancelled;
+    if (v.first <= values.size() && values[v.first - 1].len != 0 &&
+        static_cast<unsigned char>(values[v.first - 1].ptr[0]) == kEsc)
+        return 0;
+    if (!TransExportValues(l.writer, values, &l.out)) {
+        DynScope scope;
+        if (ErrCode e = SqlCopyLoadRow(l.file, values)) return e;
+        return CopyRow(&l);
+    }
+    if (l.mode & kTransStream) l.out += "\r\n";
+    if (l.out.size() >= kFlushAt) {
+        if (ErrCode e = Flush(l)) {
+            // Told as the record loop tells a failed write: by the record's key.
+            DynScope scope;
+            if (ErrCode r = SqlCopyLoadRow(l.file, values)) return r;
+            std::string key;
+            bool stop = false;
+            e = WriteFailed(l, e, key, &stop);
+            return stop ? e : 0;
+        }
+    }
+    ++l.count;
+    SysCount32Set(l.count);
     return 0;
 }
 

@@ -20,7 +20,15 @@ constexpr std::uint16_t kWalkBlockRows = 8192;
 // Whether an export that needs nothing of the server per record reads its rows as one stream.
 bool g_exportByCopy = true;
 
-// One row of the stream, standing in the current record, through the record loop's own handling.
+// Whether the stream's rows may be written from their values without the record: a plain export whose
+// every record goes to the file as it was read (no progress per record, which needs the key) and whose
+// lines TransExportValues writes.
+bool ByValues(const Loop& l) {
+    return !l.needKey && !(l.mode & kTransDosCodePage) && TransValuesWritable(l.writer) && FirstField(l.file) != 0;
+}
+
+}  // namespace
+
 ErrCode CopyRow(void* context) {
     Loop& l = *static_cast<Loop*>(context);
     if (l.mode & kTransDosCodePage) TransFromDosCodePage(l.file);
@@ -28,8 +36,6 @@ ErrCode CopyRow(void* context) {
     ErrCode e = Handle(l, 1, &stop);
     return stop ? e : 0;
 }
-
-}  // namespace
 
 // The data file walked in the order of key INDEX$ from the range's first key.
 ErrCode WalkDataFile(Loop& l) {
@@ -74,6 +80,11 @@ bool ByCopy(const Loop& l) {
 // The data file streamed in the order of key INDEX$ over the same range as the block walk.
 ErrCode CopyDataFile(Loop& l) {
     std::string high = TransRangeHigh(l.plan);
+    if (ByValues(l)) {
+        ValuesRun run{l, FirstField(l.file)};
+        return SqlCopyRangeValues(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyValues, &run,
+                                  &l.run.tally.refused);
+    }
     // A record holding a text longer than its field is left out of the file and named in the log.
     return SqlCopyRange(l.file, l.plan.key, StrViewStd(l.plan.low), StrViewStd(high), CopyRow, &l,
                         &l.run.tally.refused);

@@ -25,6 +25,7 @@ namespace rt {
 namespace {
 
 constexpr unsigned char kSqlQuote = '\'';
+constexpr char kPlainTextType = 'A';  // a text field stored as it comes, cut or blank-filled to its width
 
 StrDesc TrimSpaces(StrDesc text) {
     std::uint16_t begin = 0, end = text.len;
@@ -201,6 +202,40 @@ ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out) 
     out->append(header.ptr, header.len);
     if (layout->mode & kTransStream) *out += "\r\n";
     return 0;
+}
+
+bool TransValuesWritable(const TransWriteLayout& layout) {
+    if (!(layout.mode & kTransDelimited) || (layout.mode & (kTransIsSql | kTransDosCodePage))) return false;
+    if (layout.utf8 || layout.sheet) return false;
+    std::uint16_t count = FieldCount(layout.file);
+    for (const TransColumn& c : layout.columns) {
+        if (!c.field || c.file != layout.file || c.type != kPlainTextType || c.number == 0 || c.number > count)
+            return false;
+        // A field sharing bytes of the record with another one reads what loading the other left there.
+        for (std::uint16_t f = 1; f <= count; ++f) {
+            FieldDesc other = FieldInfo(layout.file, f);
+            if (f != c.number && other.offset < c.offset + c.width && c.offset < other.offset + other.width)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TransExportValues(const TransWriteLayout& layout, const std::vector<StrDesc>& values, std::string* out) {
+    std::size_t start = out->size();
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+        const TransColumn& c = layout.columns[i];
+        if (i != 0) *out += layout.delimiter;
+        // The field's stored text is the value cut to its width (the rest blanks, which go again).
+        StrDesc value = c.number <= values.size() ? values[c.number - 1] : StrEmpty();
+        if (value.len > c.width) value.len = c.width;
+        DelimAppendQuoted(TrimSpaces(value), kDelimQuote, out);
+        if (out->size() - start > layout.capacity) {
+            out->resize(start);
+            return false;
+        }
+    }
+    return true;
 }
 
 ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out) {

@@ -59,4 +59,15 @@ ErrCode TransHeader(TransWriteLayout* layout, StrDesc header, std::string* out);
 // expression, or kErrStringTooLong when the line would be longer than the capacity.
 ErrCode TransExportLine(const TransWriteLayout& layout, std::string* out);
 
+// Whether TransExportValues writes the layout's lines: a delimited export (not for SQL) in the
+// runtime's encoding, no spreadsheet marks, every column a plain text field of the file (stored as it
+// comes, cut or blank-filled to its width).
+bool TransValuesWritable(const TransWriteLayout& layout);
+
+// Appends the export line (without line end) of a row given by its fields' values (fields 1, 2, ... of
+// the file, as the server sends them) to out, the same bytes TransExportLine writes once the row is
+// loaded into the record: false, with out as it was, when the line would be longer than the capacity
+// (TransExportLine then tells the failure).
+bool TransExportValues(const TransWriteLayout& layout, const std::vector<StrDesc>& values, std::string* out);
+
 }  // namespace rt

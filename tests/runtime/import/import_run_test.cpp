@@ -523,6 +523,36 @@ TEST_F(ImportRunTest, ARecordRefusedInAMiddleBlockIsRetriedAloneAndTheLaterBlock
     EXPECT_NE(log.find("Transfer: error 162 for key K03002 (line 3003)"), std::string::npos) << log;
 }
 
+// Blocks grow once the first ones land, and a grown block the server refuses goes again in pieces of
+// the first size before record by record: one bad record costs its piece's records one at a time, not
+// the whole block's, and every other record of the block lands.
+TEST_F(ImportRunTest, ARecordRefusedInAGrownBlockCostsOnlyItsPieceOneByOne) {
+    const int n = 16000;
+    db().ExecOk("ALTER TABLE contactos ADD CHECK (\"TELEFONO\" <> '000');");
+    file_ = OpenTable("contactos");
+    FileSelect(file_);
+    std::string lines;
+    for (int i = 1; i <= n; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "K%05d", i);
+        lines += std::string(key) + ",n," + (i == 15001 ? "000" : "9") + "\r\n";
+    }
+    folder_.Write("in.csv", "EMPRESA,NOMBRE,TEL\r\n" + lines);
+    ClearTrace();
+    ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
+    EXPECT_EQ(Detail().substr(0, Detail().find("\r\n")),
+              "Contados " + std::to_string(n - 1) + " registros en contactos");
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"TELEFONO\" = '9';"), std::to_string(n - 1));
+    EXPECT_EQ(db().Value("SELECT count(*) FROM contactos WHERE \"RAZON_SOCIAL\" = 'K15001';"), "0");
+    std::size_t copies = 0;
+    for (const std::string& s : Statements()) copies += s.rfind("COPY pg_temp.", 0) == 0;
+    // Both passes' blocks, the refused block's pieces and the 2,000 records of the refused piece; a
+    // grown block retried record by record alone would send more than its 2,000.
+    EXPECT_GT(copies, 2000u);
+    EXPECT_LT(copies, 2100u);
+    EXPECT_NE(folder_.Read("trace.txt").find("Transfer: error 162 for key K15001 (line 15002)"), std::string::npos);
+}
+
 // The work file holds the source's lines as the stream's own line read gives them, whatever the
 // chunks the source is read in: CR LF, LF and CR ends (a CR LF cut by a chunk's end included), empty
 // lines, a last line without its end, a closing Ctrl-Z, and a ';'-separated file rewritten with ','.

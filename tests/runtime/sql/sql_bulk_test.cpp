@@ -44,9 +44,7 @@ protected:
             std::string row, keyValue;
             EXPECT_EQ(SqlRecordCopyRow(layout, &row), 0);
             SqlCopyValue(D(key), 'A', &keyValue);
-            block.rows.push_back(row);
-            block.keys.push_back(keyValue);
-            block.bytes += row.size();
+            block.Add(row, keyValue);
         }
         return block;
     }

@@ -146,9 +146,8 @@ TEST_F(SqlConformingTest, OddValuesRoundTripUnderEitherSetting) {
                 DynScope scope;
                 std::string row, key;
                 ASSERT_EQ(SqlRecordCopyRow(SqlCopyLayoutOf(file_), &row), 0);
-                block.rows.push_back(row);
                 SqlCopyValue(FieldGet(file_, 1), 'A', &key);
-                block.keys.push_back(key);
+                block.Add(row, key);
             }
             std::uint32_t rows = 0;
             if (*suffix == 0) ASSERT_EQ(SqlBulkInsert(file_, 1, block, &rows), 0) << Detail();

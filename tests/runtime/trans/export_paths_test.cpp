@@ -158,6 +158,46 @@ TEST_F(ExportPathsTest, EveryOddValueGivesTheSameFileEitherWay) {
     EXPECT_EQ(Export({"", kExport, "FILE=rara"}, true).count, 9u);
 }
 
+// A table of texts only, as the contacts are: the stream writes its lines from COPY's values without
+// loading each record, and must give the bytes the record gives. The odd texts again (quotes, commas,
+// line breaks, tabs, backslashes and COPY's NULL as a text, control characters, blanks at either end,
+// empty and NULL, accents and the euro sign, a value filling its column, blanks inside), a key
+// starting with ESC, a field written twice, and a row whose text its field cannot hold (left out and
+// told, as the stream tells it through the record).
+TEST_F(ExportPathsTest, EveryOddTextGivesTheSameFileWithoutTheRecord) {
+    db().ExecOk("CREATE TABLE textos (\"CLAVE\" varchar(12) PRIMARY KEY, \"TEXTO\" varchar(20), \"NOTA\" text);");
+    db().ExecOk(
+        "INSERT INTO textos VALUES "
+        "('A01', 'con \"comillas\"', NULL), "
+        "('A02', 'coma, y; punto', E'primera\\r\\nsegunda\\nfin\\r'), "
+        "('A03', E'tab\\taqu\xED', E'barra \\\\ invertida \\\\N \\\\t'), "
+        "('A04', '', ''), "
+        "('A05', '  espacios  ', E'\\\\N'), "
+        "('A06', '\xE1\xE9\xED\xF3\xFA\xF1 \x80 \xC7', E'\\x01\\x08\\x0B\\x0C\\x1A fin'), "
+        "('A07xxxxxxxxx', '12345678901234567890', repeat('\x80', 250)), "
+        "('A08', '\"', E'O''Brien \"\" ''x'''), "
+        "('A09', 'ancho              x', '   '), "
+        "(E'\\x1B' || 'ESC', 'pasada por alto', NULL), "
+        "('\x80" "uro', ' ', ';');");
+    file_ = OpenTable("textos");
+    ExpectSameFiles({
+        {"every record", kExport, "FILE=textos"},
+        {"appended", kExport | kTransAppend, "FILE=textos"},
+        {"a range", kExport, "FILE=textos LIMITS$=\"'A02','A06'\""},
+        {"a range up to an accented key", kExport, "FILE=textos LIMITS$=\"'A05','\x80'\""},
+        {"some fields in another order", kExport, "FILE=textos STRUCT$='NOTA{},CLAVE{}'"},
+        {"a field twice", kExport, "FILE=textos STRUCT$='TEXTO{},CLAVE{},TEXTO{}'"},
+        {"another delimiter", kExport, "FILE=textos FLDELIM$=\"';'\""},
+        {"DOS code page", kExport | kTransDosCodePage, "FILE=textos"},
+    });
+    const Outcome whole = Export({"", kExport, "FILE=textos"}, true);
+    EXPECT_EQ(whole.count, 10u);
+    // (The block walk fails on such a row instead: the stream's own rule, the same with the record.)
+    db().ExecOk("INSERT INTO textos VALUES ('A10', 'corto', repeat('x', 70000));");
+    EXPECT_EQ(Export({"", kExport, "FILE=textos"}, true), whole);
+    EXPECT_NE(folder_.Read("trace.txt").find("reading A10: El valor de NOTA"), std::string::npos);
+}
+
 // A character Windows-1252 lacks (a Chinese one, a C1 control) cannot reach the runtime: either way
 // the export fails with the server's words for it and leaves the old file.
 TEST_F(ExportPathsTest, ACharacterWindows1252LacksFailsEitherWay) {
