@@ -190,8 +190,9 @@ TEST_F(QrtFilesTest, AnExportThroughALinkReplacesTheFileItNames) {
     EXPECT_EQ(Names(folder_.File("real")), (std::set<std::string>{"target.csv"}));
 }
 
-// SIGTERM, SIGINT and SIGHUP during an import of a UTF-8 file (a converted copy and a work file in
-// TEMP): the run stops as a cancellation does, its work files go, and qrt says so and exits 128 + N.
+// SIGTERM, SIGINT and SIGHUP during an import of a UTF-8 file (its one work file in TEMP, converted as
+// it is written): the run stops as a cancellation does, its work file goes, and qrt says so and exits
+// 128 + N.
 TEST_F(QrtFilesTest, AStopSignalCancelsAnImportAndRemovesItsWorkFiles) {
     std::string csv = "EMPRESA,NOMBRE\r\n";
     for (int i = 0; i < kContacts; ++i) csv += "Compa\xC3\xB1\xC3\xAD" "a " + std::to_string(i) + ",Se\xC3\xB1or " + std::to_string(i) + "\r\n";
@@ -206,8 +207,8 @@ TEST_F(QrtFilesTest, AStopSignalCancelsAnImportAndRemovesItsWorkFiles) {
         QrtProcess run(folder_.path(), {"--import", "external", "a.csv", "--map", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE"},
                        temp_);
         ASSERT_GT(run.pid(), 0);
-        // Both work files exist once the import itself runs.
-        ASSERT_TRUE(WaitFor([&] { return Names(temp_).size() >= 2; }));
+        // The work file exists once the import itself runs.
+        ASSERT_TRUE(WaitFor([&] { return !Names(temp_).empty(); }));
         ::kill(run.pid(), c.signal);
         int status = run.Wait();
         ASSERT_TRUE(WIFEXITED(status)) << folder_.Read("qrt.err");
@@ -228,11 +229,11 @@ TEST_F(QrtFilesTest, AnImportAfterAKilledOneRemovesTheDeadRunsWorkFiles) {
     {
         QrtProcess run(folder_.path(), {"--import", "external", "a.csv", "--map", "EMPRESA=RAZON_SOCIAL"}, temp_);
         ASSERT_GT(run.pid(), 0);
-        ASSERT_TRUE(WaitFor([&] { return Names(temp_).size() >= 2; }));
+        ASSERT_TRUE(WaitFor([&] { return !Names(temp_).empty(); }));
         ::kill(run.pid(), SIGKILL);
         run.Wait();
     }
-    ASSERT_GE(Names(temp_).size(), 2u);
+    ASSERT_EQ(Names(temp_).size(), 1u);
     // Files that only look alike stay: another stem, a living process (this test's own).
     const std::string alive = "qnt~~" + std::to_string(::getpid()) + "~abcdef";
     for (const std::string& name : {std::string("mine.txt"), alive}) {
