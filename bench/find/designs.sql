@@ -110,8 +110,11 @@ INSERT INTO d_statements SELECT kind, 'find', 'gist', format(
 INSERT INTO d_statements SELECT kind, 'filter first page', 'today', format(
     'SELECT * FROM (SELECT "RAZON_SOCIAL" FROM contactos WHERE quintara_folded LIKE %L OFFSET 0) AS m ORDER BY 1 LIMIT 101',
     pattern) FROM d_texts;
--- A page: the buckets of its first 101 matches in bucket order, then every match of those buckets in
--- key order (at most 101 and a bucket's 256 more).
+-- A page: its first 101 matches in bucket order, of which those before the last one's bucket are kept,
+-- and then every match of that bucket (at most its 256 keys, found through the index), all in key order.
+-- (Asked for every match up to a bucket instead, the planner reads the whole table.)
 INSERT INTO d_statements SELECT kind, 'filter first page', 'gist', format(
-    'SELECT k FROM d WHERE o <= (SELECT max(o) FROM (SELECT o FROM d WHERE f LIKE %1$L ORDER BY o <-> 0 LIMIT 101) AS b) '
-    'AND f LIKE %1$L ORDER BY o, k LIMIT 101', pattern) FROM d_texts;
+    'WITH first AS MATERIALIZED (SELECT o, k FROM d WHERE f LIKE %1$L ORDER BY o <-> 0 LIMIT 101) '
+    'SELECT k FROM (SELECT o, k FROM first WHERE o < (SELECT max(o) FROM first) UNION ALL '
+    'SELECT o, k FROM d WHERE o = (SELECT max(o) FROM first) AND f LIKE %1$L) AS page ORDER BY o, k LIMIT 101',
+    pattern) FROM d_texts;

@@ -3,6 +3,15 @@
 \set QUIET on
 \pset footer off
 SET client_min_messages = warning;
+-- Each design must give the rows today's statement gives: 1 distinct result per text and measure.
+CREATE OR REPLACE FUNCTION d_rows(statement text) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+    rows text;
+BEGIN
+    EXECUTE 'SELECT string_agg(x::text, chr(10)) FROM (' || statement || ') AS x WHERE x IS NOT NULL' INTO rows;
+    RETURN md5(coalesce(rows, ''));
+END $$;
+SELECT kind, measure, count(DISTINCT d_rows(statement)) AS distinct_results FROM d_statements GROUP BY 1, 2 ORDER BY 2, 1;
 WITH n AS (SELECT count(*) AS contacts FROM d)
 SELECT n.contacts, kind, measure, design, d_median_ms(statement) AS median_ms
     FROM d_statements, n ORDER BY measure, kind, design;
