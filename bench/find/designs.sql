@@ -16,7 +16,7 @@
 SET client_min_messages = warning;
 CREATE EXTENSION IF NOT EXISTS btree_gist;
 
-DROP TABLE IF EXISTS d, d_cortes;
+DROP TABLE IF EXISTS d, d_cortes CASCADE;
 CREATE TABLE d_cortes AS SELECT k, (rn / 256)::int AS n FROM (SELECT "RAZON_SOCIAL" AS k, row_number() OVER (ORDER BY "RAZON_SOCIAL") - 1 AS rn FROM contactos) AS x WHERE rn % 256 = 0;
 ALTER TABLE d_cortes ALTER COLUMN k TYPE varchar(60) COLLATE "es-x-icu", ADD PRIMARY KEY (k);
 CREATE TABLE d (k varchar(60) COLLATE "es-x-icu" PRIMARY KEY, f text, o int NOT NULL);
@@ -39,10 +39,12 @@ SELECT count(*) AS contacts, pg_size_pretty(pg_relation_size('contactos_buscar')
        (SELECT sum(array_length(show_trgm(quintara_folded), 1)) FROM contactos) AS trigram_rows_of_an_inverted_table
     FROM contactos;
 
--- The key window, as a function: the histogram's bucket after K, then two, four... buckets on.
+-- The key window, as a function on contactos itself (its key's btree and the trigram GIN index): the
+-- histogram's bucket after K, then two, four... buckets on.
 CREATE OR REPLACE FUNCTION d_window_find(after text, pattern text, plans boolean DEFAULT false) RETURNS text LANGUAGE plpgsql AS $$
 DECLARE
-    bounds text[] := (SELECT histogram_bounds::text::text[] FROM pg_stats WHERE tablename = 'd' AND attname = 'k');
+    bounds text[] := (SELECT histogram_bounds::text::text[] FROM pg_stats WHERE tablename = 'contactos'
+                      AND attname = 'RAZON_SOCIAL');
     i int := 1;
     width int := 1;
     lo text := after;
@@ -57,9 +59,11 @@ BEGIN
     LOOP
         hi := bounds[i + width - 1];
         IF hi IS NULL THEN
-            statement := format('SELECT k FROM d WHERE k > %L AND f LIKE %L ORDER BY k LIMIT 1', lo, pattern);
+            statement := format('SELECT "RAZON_SOCIAL" FROM contactos WHERE "RAZON_SOCIAL" > %L AND quintara_folded '
+                                'LIKE %L ORDER BY "RAZON_SOCIAL" LIMIT 1', lo, pattern);
         ELSE
-            statement := format('SELECT k FROM d WHERE k > %L AND k <= %L AND f LIKE %L ORDER BY k LIMIT 1', lo, hi, pattern);
+            statement := format('SELECT "RAZON_SOCIAL" FROM contactos WHERE "RAZON_SOCIAL" > %L AND "RAZON_SOCIAL" <= %L '
+                                'AND quintara_folded LIKE %L ORDER BY "RAZON_SOCIAL" LIMIT 1', lo, hi, pattern);
         END IF;
         IF plans THEN
             FOR line IN EXECUTE 'EXPLAIN (ANALYZE, BUFFERS, COSTS OFF) ' || statement LOOP
