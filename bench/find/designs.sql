@@ -116,9 +116,14 @@ INSERT INTO d_statements SELECT kind, 'filter first page', 'today', format(
     pattern) FROM d_texts;
 -- A page: its first 101 matches in bucket order, of which those before the last one's bucket are kept,
 -- and then every match of that bucket (at most its 256 keys, found through the index), all in key order.
--- (Asked for every match up to a bucket instead, the planner reads the whole table.)
-INSERT INTO d_statements SELECT kind, 'filter first page', 'gist', format(
-    'WITH first AS MATERIALIZED (SELECT o, k FROM d WHERE f LIKE %1$L ORDER BY o <-> 0 LIMIT 101) '
-    'SELECT k FROM (SELECT o, k FROM first WHERE o < (SELECT max(o) FROM first) UNION ALL '
-    'SELECT o, k FROM d WHERE o = (SELECT max(o) FROM first) AND f LIKE %1$L) AS page ORDER BY o, k LIMIT 101',
-    pattern) FROM d_texts;
+-- (Asked for every match up to a bucket instead, the planner reads the whole table.) For a sparse text
+-- the planner would rather read every match through a bitmap and sort them: the function turns bitmap
+-- scans off for its own statement, so that the index is walked in order of distance.
+CREATE OR REPLACE FUNCTION d_page(pattern text) RETURNS SETOF text LANGUAGE sql STABLE SET enable_bitmapscan = off
+BEGIN ATOMIC
+    WITH first AS MATERIALIZED (SELECT o, k FROM d WHERE f LIKE pattern ORDER BY o <-> 0 LIMIT 101)
+    SELECT k FROM (SELECT o, k FROM first WHERE o < (SELECT max(o) FROM first) UNION ALL
+                   SELECT o, k FROM d WHERE o = (SELECT max(o) FROM first) AND f LIKE pattern) AS page
+        ORDER BY o, k LIMIT 101;
+END;
+INSERT INTO d_statements SELECT kind, 'filter first page', 'gist', format('SELECT * FROM d_page(%L)', pattern) FROM d_texts;
