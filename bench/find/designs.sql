@@ -10,7 +10,9 @@
 --   gist    GiST over (the key's bucket, the folded text with gist_trgm_ops) read in order of distance
 --           from the bucket of K: a bucket is the number of the last fence at or before the key, the
 --           fences being every 256th key (a table of their own, read by a trigger on each write), so that
---           a key's bucket never changes and ties are ordered by the key itself
+--           a key's bucket never changes and ties are ordered by the key itself. The fences here are
+--           taken once from the filled table; a table that grows afterwards has ever larger buckets
+--           until its fences are taken again (every key's bucket rewritten), which this does not try.
 \set QUIET on
 \pset footer off
 SET client_min_messages = warning;
