@@ -1,8 +1,8 @@
 // Find benchmark: the time of a find by any text (the next match after the middle record), of the
 // contact list's first and last page, and of the first page of a filter, through the runtime's own
 // statements on the default schema (its stored folded text with the trigram index over it), at
-// 10,000 and 1,000,000 contacts; for a rare text (one match), a common one (thousands at a million),
-// an accented one and one with no match. Each figure is the median of its rounds, which alternate
+// 10,000 and 1,000,000 contacts; for a rare text (one match), a common one in 10 % of the contacts, a
+// common one in 0.4 % (thousands at a million), an accented one and one with no match. Each figure is the median of its rounds, which alternate
 // between the sizes; the last table is each figure at the largest size against the smallest.
 // Usage: bench_find [ROWS...]   (PG* variables name the server; scripts/bench.sh provides one and
 // runs it from the source tree, whose app/data/contactos.sql gives the schema)
@@ -56,8 +56,10 @@ std::string Schema() {
     return rows == std::string::npos ? std::string() : sample.substr(0, rows);
 }
 
-// Contacts whose texts vary as real ones do. Every 250th lives in Talavera de la Reina, every 400th
-// is a Muñoz, and the one in the middle alone has "Zurbarán" in OTROS. Texts are Windows-1252 here,
+// Contacts whose texts vary as real ones do. Every tenth is a "Cliente preferente" in OTROS, every
+// 250th lives in Talavera de la Reina, every 400th is a Muñoz, and the one in the middle alone has
+// "Zurbarán" in OTROS. The words of the key come in groups, so that the next common match after the
+// middle key is a whole group away, further in a larger table. Texts are Windows-1252 here,
 // as the connection speaks it.
 bool Fill(long rows) {
     const std::string words = "ARRAY['Talleres','Construcciones','Distribuciones','Asesor\xED" "a','Bodegas','Farmacia',"
@@ -76,9 +78,18 @@ bool Fill(long rows) {
                 "'Calle Mayor, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), "
                 "CASE WHEN i % 250 = 0 THEN 'Talavera de la Reina' ELSE (" + towns + ")[1 + i % 15] END, "
                 "'9' || lpad(((i::bigint * 7919) % 100000000)::text, 8, '0'), '6' || lpad(i::text, 8, '0'), "
-                "'c' || i || '@correo.es', CASE WHEN i = " + std::to_string(rows / 2) + " THEN 'Zurbar\xE1n' END, "
+                "'c' || i || '@correo.es', CASE WHEN i = " + std::to_string(rows / 2) + " THEN 'Zurbar\xE1n' "
+                "WHEN i % 10 = 4 THEN 'Cliente preferente' END, "
                 "'Observaciones del contacto ' || i FROM generate_series(1, " + n + ") AS i;") &&
            Exec("VACUUM ANALYZE contactos;");
+}
+
+// The machine's load averages (1, 5 and 15 minutes), to be read beside the figures of a shared machine.
+std::string Load() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 double Median(std::vector<double> v) {
@@ -149,7 +160,8 @@ int main(int argc, char** argv) {
     struct Text { const char* name; const char* text; };
     const Text texts[] = {
         {"rare", "zurbaran"},
-        {"common", "talavera"},
+        {"common 10 %", "preferente"},
+        {"common 0.4 %", "talavera"},
         {"accented", "MU\xD1OZ"},
         {"no match", "xilofono"},
     };
@@ -197,6 +209,7 @@ int main(int argc, char** argv) {
 
     std::vector<Result> results;
     std::vector<rt::SqlListRow> page;
+    const std::string loadBefore = Load();
     // Times one measure at every size, its rounds alternating between the sizes; f(size) gives the rows.
     auto measure = [&](const std::string& what, const std::function<long(const Size&)>& f) {
         std::vector<std::vector<double>> t(tables.size());
@@ -249,6 +262,7 @@ int main(int argc, char** argv) {
     }
     rt::SqlStartHook(rt::kSqlHookEnd);
 
+    std::printf("\nload averages: %s before the rounds, %s after\n", loadBefore.c_str(), Load().c_str());
     std::printf("\n%9s  %-30s %10s %7s\n", "contacts", "measure", "median", "rows");
     for (const Result& r : results) std::printf("%9ld  %-30s %8.2fms %7ld\n", r.rows, r.what.c_str(), r.ms, r.found);
     if (sizes.size() > 1) {
