@@ -103,7 +103,7 @@ ErrCode FnIer(FnArgs& a) {
     if (ErrCode e = FnArgInt(a, 0, 0, &file)) return e;
     std::uint8_t n = FileResolve(static_cast<std::uint8_t>(file & 0xFF));
     if (n == 0 || n > FileCount()) return FnInteger(0);
-    return FnInteger(FileCtrl(n).status);
+    return FnInteger(FileCtrl(n).status.Code());  // programs see the status as its number
 }
 
 ErrCode FnSqlChild(FnArgs& a) {

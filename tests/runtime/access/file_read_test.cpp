@@ -37,7 +37,7 @@ TEST_F(FileReadTest, StepsInKeyOrderAndAcrossTheEndsOfTheFile) {
     // first record whose key is not blank.
     EXPECT_EQ(seen, (std::vector<std::string>{"0:/SORIA", "0:ANA/VIGO", "0:BEA/LUGO", "0:CIRO/AVILA", "2:-",
                                               "0:ANA/VIGO", "0:BEA/LUGO"}));
-    EXPECT_EQ(FileCtrl(f).status, 0);
+    EXPECT_EQ(FileCtrl(f).status.Code(), 0);
     // Previous at the end of the file reads the last record.
     EXPECT_EQ(Read(f, kReadLast), "0:CIRO/AVILA");
     EXPECT_EQ(Read(f, kReadNext), "2:-");
@@ -142,7 +142,7 @@ TEST_F(FileReadTest, FindsCompareTheSoughtPrefix) {
     db().ExecOk("DELETE FROM gente WHERE \"NOMBRE\" > 'Z';");
     // Not found, with a new record carrying the sought key.
     EXPECT_EQ(find("HUGO", kFindNewWhenMissing), "2:HUGO");
-    EXPECT_EQ(FileCtrl(f).status, 2);
+    EXPECT_EQ(FileCtrl(f).status.Code(), 2);
     EXPECT_EQ(Get(f, 2), "");
     // FileSeek loads one record only; without flags it only says whether the row exists.
     RecBlank(f, 1);
