@@ -152,6 +152,22 @@ TEST_F(FileReadTest, FindsCompareTheSoughtPrefix) {
     EXPECT_EQ(FileSeek(f, 1, S("ZOE"), 0), kStatusNoRecord);
 }
 
+// The file's status after a read the server refused is that failure: no status, no row held, and
+// the file status a program reads is the failure's number.
+TEST_F(FileReadTest, AFailedReadLeavesItsFailureAsTheFilesStatusAndNoRow) {
+    db().ExecOk("INSERT INTO gente VALUES ('ANA', 'VIGO', 1);");
+    std::uint8_t f = OpenTable("gente");
+    EXPECT_EQ(Read(f, kReadFirstRecord), "0:ANA/VIGO");
+    EXPECT_TRUE(FileCtrl(f).status.HoldsRow());
+    db().ExecOk("DROP TABLE gente;");
+    const ErrCode r = FileRead(f, kReadNext);
+    EXPECT_GE(r, kErrFirstFailure);
+    EXPECT_EQ(FileCtrl(f).status.Code(), r);
+    EXPECT_FALSE(FileCtrl(f).status.Status().has_value());
+    EXPECT_FALSE(FileCtrl(f).status.HoldsRow());
+    EXPECT_TRUE(Blank(f));
+}
+
 TEST_F(FileReadTest, OpeningWithReadFirstReadsItAndRetriesWithPlainOrderingAfter162) {
     db().ExecOk("INSERT INTO gente VALUES ('ANA', 'VIGO', 1), ('ANA', 'LUGO', 2);");
     std::uint8_t f = OpenTable("gente");
