@@ -103,7 +103,7 @@ bool ContactRecordChanged() {
 
 bool ContactStoredKey(QString* key) {
     const std::uint8_t file = CurrentFile();
-    if (!FileRegistered(file) || FieldCount(file) < 1 || FileCtrl(file).status >= kStatusNoRecord) return false;
+    if (!FileRegistered(file) || FieldCount(file) < 1 || !FileCtrl(file).status.HoldsRow()) return false;
     DynScope scope;
     StrDesc value = FieldGetOf(file, 1, kRecReference);
     if (value.IsError()) return false;

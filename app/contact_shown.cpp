@@ -15,7 +15,7 @@ namespace rt {
 std::string ContactShownKey() {
     if (!SlotReady()) return std::string();
     const std::uint8_t file = FileResolve(0);
-    if (!FileRegistered(file) || FileCtrl(file).status >= kStatusNoRecord) return std::string();
+    if (!FileRegistered(file) || !FileCtrl(file).status.HoldsRow()) return std::string();
     DynScope scope;
     // The record as it was read: a key being typed over is not yet a contact of the list.
     const StrDesc key = KeyValue(file, kLetterKey, RecImage(file, kRecReference));

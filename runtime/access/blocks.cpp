@@ -10,6 +10,7 @@
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/masks.h"
@@ -84,7 +85,7 @@ ErrCode BlockNext(BlockIter& it) {
     for (;;) {
         if (it.status != 0 && it.status != kNone) return it.status;
         if (it.row + 1 >= it.rows) {
-            it.status = kStatusNoRecord;
+            it.status = StatusCode(ReadStatus::kNoRecord);
             return it.status;
         }
         std::uint16_t left = it.row++;

@@ -15,6 +15,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 
 namespace rt {
 
@@ -74,11 +75,11 @@ ErrCode FileRead(std::uint8_t file, std::uint8_t mode, StrDesc high, StrDesc ext
     DataFileCtrl& ctrl = FileCtrl(file);
     if (mode & kReadNew) {
         RecBlank(file, kBlankPlain);
-        ctrl.status = kStatusNewRecord;
-        return ctrl.status;
+        ctrl.status = ReadStatus::kNewRecord;
+        return ctrl.status.Code();
     }
     // Stepping back from the end of the file reads the last record.
-    if ((mode & kReadPrevious) == kReadPrevious && ctrl.status == kStatusNoRecord) mode = kReadLast;
+    if ((mode & kReadPrevious) == kReadPrevious && ctrl.status.Is(ReadStatus::kNoRecord)) mode = kReadLast;
     if (MultiReadActive(file) && (mode & kReadEnd)) MultiReadEnd(file);
     ErrCode r = 1;
     if (MultiReadActive(file)) r = MultiReadStep(file, mode);
@@ -95,7 +96,7 @@ ErrCode FileRead(std::uint8_t file, std::uint8_t mode, StrDesc high, StrDesc ext
         r = SqlRowToRecord(file, kLoadBoth, 0, SqlHomeSlot());
         if (r == 0) r = HandOver(file, mode);
     }
-    FileCtrl(file).status = r;
+    FileCtrl(file).status = ReadOutcome::Of(r);
     return r;
 }
 
@@ -108,15 +109,15 @@ ErrCode FileFind(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8
     ErrCode r = SqlFindSelect(file, key, value, flags);
     if (r == 0) {
         r = SqlRowToRecord(file, kLoadBoth, 0, SqlHomeSlot());
-        if (r == 0 && !KeyStartsWith(file, key, value)) r = kStatusOtherKey;
-    } else if (r == kStatusNoRecord && (flags & kFindNewWhenMissing)) {
+        if (r == 0 && !KeyStartsWith(file, key, value)) r = StatusCode(ReadStatus::kOtherKey);
+    } else if (IsStatus(r, ReadStatus::kNoRecord) && (flags & kFindNewWhenMissing)) {
         RecBlank(file, kBlankPlain);
         if (ErrCode e = KeySet(file, key, value)) r = e;
     }
-    if (r < kStatusNoRecord) {
+    if (ReadOutcome::Of(r).HoldsRow()) {
         if (ErrCode e = HandOver(file, kReadNext)) r = e;
     }
-    FileCtrl(file).status = r;
+    FileCtrl(file).status = ReadOutcome::Of(r);
     return r;
 }
 
@@ -126,7 +127,7 @@ ErrCode FileSeek(std::uint8_t file, std::uint16_t key, StrDesc value, std::uint8
     ErrCode r = SqlFindSelect(file, key, value, flags & kFindAtOrAfter);
     if (r == 0 && (flags & kSeekCurrent)) r = SqlRowToRecord(file, kLoadCurrent, 0, SqlHomeSlot());
     else if (r == 0 && (flags & kSeekReference)) r = SqlRowToRecord(file, kLoadReference, 0, SqlHomeSlot());
-    FileCtrl(file).status = r;
+    FileCtrl(file).status = ReadOutcome::Of(r);
     return r;
 }
 

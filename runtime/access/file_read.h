@@ -1,11 +1,11 @@
 // Record access: reading a data file's record in the order of its active key (next, previous,
 // first, last, by key value), finding a record by a key value, and starting a new blank record.
-// Every read sets the file's access status and leaves the record buffer holding one row in both
-// records, or blank:
-//   0                 a record was read (its key starts with the sought value)
-//   kStatusOtherKey   another key was found, or a previous read found nothing before the current key
-//   kStatusNoRecord   no record: end of file, or nothing at or after the sought value
-//   kStatusNewRecord  a new blank record
+// Every read sets the file's access status (a ReadOutcome) and leaves the record buffer holding one
+// row in both records, or blank. It gives a ReadStatus as its code (StatusCode):
+//   kRead       a record was read (its key starts with the sought value)
+//   kOtherKey   another key was found, or a previous read found nothing before the current key
+//   kNoRecord   no record: end of file, or nothing at or after the sought value
+//   kNewRecord  a new blank record
 // or an ErrCode of kErrFirstFailure and up. A read that lands on a key value several rows share hands over to
 // the multi-read, which steps through those rows one by one.
 #pragma once

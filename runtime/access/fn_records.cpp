@@ -12,6 +12,7 @@
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/vars/var_system.h"
 
 namespace rt {
@@ -47,14 +48,14 @@ ErrCode FnFileFind(FnArgs& a) {
             if (condition.IsError()) return condition.len;
             FileCtrl(n).activeKey = k;
             RecBlank(n, 1);
-            FileCtrl(n).status = 0;
+            FileCtrl(n).status = ReadStatus::kRead;
             r = FileRead(n, kReadNext, StrEmpty(), condition);
         }
         return Status(r);
     }
     std::uint8_t findFlags = static_cast<std::uint8_t>(flags & (kFindNewWhenMissing | kFindAtOrAfter));
     ErrCode r = FileFind(n, k, text, findFlags);
-    if (r == kStatusNoRecord && (flags & kFindPartial) && key != 0)
+    if (IsStatus(r, ReadStatus::kNoRecord) && (flags & kFindPartial) && key != 0)
         r = FileFind(n, k, text, static_cast<std::uint8_t>(findFlags | kFindAtOrAfter));
     return Status(r);
 }

@@ -17,6 +17,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/vars/var_system.h"
@@ -30,6 +31,11 @@ constexpr std::int16_t kRelResCreated = 4;
 constexpr std::int16_t kRelResDeleted = 12;
 constexpr std::int16_t kKeyPageUp = 23;    // _LASTKEY of the key that reads backwards
 constexpr std::uint8_t kMacroPlain = 0;
+
+// A result that ends the relation's read without a failure: a record, another key, or none.
+bool Settled(ErrCode r) {
+    return IsStatus(r, ReadStatus::kRead) || IsStatus(r, ReadStatus::kOtherKey) || IsStatus(r, ReadStatus::kNoRecord);
+}
 
 }  // namespace
 
@@ -82,15 +88,15 @@ ErrCode RelationalRead(std::uint8_t file, std::uint8_t target, std::uint16_t rel
         SysVarSet(kSysRelRes, kRelResDeleted);
         r = FileDelete(target, 0);
     } else if (!(flags & kRelOnlyRead) &&
-               ((r == 0 && text.len != 0) || ((r == 1 || r == kStatusNoRecord) && (flags & kRelCreate)))) {
+               ((r == 0 && text.len != 0) || ((IsStatus(r, ReadStatus::kOtherKey) || IsStatus(r, ReadStatus::kNoRecord)) && (flags & kRelCreate)))) {
         ErrCode found = r;
-        if (found == kStatusNoRecord) SysVarSet(kSysRelRes, kRelResCreated);
+        if (IsStatus(found, ReadStatus::kNoRecord)) SysVarSet(kSysRelRes, kRelResCreated);
         r = ExpRun(text);
         if (r == 0) r = ((flags & kRelCreate) && found != 0) ? FileInsert(target) : FileUpdate(target, kWriteReread);
     }
-    if (r <= kStatusNoRecord && (flags & kRelReadOn) && (SysBits(kSysScrStat) & kScrReadOn)) {
+    if (Settled(r) && (flags & kRelReadOn) && (SysBits(kSysScrStat) & kScrReadOn)) {
         std::uint8_t mode = SysVar(kSysLastKey) == kKeyPageUp ? kReadPrevious : kReadNext;
-        while ((flags & kRelOnlyRead) && r <= kStatusNoRecord && ExpCondition(text) == 0) r = FileRead(target, mode);
+        while ((flags & kRelOnlyRead) && Settled(r) && ExpCondition(text) == 0) r = FileRead(target, mode);
         SysVarSet(kSysRelRes, kRelResReadOn);
         SysBitsSet(kSysScrStat, static_cast<std::uint16_t>(SysBits(kSysScrStat) & ~kScrReadOn));
     }

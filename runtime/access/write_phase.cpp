@@ -16,6 +16,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/slot_table.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
@@ -59,10 +60,10 @@ ErrCode FileWritePhase(std::uint16_t code, std::uint8_t file, StrDesc selector, 
             StrDesc key = KeyValue(file, 1);
             // Only a test for existence: the record keeps its status (a new record stays new, so
             // that the user can give it another key and save it).
-            const std::uint16_t status = FileCtrl(file).status;
+            const ReadOutcome status = FileCtrl(file).status;
             const bool exists = FileSeek(file, 1, key, 0) == 0;
             FileCtrl(file).status = status;
-            if (exists) return kStatusDuplicate;
+            if (exists) return StatusCode(ReadStatus::kDuplicate);
         }
     }
     std::uint16_t operation = code & kActOperation;

@@ -5,6 +5,7 @@
 // buffers (item file - 1, field names by global field index).
 #pragma once
 #include <cstdint>
+#include "runtime/text/read_status.h"
 #include "runtime/text/slot_map.h"
 #include "runtime/text/str_desc.h"
 
@@ -34,7 +35,7 @@ struct FieldDesc {
 // Per-file control block (record access state).
 struct DataFileCtrl {
     std::uint16_t activeKey = 1;
-    std::uint16_t status = 2;          // 0 read, else kStatusOtherKey, kStatusNoRecord or kStatusNewRecord
+    ReadOutcome status;                // what the last read left (no record before the first read)
     std::uint16_t handle = 0xFFFF;     // stream of an operating-system file, 0xFFFF when none
     std::uint16_t multiSlot = 0xFFFF;  // SqlControl slot of a multi-read
     std::uint16_t multiRow = 0xFFFF;   // row of the multi-read held in the record buffer

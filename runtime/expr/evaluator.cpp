@@ -56,7 +56,7 @@ ErrCode Settle(const ArenaPoint& at, ExpValue& v) {
         if (p >= at.base && p < top) {
             if (p == at.base && DynMark() == at.mark + 1) return 0;  // already in place
             StrDesc kept = DynKeep(at.mark, v.str);
-            if (kept.IsError()) return kept.len;
+            if (ErrCode e = StrCheck(kept)) return e;
             v.str = kept;
             return 0;
         }
@@ -120,7 +120,7 @@ ErrCode AssignVariable(StrDesc name, bool textTarget, const ExpValue& value) {
 ErrCode AssignField(const ExpCursor& target, const ExpValue& value) {
     DynScope scope;
     StrDesc text = value.text ? value.str : NumText(value.num);
-    if (text.IsError()) return text.len;
+    if (ErrCode e = StrCheck(text)) return e;
     return FieldSet(target.file, target.field, text);
 }
 
@@ -211,7 +211,7 @@ Outcome Finish(std::uint16_t mark, ErrCode status, ExpValue& v) {
     }
     if (v.text) {
         StrDesc kept = DynKeep(mark, v.str);
-        if (kept.IsError()) return {kept.len, false};
+        if (ErrCode e = StrCheck(kept)) return {e, false};
     } else {
         DynRelease(mark);
         if (ErrCode e = VarNumPush(v.num)) return {e, false};

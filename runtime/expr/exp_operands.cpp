@@ -96,7 +96,7 @@ ErrCode TakeResult(std::uint16_t mark, bool text, ExpValue* out) {
     StrDesc top = DynTop();
     if (DynMark() != mark + 1) {
         top = DynKeep(mark, top);
-        if (top.IsError()) return top.len;
+        if (ErrCode e = StrCheck(top)) return e;
     }
     if (text) {
         *out = ExpValue::Text(top);
@@ -150,7 +150,7 @@ ErrCode ReadField(const ExpCursor& c, ExpValue* out) {
         return 0;
     }
     StrDesc raw = FieldGet(c.file, c.field);
-    if (raw.IsError()) return raw.len;
+    if (ErrCode e = StrCheck(raw)) return e;
     if (c.kind & kOpText) {
         // A copy: the record may change while the expression runs.
         if (ErrCode e = DynPush(raw)) return e;
@@ -188,7 +188,7 @@ ErrCode Evaluate(const ExpCursor& c, ExpValue* out) {
     if (kind & kOpVariable) return ReadVariable(name, (kind & kOpText) != 0, out);
     if (kind & kOpText) {
         StrDesc t = LiteralText(name);
-        if (t.IsError()) return t.len;
+        if (ErrCode e = StrCheck(t)) return e;
         *out = ExpValue::Text(t);
         return 0;
     }

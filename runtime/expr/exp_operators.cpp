@@ -64,7 +64,7 @@ ErrCode TextColumn(std::uint16_t op, StrDesc a, StrDesc b, ExpValue* out) {
         std::uint32_t total = std::uint32_t(a.len) + b.len;
         if (total > 0xFFFF) return kErrStringTooLong;
         StrDesc r = DynAlloc(static_cast<std::uint16_t>(total));
-        if (r.IsError()) return r.len;
+        if (ErrCode e = StrCheck(r)) return e;
         if (a.len) std::memmove(r.mut(), a.ptr, a.len);
         if (b.len) std::memmove(r.mut() + a.len, b.ptr, b.len);
         *out = ExpValue::Text(r);

@@ -43,7 +43,7 @@ ErrCode ExpandMacro(const Macro& m, StrDesc* text) {
         StrDesc inner{text->ptr + open + 1, static_cast<std::uint16_t>(close - open - 1)};
         StrDesc after{text->ptr + close + 1, static_cast<std::uint16_t>(text->len - close - 1)};
         StrDesc out = StrAssemble({before, m.prefix, inner, m.suffix, after});
-        if (out.IsError()) return out.len;
+        if (ErrCode e = StrCheck(out)) return e;
         *text = out;
     }
 }
@@ -55,7 +55,7 @@ ErrCode ExpPrepare(StrDesc text, StrDesc* prepared) {
     if (ErrCode e = StrCheck(text)) return e;
     std::uint16_t mark = DynMark();
     StrDesc out = DynAlloc(text.len);
-    if (out.IsError()) return out.len;
+    if (ErrCode e = StrCheck(out)) return e;
 
     // One pass: copy without the spaces outside quotes, count parentheses, judge each run of spaces.
     const unsigned char* b = text.bytes();
@@ -101,7 +101,7 @@ ErrCode ExpPrepare(StrDesc text, StrDesc* prepared) {
         }
         if (status == 0) {
             out = DynKeep(mark, out);
-            if (out.IsError()) return out.len;
+            if (ErrCode e = StrCheck(out)) return e;
         } else {
             ErrSetText(status, text);
         }

@@ -160,7 +160,7 @@ ErrCode FnNumber(FixedNumber n) {
 ErrCode FnInteger(std::int64_t i) { return FnNumber(NumFromInteger(i)); }
 
 ErrCode FnText(StrDesc t) {
-    if (t.IsError()) return t.len;
+    if (ErrCode e = StrCheck(t)) return e;
     ErrCode e = DynPush(t);
     return e ? e : kExpText;
 }

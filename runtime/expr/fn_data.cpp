@@ -44,7 +44,7 @@ ErrCode ArrayElementText(StrDesc ref, std::uint16_t paren) {
     if (ErrCode e = VarArrayGet(name, index, n)) return e;
     if (VarKindOf(name) == kVarText) return kExpText;
     StrDesc text = NumText(VarNumFromEntry(DynTop()));
-    if (text.IsError()) return text.len;
+    if (ErrCode e = StrCheck(text)) return e;
     DynKeep(mark, text);
     return kExpText;
 }
@@ -63,14 +63,14 @@ ErrCode FnFields(FnArgs& a) {
         if (f.status >= kErrSerious) return f.status;
         if (f.field == 0) return kErrSintaxError;
         StrDesc raw = FieldRaw(f.file, f.field, static_cast<std::uint8_t>(part));
-        if (raw.IsError()) return raw.len;
+        if (ErrCode e = StrCheck(raw)) return e;
         return FnText(raw);
     }
     std::uint16_t paren = FindChar(ref, 0, '(', kQuoteAware);
     if (paren != kNone && paren > 0) return ArrayElementText(ref, paren);
     if (VarFind(ref).slot != kNone) {
         StrDesc value = VarGetText(ref);
-        if (value.IsError()) return value.len;
+        if (ErrCode e = StrCheck(value)) return e;
         return kExpText;
     }
     // Not a variable of the store: a screen field of that name, if there is one.
@@ -90,9 +90,9 @@ ErrCode FnKey(FnArgs& a) {
     if (n == 0 || n > FileCount()) return FnText(StrEmpty());
     std::uint16_t k = key > 0 ? static_cast<std::uint16_t>(key) : FileCtrl(n).activeKey;
     StrDesc image = RecImage(n, part == 2 ? kRecReference : kRecCurrent);
-    if (image.IsError()) return image.len;
+    if (ErrCode e = StrCheck(image)) return e;
     StrDesc value = KeyValue(n, k, image);
-    if (value.IsError()) return value.len;
+    if (ErrCode e = StrCheck(value)) return e;
     std::uint16_t length = KeyLength(n, k, static_cast<std::uint16_t>(segments));
     if (length < value.len) value.len = length;
     return FnText(value);
@@ -103,7 +103,7 @@ ErrCode FnIer(FnArgs& a) {
     if (ErrCode e = FnArgInt(a, 0, 0, &file)) return e;
     std::uint8_t n = FileResolve(static_cast<std::uint8_t>(file & 0xFF));
     if (n == 0 || n > FileCount()) return FnInteger(0);
-    return FnInteger(FileCtrl(n).status);
+    return FnInteger(FileCtrl(n).status.Code());  // programs see the status as its number
 }
 
 ErrCode FnSqlChild(FnArgs& a) {

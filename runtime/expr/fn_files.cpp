@@ -148,7 +148,7 @@ ErrCode FnExec(FnArgs& a) {
         return ErrSetText(kErrFileNotFound, name);
     }
     StrDesc program = JoinLines(content, S(";"));
-    if (program.IsError()) return program.len;
+    if (ErrCode e = StrCheck(program)) return e;
     ErrCode e = ExpRun(program);
     DynRelease(mark);
     if (e) return e;
@@ -220,7 +220,7 @@ ErrCode RewriteParameters(StrDesc path, StrDesc list) {
             } else {
                 // A text that holds a quote is enclosed in the other one so the file stays readable.
                 StrDesc q = QuoteAuto(v, '\'');
-                if (q.IsError()) return q.len;
+                if (ErrCode e = StrCheck(q)) return e;
                 value = StrToStd(q);
             }
         }
@@ -249,7 +249,7 @@ ErrCode RewriteParameters(StrDesc path, StrDesc list) {
     StrDesc text = StrMake(content.data(), static_cast<std::uint16_t>(content.size()));
     if (ErrCode e = FileAppendText(path, kStreamRewrite, text)) return e;
     StrDesc program = StrCopy(text);
-    if (program.IsError()) return program.len;
+    if (ErrCode e = StrCheck(program)) return e;
     return ExpRun(program);
 }
 

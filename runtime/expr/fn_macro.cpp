@@ -110,10 +110,10 @@ ErrCode FnMacro(FnArgs& a) {
     std::uint16_t mode = (given & kMacroNames) ? (kMacroSeeQuotes | kMacroNames | kMacroZeroEmpty) : (given & ~8u);
     std::uint16_t mark = DynMark();
     StrDesc expanded = TextMacro(t, mode, (given & kMacroNames) ? names : StrEmpty());
-    if (expanded.IsError()) return expanded.len;
+    if (ErrCode e = StrCheck(expanded)) return e;
     if (given & 8) {
         StrDesc value = ExpText(TrimSet(expanded, kTrimBoth, S(" ")));
-        if (value.IsError()) return value.len;
+        if (ErrCode e = StrCheck(value)) return e;
         DynKeep(mark, value);
         return kExpText;
     }

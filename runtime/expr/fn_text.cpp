@@ -187,7 +187,7 @@ ErrCode FnExpTemplate(FnArgs& a) {
     for (std::uint16_t k = 1; k <= n; ++k) {
         StrDesc tag = Format(16, "$%u_", unsigned(k));
         StrDesc next = ReplaceAll(result, tag, operands[k - 1], kExact);
-        if (next.IsError()) return next.len;
+        if (ErrCode e = StrCheck(next)) return e;
         result = DynKeep(mark, next);
     }
     return FnText(result);

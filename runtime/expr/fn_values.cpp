@@ -196,7 +196,7 @@ ErrCode FnAccumulate(FnArgs& a) {
         {
             DynScope scope;
             StrDesc init = StrAssemble({test, S("="), step.len ? step : S("0")});
-            if (init.IsError()) return init.len;
+            if (ErrCode e = StrCheck(init)) return e;
             if (ErrCode e = ExpRun(init)) return e;
         }
         LoopVariable var(test);

@@ -20,6 +20,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
@@ -57,14 +58,14 @@ bool KeyOneChanged(std::uint8_t file) {
 // A command that saves would drop a typed new record whose key 1 is blank: the write phase skips it
 // without a word and the read after it replaces what was typed.
 bool NewRecordWithoutKey(std::uint8_t file, std::uint16_t code) {
-    if (!(code & kActAdd) || FileCtrl(file).status <= kStatusOtherKey || !RecChanged(file)) return false;
+    if (!(code & kActAdd) || FileCtrl(file).status.HoldsRow() || !RecChanged(file)) return false;
     return KeyCheck(file, StrEmpty()) != 0;
 }
 
 // A record as the user left it: both record images and the access status.
 struct TypedRecord {
     std::string current, reference;
-    std::uint16_t status = 0;
+    ReadOutcome status = ReadStatus::kRead;
 };
 
 TypedRecord KeepTyped(std::uint8_t file) {
@@ -100,13 +101,13 @@ ErrCode MantKeyRange(std::uint8_t file, ErrCode r, std::uint16_t* mode) {
     if (joined.empty()) return 0;
     std::string key = StrToStd(KeyValue(file, 1));
     if (key.compare(0, joined.size(), joined) == 0) return 0;
-    if (mode == nullptr) return kStatusOtherKey;
+    if (mode == nullptr) return StatusCode(ReadStatus::kOtherKey);
     if (*mode & kReadEnd) {
         // First becomes a forward step repeated until the record lies inside; last a backward one.
         *mode = static_cast<std::uint16_t>(((*mode & ~kReadEnd) | kReadStep) ^ kReadBackward);
         return kMantReadAgain;
     }
-    return FileCtrl(file).activeKey == 1 ? ErrCode{kStatusNoRecord} : kMantReadAgain;
+    return FileCtrl(file).activeKey == 1 ? StatusCode(ReadStatus::kNoRecord) : kMantReadAgain;
 }
 
 void MantNextKey(std::uint8_t file) {
@@ -122,15 +123,15 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
     if (ErrCode e = FieldCheck(file, kFileOnly)) return e;
     DynScope scope;
     DataFileCtrl& ctrl = FileCtrl(file);
-    std::uint16_t status = ctrl.status;
+    const ReadOutcome status = ctrl.status;
     // A save of a record that was read writes only when it changed; so does the insert it turns into
     // when no record is read (a failed find leaves the row it showed, which must not be inserted again).
     bool saveWhenChanged = (code & (kActAdd | kActRemove)) == (kActAdd | kActRemove);
     ErrCode r = 0;
-    if (status > kStatusOtherKey && (code & kActRemove)) {
+    if (!status.HoldsRow() && (code & kActRemove)) {
         // Without a read record there is nothing to delete; a save inserts instead of updating.
         if (code & kActAdd) code = static_cast<std::uint16_t>(code & ~kActRemove);
-        else r = kStatusDuplicate;
+        else r = StatusCode(ReadStatus::kDuplicate);
     }
     bool inserted = false;
     if (r == 0 && code >= kActAdd && (!saveWhenChanged || RecChanged(file))) {
@@ -150,7 +151,7 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
         // record again at its key, or starts a new one: what scripts that test the result rely on.
         FileRead(file, static_cast<std::uint8_t>(code & kReadNew));
     } else if (code == 0) {
-        r = FileCtrl(file).status;
+        r = FileCtrl(file).status.Code();  // no action: the result is what the last read gave
     } else if (code & kReadPart) {
         std::uint16_t mode = code & kReadPart;
         do {
@@ -164,7 +165,7 @@ ErrCode MantExecute(std::uint8_t file, std::uint16_t code) {
         SysVarSet(kSysIer, 0);
         // The record just inserted is the stored row now: the next save updates it instead of
         // inserting it once more (which would refuse it as an existing key and lose the edits).
-        if (inserted) FileCtrl(file).status = 0;
+        if (inserted) FileCtrl(file).status = ReadStatus::kRead;
     }
     if ((code & kReadNew) && r < kErrSerious) {
         ErrCode e = ScreenEvent(kSetNewRecord);
@@ -184,7 +185,7 @@ ErrCode MantAction(std::uint16_t code) {
     if (code == kMantDelete) {
         // Deleting cannot be undone: Enter alone must not confirm it.
         proceed = MsgAskNoDefault(StrCopy(MsgText(kMsgDeleteQuestion)));
-    } else if (known && FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
+    } else if (known && FileCtrl(file).status.HoldsRow() && KeyOneChanged(file)) {
         MantShowKeyRefused(file);
         code = 0;  // nothing is written and nothing is read: the command is dropped
         refused = true;
@@ -197,13 +198,13 @@ ErrCode MantAction(std::uint16_t code) {
     // A typed new record is kept aside: when its key exists the engine reads the stored record
     // again, and the user's contact goes back in its place, still new and unsaved.
     TypedRecord typed;
-    const bool newRecord = known && (code & kActAdd) && FileCtrl(file).status > kStatusOtherKey;
+    const bool newRecord = known && (code & kActAdd) && !FileCtrl(file).status.HoldsRow();
     if (known && (code & kActAdd)) typed = KeepTyped(file);
     ErrCode r = MantExecute(file, code);
-    if (newRecord && r == kStatusDuplicate) {
+    if (newRecord && IsStatus(r, ReadStatus::kDuplicate)) {
         PutTypedBack(file, typed);
         r = kMantKeyRepeated;
-    } else if (known && r == kStatusDataChanged && (code & kReadNew)) {
+    } else if (known && IsStatus(r, ReadStatus::kDataChanged) && (code & kReadNew)) {
         // Another user's change refused the save before a new record: the record is read again at
         // its key instead (the key as read), so that the window can show the stored version beside
         // the typed one.
@@ -238,7 +239,7 @@ ErrCode MantFind(StrDesc text, std::uint16_t key) {
     StrDesc wanted = Trim(text, kTrimBoth);
     if (wanted.len == 0) {
         MantNextKey(file);
-        return kStatusNoRecord;
+        return StatusCode(ReadStatus::kNoRecord);
     }
     ErrCode r = FileFind(file, key, wanted, 0);
     if (r != 0) r = FileFind(file, key, wanted, kFindAtOrAfter);
@@ -250,7 +251,7 @@ ErrCode MantFind(StrDesc text, std::uint16_t key) {
         // A row the find loaded (another key than the one sought, or one outside IK$(1)) is the
         // record the next command works on, so the fields show it whole; without one the key's
         // fields keep what was typed into them.
-        const bool loaded = r < kErrFirstFailure && FileCtrl(file).status < kStatusNoRecord;
+        const bool loaded = r < kErrFirstFailure && FileCtrl(file).status.HoldsRow();
         if (ErrCode e = loaded ? ScreenRefresh(kRefreshFromFile, nullptr, 0) : MantRefreshKey(key, kRefreshPlain)) r = e;
     } else if (ErrCode e = ScreenRefresh(kRefreshFound, nullptr, 0)) {
         r = e;

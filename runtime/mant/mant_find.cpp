@@ -16,6 +16,7 @@
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
@@ -43,7 +44,7 @@ bool KeyOneChanged(std::uint8_t file) {
 // saved. 0 to go on; otherwise the outcome has been shown and the record stays.
 ErrCode SaveBeforeMove(std::uint8_t file) {
     if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
-    if (FileCtrl(file).status < kStatusNoRecord && KeyOneChanged(file)) {
+    if (FileCtrl(file).status.HoldsRow() && KeyOneChanged(file)) {
         MantShowKeyRefused(file);
         return kErrCancelled;
     }
@@ -51,25 +52,25 @@ ErrCode SaveBeforeMove(std::uint8_t file) {
     if (r == 0) return 0;
     // A refused key of a new record is passed on, so that the caller can lead the user to the key;
     // so is another user's change, so that the caller can show both versions.
-    if (r == kMantKeyRequired || r == kMantKeyRepeated || r == kStatusDataChanged) return r;
+    if (r == kMantKeyRequired || r == kMantKeyRepeated || IsStatus(r, ReadStatus::kDataChanged)) return r;
     return r >= kErrSerious ? r : ErrCode{kErrCancelled};
 }
 
 // The end of a move whose statement ran with outcome r: the row held in the home slot becomes the
 // current record, or, when none came, the record stays as the save left it and "Clave no encontrada"
 // says so.
-ErrCode Arrive(std::uint8_t file, ErrCode r, std::uint16_t statusBefore) {
+ErrCode Arrive(std::uint8_t file, ErrCode r, ReadOutcome statusBefore) {
     DataFileCtrl& ctrl = FileCtrl(file);
     if (r == 0) {
         MultiReadEnd(file);
         r = SqlRowToRecord(file, kLoadBoth, 0, SqlHomeSlot());
-        ctrl.status = r;
+        ctrl.status = ReadOutcome::Of(r);
         if (r == 0) {
             ctrl.activeKey = kMoveKey;
             MantKeyCounterSet(kMoveKey);
         }
     } else if (r < kErrFirstFailure) {
-        r = kStatusOtherKey;
+        r = StatusCode(ReadStatus::kOtherKey);
         ctrl.status = statusBefore;
     }
     SysVarSet(kSysIer, static_cast<std::int16_t>(r));
@@ -96,9 +97,9 @@ ErrCode MantFindText(StrDesc text) {
     if (ErrCode e = SaveBeforeMove(file)) return e;
     DataFileCtrl& ctrl = FileCtrl(file);
     // After the record shown (the one just saved, inserted or read); from the start without one.
-    StrDesc after = ctrl.status < kStatusNoRecord ? KeyValue(file, kMoveKey, RecImage(file, kRecReference))
+    StrDesc after = ctrl.status.HoldsRow() ? KeyValue(file, kMoveKey, RecImage(file, kRecReference))
                                                   : StrError(kNone);
-    std::uint16_t statusBefore = ctrl.status;
+    const ReadOutcome statusBefore = ctrl.status;
     return Arrive(file, SqlFindNext(file, wanted, after), statusBefore);
 }
 
@@ -107,7 +108,7 @@ ErrCode MantGoToKey(StrDesc key) {
     DynScope scope;
     std::uint8_t file = FileResolve(MantScreenFile());
     if (ErrCode e = SaveBeforeMove(file)) return e;
-    std::uint16_t statusBefore = FileCtrl(file).status;
+    const ReadOutcome statusBefore = FileCtrl(file).status;
     return Arrive(file, SqlFindSelect(file, kMoveKey, key, 0), statusBefore);
 }
 

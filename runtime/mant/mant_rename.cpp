@@ -12,6 +12,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/ui/error_box.h"
@@ -49,9 +50,9 @@ ErrCode MantRenameKey(StrDesc key) {
     const std::uint8_t file = FileResolve(MantScreenFile());
     if (!FileRegistered(file)) return FieldCheck(file, kFileOnly);
     const KeyFieldList fields = KeyFields(file, kRenamedKey);
-    if (FileCtrl(file).status >= kStatusNoRecord || fields.count != 1) {
-        Report(kStatusDuplicate);
-        return kStatusDuplicate;
+    if (!FileCtrl(file).status.HoldsRow() || fields.count != 1) {
+        Report(StatusCode(ReadStatus::kDuplicate));
+        return StatusCode(ReadStatus::kDuplicate);
     }
     const std::uint16_t field = fields.fields[0];
     StrDesc wanted = StrCopy(Trim(key, kTrimBoth));

@@ -15,6 +15,7 @@
 #include "runtime/sql/sql_refusal.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/run_log.h"
 #include "runtime/vars/var_system.h"
@@ -311,7 +312,7 @@ ErrCode ExecOnce(StrDesc statement, const SqlStatement& bound, bool prepare, std
             *count = ToCount(PQntuples(res));
             if (*count == 0) {
                 PQclear(res);
-                result = kStatusNoRecord;
+                result = StatusCode(ReadStatus::kNoRecord);
                 break;
             }
             std::uint16_t target = slot;

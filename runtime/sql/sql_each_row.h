@@ -7,6 +7,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/var_system.h"
 
@@ -23,7 +24,7 @@ ErrCode SqlEachRow(const std::string& statement, Take take) {
     if (slot == kSqlNoSlot) return kErrDataOutBound;
     std::uint16_t rows = 0;
     ErrCode r = SqlExec(StrFromStd(statement), slot, &rows);
-    if (r == kStatusNoRecord) r = 0;
+    if (IsStatus(r, ReadStatus::kNoRecord)) r = 0;
     for (std::uint16_t row = 0; r == 0 && row < rows; ++row) {
         DynScope each;
         if constexpr (std::is_void_v<decltype(take(row, slot))>) take(row, slot);

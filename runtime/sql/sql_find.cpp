@@ -18,6 +18,7 @@
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/noted_error.h"
@@ -184,7 +185,7 @@ ErrCode ReadPage(std::uint8_t file, StrDesc text, SqlPagePlace place, StrDesc ke
     if (slot == kSqlNoSlot) return kErrDataOutBound;
     std::uint16_t found = 0;
     ErrCode r = SqlExec(statement, slot, &found);
-    if (r == kStatusNoRecord) r = 0;
+    if (IsStatus(r, ReadStatus::kNoRecord)) r = 0;
     if (r == 0) {
         // Each row passes through the current record, so that its texts and key are exactly what the
         // dialog would show and find; the record the user works on is put back afterwards.

@@ -16,6 +16,7 @@
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/noted_error.h"
@@ -94,14 +95,14 @@ ErrCode SqlRead(std::uint8_t file, StrDesc value, std::uint8_t mode, StrDesc hig
         std::uint16_t key = FileCtrl(resolved).activeKey;
         StrDesc order = SqlOrder(resolved, key, true);
         r = run(Positioning(resolved, plain, order));
-        if (r == kStatusNoRecord) r = run(Positioning(resolved, nulls, order));
+        if (IsStatus(r, ReadStatus::kNoRecord)) r = run(Positioning(resolved, nulls, order));
     } else {
         StrDesc statement = SqlStepSelect(file, value, mode, high, extra);
         if (statement.IsError()) return ErrCodeOf(ErrSee::kNoted);
         r = run(statement);
     }
     // Nothing before the current key is "another key", not the end of the file.
-    if (r == kStatusNoRecord && (mode & kReadPrevious) == kReadPrevious) r = kStatusOtherKey;
+    if (IsStatus(r, ReadStatus::kNoRecord) && (mode & kReadPrevious) == kReadPrevious) r = StatusCode(ReadStatus::kOtherKey);
     return r;
 }
 
@@ -109,7 +110,7 @@ ErrCode SqlFindSelect(std::uint8_t file, std::uint16_t key, StrDesc value, std::
     DynScope scope;
     file = FileResolve(file);
     std::string cond = KeyConditionText(value, file, key, (flags & kReadAtOrAfter) ? kCmpGreaterEq : kCmpEqual);
-    if (!(flags & kReadAtOrAfter) && cond.empty()) return kStatusNoRecord;
+    if (!(flags & kReadAtOrAfter) && cond.empty()) return StatusCode(ReadStatus::kNoRecord);
     StrDesc order = SqlOrder(file, key, false);
     return SqlExecStep(cond.empty() ? Ends(file, order) : Positioning(file, cond, order));
 }

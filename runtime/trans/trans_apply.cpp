@@ -17,6 +17,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/trans/trans_loop_state.h"
@@ -59,7 +60,7 @@ ErrCode UpdateFromIncoming(Loop& l, std::string* key) {
     StrDesc unique = UniqueKey(l);
     *key = StrToStd(unique);
     ErrCode e = unique.IsError() ? unique.len : FileSeek(l.file, l.uniqueKey, unique, kSeekCurrent);
-    if (e == kStatusNoRecord || e == kStatusOtherKey) e = kErrInternal;
+    if (IsStatus(e, ReadStatus::kNoRecord) || IsStatus(e, ReadStatus::kOtherKey)) e = kErrInternal;
     if (e != 0) return e;
     std::string existing = StrToStd(RecImage(l.file, kRecCurrent));
     e = Merge(l);

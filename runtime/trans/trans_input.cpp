@@ -8,6 +8,7 @@
 #include "runtime/env/streams.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/text_build.h"
 #include "runtime/vars/run_log.h"
 
@@ -118,7 +119,7 @@ ErrCode TransInput::NextLine(StrDesc* line) {
     Scan values;  // the quote state up to scan
     for (;;) {
         if (pendingLf_) {
-            if (begin_ == end_ && !Fill()) return kStatusNoRecord;
+            if (begin_ == end_ && !Fill()) return StatusCode(ReadStatus::kNoRecord);
             pendingLf_ = false;
             if (buffer_[begin_] == '\n') {
                 ++begin_;
@@ -155,12 +156,12 @@ ErrCode TransInput::NextLine(StrDesc* line) {
         std::uint32_t held = end_ - begin_;
         if (atEnd_ || !Fill()) {
             // Fill may have moved the held bytes to the front: take them from begin_ as it is now.
-            if (held == 0) return kStatusNoRecord;
+            if (held == 0) return StatusCode(ReadStatus::kNoRecord);
             const char* start = buffer_.data() + begin_;
             consumed_ += held;
             begin_ = end_;
             // The end-of-file mark of old text files is neither part of the last line nor a line.
-            if (static_cast<unsigned char>(start[held - 1]) == kCtrlZ && --held == 0) return kStatusNoRecord;
+            if (static_cast<unsigned char>(start[held - 1]) == kCtrlZ && --held == 0) return StatusCode(ReadStatus::kNoRecord);
             *line = StrDesc{start, static_cast<std::uint16_t>(held)};
             ++line_;
             return 0;
@@ -173,7 +174,7 @@ ErrCode TransInput::NextLine(StrDesc* line) {
 ErrCode TransInput::NextBlock(std::uint16_t count, StrDesc* record) {
     while (end_ - begin_ < count && Fill()) {
     }
-    if (begin_ == end_) return kStatusNoRecord;
+    if (begin_ == end_) return StatusCode(ReadStatus::kNoRecord);
     std::uint32_t n = end_ - begin_ < count ? end_ - begin_ : count;
     *record = StrDesc{buffer_.data() + begin_, static_cast<std::uint16_t>(n)};
     begin_ += n;

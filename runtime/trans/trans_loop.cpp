@@ -16,6 +16,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/text/text_lists.h"
@@ -127,7 +128,7 @@ ErrCode Run(Loop& l) {
     TransMode mode = l.mode;
     if (mode & kTransRelationalReset) {
         ErrCode e = FileDeleteAll(l.file);
-        if (e != 0 && e != kStatusNoRecord) return e;
+        if (e != 0 && !IsStatus(e, ReadStatus::kNoRecord)) return e;
     }
     if ((mode & (kTransImport | kTransExternFile | kTransDeleting)) == (kTransImport | kTransExternFile | kTransDeleting)) {
         DynScope scope;

@@ -4,6 +4,7 @@
 
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_cuts.h"
 #include "runtime/trans/trans_input.h"
@@ -47,7 +48,7 @@ ErrCode ReadExternalFrom(Loop& l, TransInput& input) {
         } else {
             StrDesc record;
             r = stream ? input.NextLine(&record) : input.NextBlock(l.reader.recordLength, &record);
-            if (r == kStatusNoRecord) return 0;
+            if (IsStatus(r, ReadStatus::kNoRecord)) return 0;
             DynScope scope;
             if (l.plan.moves.empty()) {
                 r = TransReadRecord(l.reader, record);
@@ -58,7 +59,7 @@ ErrCode ReadExternalFrom(Loop& l, TransInput& input) {
             }
             if (r == 0 && stream) CountCuts(l, record);
         }
-        if (r == kStatusNoRecord) return 0;
+        if (IsStatus(r, ReadStatus::kNoRecord)) return 0;
         if (r == kErrNoData) continue;
         l.line = input.lineNumber() + l.plan.linesBefore;
         if (r >= kErrSerious) {

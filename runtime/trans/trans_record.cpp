@@ -19,6 +19,7 @@
 #include "runtime/sql/sql_write.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_ask.h"
 #include "runtime/trans/trans_loop_state.h"
@@ -99,7 +100,7 @@ ErrCode Write(Loop& l) {
         if (e == 0) l.workLines.push_back(l.line);
     } else if (m == kTransDeleting) {
         e = FileDelete(l.file, 0);
-        if (e == kStatusNoRecord) e = 0;
+        if (IsStatus(e, ReadStatus::kNoRecord)) e = 0;
     } else if (m == (kTransExternFile | kTransIsSql) && (l.mode & kTransStream)) {
         e = l.run.hooks.reader != nullptr ? l.run.hooks.reader(l.run.hooks.context, l.file) : ErrCode{kErrFeatureRemoved};
     } else {

@@ -6,6 +6,7 @@
 #include "runtime/sql/sql_copy_out.h"
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/trans/trans_loop_state.h"
 
@@ -44,7 +45,7 @@ ErrCode WalkDataFile(Loop& l) {
     BlockIter it;
     std::string low = l.plan.low, high = TransRangeHigh(l.plan);
     ErrCode r = BlockStart(it, l.file, l.plan.key, StrViewStd(low), StrViewStd(high), StrEmpty(), kWalkBlockRows);
-    if (r == kStatusNoRecord || r == kStatusOtherKey) {
+    if (IsStatus(r, ReadStatus::kNoRecord) || IsStatus(r, ReadStatus::kOtherKey)) {
         SqlBlockDrop(l.file);
         return 0;
     }
@@ -55,7 +56,7 @@ ErrCode WalkDataFile(Loop& l) {
         result = Handle(l, 1, &stop);
         if (stop) break;
         r = BlockNext(it);
-        result = r == kStatusNoRecord ? 0 : r;
+        result = IsStatus(r, ReadStatus::kNoRecord) ? 0 : r;
     }
     SqlBlockDrop(l.file);
     return result;

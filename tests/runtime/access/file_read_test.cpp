@@ -37,7 +37,7 @@ TEST_F(FileReadTest, StepsInKeyOrderAndAcrossTheEndsOfTheFile) {
     // first record whose key is not blank.
     EXPECT_EQ(seen, (std::vector<std::string>{"0:/SORIA", "0:ANA/VIGO", "0:BEA/LUGO", "0:CIRO/AVILA", "2:-",
                                               "0:ANA/VIGO", "0:BEA/LUGO"}));
-    EXPECT_EQ(FileCtrl(f).status, 0);
+    EXPECT_EQ(FileCtrl(f).status.Code(), 0);
     // Previous at the end of the file reads the last record.
     EXPECT_EQ(Read(f, kReadLast), "0:CIRO/AVILA");
     EXPECT_EQ(Read(f, kReadNext), "2:-");
@@ -142,7 +142,7 @@ TEST_F(FileReadTest, FindsCompareTheSoughtPrefix) {
     db().ExecOk("DELETE FROM gente WHERE \"NOMBRE\" > 'Z';");
     // Not found, with a new record carrying the sought key.
     EXPECT_EQ(find("HUGO", kFindNewWhenMissing), "2:HUGO");
-    EXPECT_EQ(FileCtrl(f).status, 2);
+    EXPECT_EQ(FileCtrl(f).status.Code(), 2);
     EXPECT_EQ(Get(f, 2), "");
     // FileSeek loads one record only; without flags it only says whether the row exists.
     RecBlank(f, 1);
@@ -150,6 +150,22 @@ TEST_F(FileReadTest, FindsCompareTheSoughtPrefix) {
     EXPECT_EQ(Get(f, 1), "");
     EXPECT_EQ(Str(FieldRaw(f, 1, kRecReference)), "GOMEZ     ");
     EXPECT_EQ(FileSeek(f, 1, S("ZOE"), 0), kStatusNoRecord);
+}
+
+// The file's status after a read the server refused is that failure: no status, no row held, and
+// the file status a program reads is the failure's number.
+TEST_F(FileReadTest, AFailedReadLeavesItsFailureAsTheFilesStatusAndNoRow) {
+    db().ExecOk("INSERT INTO gente VALUES ('ANA', 'VIGO', 1);");
+    std::uint8_t f = OpenTable("gente");
+    EXPECT_EQ(Read(f, kReadFirstRecord), "0:ANA/VIGO");
+    EXPECT_TRUE(FileCtrl(f).status.HoldsRow());
+    db().ExecOk("DROP TABLE gente;");
+    const ErrCode r = FileRead(f, kReadNext);
+    EXPECT_GE(r, kErrFirstFailure);
+    EXPECT_EQ(FileCtrl(f).status.Code(), r);
+    EXPECT_FALSE(FileCtrl(f).status.Status().has_value());
+    EXPECT_FALSE(FileCtrl(f).status.HoldsRow());
+    EXPECT_TRUE(Blank(f));
 }
 
 TEST_F(FileReadTest, OpeningWithReadFirstReadsItAndRetriesWithPlainOrderingAfter162) {

@@ -21,7 +21,7 @@ protected:
     // The caller's file as a test compares it: open mode, key, status and the whole buffer.
     std::string State() {
         const DataFileCtrl& c = FileCtrl(file_);
-        std::string s = std::to_string(c.openMode) + "/" + std::to_string(c.activeKey) + "/" + std::to_string(c.status);
+        std::string s = std::to_string(c.openMode) + "/" + std::to_string(c.activeKey) + "/" + std::to_string(c.status.Code());
         if (c.openMode != 0) s += "/" + Str(RecImage(file_, kRecWhole));
         return s;
     }
@@ -34,7 +34,7 @@ protected:
         if (leaveAt == 1) return State();
         RecWrite(file_, kRecWhole, S("zzzyyZZZYY"));
         FileCtrl(file_).activeKey = 2;
-        FileCtrl(file_).status = 3;
+        FileCtrl(file_).status = ReadStatus::kNewRecord;
         return State();
     }
     std::uint8_t file_ = 0;
@@ -46,7 +46,7 @@ TEST_F(FileBorrowTest, EveryWayOutGivesTheFileBack) {
         if (open) {
             ASSERT_EQ(FileOpen(file_, kOpenRead), 0);
             ASSERT_EQ(RecWrite(file_, kRecWhole, S("abcdeABCDE")), 0);
-            FileCtrl(file_).status = 0;
+            FileCtrl(file_).status = ReadStatus::kRead;
         }
         const std::string before = State();
         for (int leaveAt : {0, 1, 2}) {

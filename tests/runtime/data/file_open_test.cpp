@@ -53,12 +53,12 @@ protected:
 };
 
 TEST_F(FileOpenTest, OpeningMakesABlankBufferAndResetsTheControlBlock) {
-    FileCtrl(2).status = 0;
+    FileCtrl(2).status = ReadStatus::kRead;
     FileCtrl(2).activeKey = 3;
     EXPECT_EQ(FileOpen(2, 2), 0);
     EXPECT_EQ(Str(RecImage(2, kRecWhole)), std::string(12, ' '));
     EXPECT_EQ(FileCtrl(2).openMode, 2);
-    EXPECT_EQ(FileCtrl(2).status, 2);
+    EXPECT_EQ(FileCtrl(2).status.Code(), 2);
     EXPECT_EQ(FileCtrl(2).activeKey, 1);
 
     ASSERT_EQ(RecWrite(2, kRecWhole, S("abcdefghijkl")), 0);
@@ -112,11 +112,11 @@ TEST_F(FileOpenTest, ClosingEndsReadsAndResetsTheBlock) {
 
     ASSERT_EQ(FileOpen(2, 2), 0);
     FileCtrl(2).resultSlots[0] = 4;
-    FileCtrl(2).status = 0;
+    FileCtrl(2).status = ReadStatus::kRead;
     EXPECT_EQ(FileClose(2), 0);
     EXPECT_EQ(script_.calls, (std::vector<std::string>{"end 2", "clear 4"}));
     EXPECT_EQ(FileCtrl(2).openMode, 0);
-    EXPECT_EQ(FileCtrl(2).status, 2);
+    EXPECT_EQ(FileCtrl(2).status.Code(), 2);
     EXPECT_EQ(FileCtrl(2).resultSlots[0], 0);
     EXPECT_EQ(FileClose(9), 168) << "9 stands for the current file, which is none";
 }

@@ -155,14 +155,14 @@ TEST_F(FileTableTest, ControlBlocksStartAtTheirInitialValues) {
     AddFile("uno", {});
     DataFileCtrl& ctrl = FileCtrl(1);
     EXPECT_EQ(ctrl.activeKey, 1);
-    EXPECT_EQ(ctrl.status, 2);
+    EXPECT_EQ(ctrl.status.Code(), 2);
     EXPECT_EQ(ctrl.handle, 0xFFFF);
     EXPECT_EQ(ctrl.multiSlot, 0xFFFF);
     EXPECT_EQ(ctrl.relationMark, 0xFFFF);
     EXPECT_EQ(ctrl.openMode, 0);
-    ctrl.status = 0;
+    ctrl.status = ReadStatus::kRead;
     CtrlReset(1);
-    EXPECT_EQ(FileCtrl(1).status, 2);
+    EXPECT_EQ(FileCtrl(1).status.Code(), 2);
 }
 
 TEST_F(FileTableTest, ControlBlockOfAnUnregisteredFileIsABrokenContract) {

@@ -47,7 +47,7 @@ TEST_F(FnDataTest, FieldTextsOfRecordsVariablesAndArrays) {
 }
 
 TEST_F(FnDataTest, KeyTextsAndStatus) {
-    FileCtrl(file_).status = 2;
+    FileCtrl(file_).status = ReadStatus::kNoRecord;
     ExpectAll({
         {"KEY$()", "'Ana   '"},
         {"KEY$(contactos;1;1;0)", "'Ana   '"},

@@ -6,6 +6,9 @@
 
 #include "runtime/env/streams.h"
 #include "runtime/expr/builtin_functions.h"
+#include "runtime/expr/fn_args.h"
+#include "runtime/text/err_codes.h"
+#include "runtime/text/noted_error.h"
 #include "runtime/vars/dates.h"
 #include "runtime/vars/var_system.h"
 #include "runtime/text/slot_table.h"
@@ -26,6 +29,21 @@ protected:
         return Str(DateToday());
     }
 };
+
+// A function's text result that failed is its failure, never a result: a descriptor that failed
+// without a code of its own, (null, 0), stands for the noted error rather than for 0 (a number).
+TEST_F(FnValuesTest, AFailedTextResultIsAFailure) {
+    const struct { StrDesc result; ErrCode want; } rows[] = {
+        {StrError(kErrOutOfMemory), kErrOutOfMemory},
+        {StrDesc{}, ErrCodeOf(ErrSee::kNoted)},
+    };
+    for (const auto& row : rows) {
+        DynScope scope;
+        const std::uint16_t mark = DynMark();
+        EXPECT_EQ(FnText(row.result), row.want);
+        EXPECT_EQ(DynMark(), mark);  // nothing was pushed as a value
+    }
+}
 
 TEST_F(FnValuesTest, NumbersAndDatePartsOfTexts) {
     ExpectAll({

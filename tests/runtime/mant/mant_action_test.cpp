@@ -229,7 +229,7 @@ TEST_F(MantActionTest, AContactAnotherUserChangedOrDeletedIsNotOverwritten) {
     Set(file_, 3, "888");
     EXPECT_EQ(Act(kMantNew), "7 BETA | " + kChanged);
     EXPECT_EQ(Get(file_, 3), "777");
-    EXPECT_EQ(FileCtrl(file_).status, 0);
+    EXPECT_EQ(FileCtrl(file_).status.Code(), 0);
 }
 
 }  // namespace
