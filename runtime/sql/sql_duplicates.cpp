@@ -19,6 +19,7 @@
 #include "runtime/sql/sql_trash.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr std::uint16_t kKeyOne = 1;
 constexpr const char* kRejected = "quintara.distintos";
-constexpr ErrCode kChanged = kStatusDataChanged;  // "Datos Cambiados. Grabación canceleda"
+// "Datos Cambiados. Grabación canceleda"
+constexpr ErrCode kChanged = StatusCode(ReadStatus::kDataChanged);
 constexpr std::uint16_t kMessageRoom = 256;  // for the message's own text around the names
 constexpr std::uint16_t kNoField = 0xFFFF;    // FieldByName of a name the file lacks
 
@@ -309,7 +311,7 @@ ErrCode SqlDuplicateRead(std::uint8_t file, StrDesc key, std::vector<std::string
         for (std::uint16_t i = 0; i < FieldCount(file); ++i)
             fields->push_back(StrToStd(Trim(SqlValue(row, i, slot), kTrimRight)));
     });
-    if (r == 0 && fields->empty()) return kStatusNoRecord;
+    if (r == 0 && fields->empty()) return StatusCode(ReadStatus::kNoRecord);
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/sql/sql_literals.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 
@@ -159,7 +160,7 @@ ErrCode SqlHistoryListDeleted(std::uint8_t file, std::int64_t entry, std::vector
                        Table(file) + ", t.\"FILA\") AS c WHERE t.\"ID\" = $1;",
                    values, &e);
         if (e != 0) return e;
-        if (row.Rows() == 0) return kStatusNoRecord;
+        if (row.Rows() == 0) return StatusCode(ReadStatus::kNoRecord);
         for (std::uint16_t i = 0; i < FieldCount(file); ++i) deleted->push_back(row.Value(0, i));
     }
     // The key as the deleted row holds it; the key's name goes as $2, as every value does.
@@ -178,7 +179,7 @@ ErrCode SqlHistoryKeyOf(std::int64_t id, std::string* key) {
     ErrCode e = 0;
     Result r("SELECT \"CLAVE\" FROM " + std::string(kHistory) + " WHERE \"ID\" = $1;", {std::to_string(id)}, &e);
     if (e != 0) return e;
-    if (r.Rows() == 0) return kStatusNoRecord;
+    if (r.Rows() == 0) return StatusCode(ReadStatus::kNoRecord);
     *key = r.Value(0, 0);
     return 0;
 }
@@ -216,7 +217,8 @@ ErrCode SqlHistoryRestore(std::uint8_t file, std::int64_t id, std::int64_t newes
     }
     Result held("SELECT 1 FROM " + Table(file) + " AS c WHERE c." + key + " = $1;", {versionKey}, &e);
     if (e != 0) return e;
-    return held.Rows() == 0 ? kStatusOtherKey : kStatusDataChanged;
+    return held.Rows() == 0 ? StatusCode(ReadStatus::kOtherKey)
+                            : StatusCode(ReadStatus::kDataChanged);
 }
 
 // Only a role that may delete versions (an administrator) purges them: for the others the purge is

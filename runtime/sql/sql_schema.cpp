@@ -20,6 +20,7 @@
 #include "runtime/sql/sql_params.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
@@ -96,7 +97,7 @@ ErrCode HoldColumns() {
     if (slot == kSqlNoSlot) return 0;  // each table asks for its own columns then
     std::uint16_t rows = 0;
     ErrCode r = SqlExec(StrFromC(kAllColumnsQuery), slot, &rows);
-    if (r != 0 && r != kStatusNoRecord) return r;
+    if (r != 0 && !IsStatus(r, ReadStatus::kNoRecord)) return r;
     if (rows == 0xFFFF) {  // more rows than a count holds: each table asks for its own
         SqlClear(slot);
         return 0;
@@ -168,11 +169,11 @@ ErrCode TableColumns(StrDesc table, std::vector<TableColumn>* columns) {
     TableColumn column;
     if (g_held.slot != kSqlNoSlot) {
         auto found = g_held.tables.find(StrToStd(table));
-        if (found == g_held.tables.end()) return kStatusNoRecord;
+        if (found == g_held.tables.end()) return StatusCode(ReadStatus::kNoRecord);
         const auto [first, count] = found->second;
         for (std::uint16_t row = first; row < first + count; ++row)
             if (ColumnAt(row, g_held.slot, &column)) columns->push_back(column);
-        return columns->empty() ? kStatusNoRecord : 0;
+        return columns->empty() ? StatusCode(ReadStatus::kNoRecord) : 0;
     }
     std::uint16_t slot = SqlResultSlot();
     std::uint16_t rows = 0;
@@ -181,7 +182,7 @@ ErrCode TableColumns(StrDesc table, std::vector<TableColumn>* columns) {
     for (std::uint16_t row = 0; row < rows; ++row)
         if (ColumnAt(row, slot, &column)) columns->push_back(column);
     SqlClear(slot);
-    return columns->empty() ? kStatusNoRecord : 0;
+    return columns->empty() ? StatusCode(ReadStatus::kNoRecord) : 0;
 }
 
 // A table of schema public while its widths are settled: its columns, and what settling found.
@@ -362,7 +363,7 @@ ErrCode SchemaLoad(std::uint8_t flags) {
     DynScope scope;
     std::uint16_t count = 0;
     ErrCode r = SqlExec(StrFromC(kTablesQuery), kSqlCurrent, &count);
-    if (r == kStatusNoRecord) return 0;  // an empty schema: nothing to register
+    if (IsStatus(r, ReadStatus::kNoRecord)) return 0;  // an empty schema: nothing to register
     if (r != 0) return kErrPermissionDenied;
     std::uint16_t slot = SqlSlot(kSqlCurrent);
     std::uint16_t nameColumn = SqlColumn(slot, "table_name");
@@ -379,7 +380,7 @@ ErrCode SchemaLoad(std::uint8_t flags) {
         t.name = StrToStd(SqlValue(i, nameColumn, slot));
         if (flags & kSchemaColumns) {
             t.found = TableColumns(StrViewStd(t.name), &t.columns);
-            if (t.found != 0 && t.found != kStatusNoRecord) r = t.found;
+            if (t.found != 0 && !IsStatus(t.found, ReadStatus::kNoRecord)) r = t.found;
         }
         tables.push_back(std::move(t));
     }
@@ -397,7 +398,7 @@ ErrCode SchemaLoad(std::uint8_t flags) {
         if (r != 0 || !(flags & kSchemaColumns)) continue;
         // A table without columns can be no data file: the start ends naming it rather than with a
         // status no one is shown.
-        r = t.found == kStatusNoRecord ? NoColumns(name) : AddColumns(t.columns);
+        r = IsStatus(t.found, ReadStatus::kNoRecord) ? NoColumns(name) : AddColumns(t.columns);
         if (r == 0 && t.narrowed != kNoColumn) {
             const TableColumn& c = t.columns[t.narrowed];
             Warn(kMsgSchemaColumnNarrow, {c.name, t.name, std::to_string(c.shape.width)});
@@ -428,7 +429,7 @@ ErrCode KeysLoad(StrDesc table) {
     std::uint16_t slot = SqlResultSlot();
     std::uint16_t rows = 0;
     ErrCode r = SqlExec(Query(kIndexQuery, table), slot, &rows);
-    if (r == kStatusNoRecord) return KeyDefaults(FileCount());
+    if (IsStatus(r, ReadStatus::kNoRecord)) return KeyDefaults(FileCount());
     if (r != 0) return r;
     for (std::uint16_t row = 0; r == 0 && row < rows; ++row)
         r = IndexKey(StrCopy(SqlValue(row, 0, slot)), StrEq(SqlValue(row, 1, slot), S("t")));

@@ -15,6 +15,7 @@
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/vars/var_system.h"
@@ -203,7 +204,7 @@ ErrCode SqlTrashRestore(std::uint8_t file, std::int64_t id, StrDesc newKey) {
                            RowOf(file, RowText(file, "t.\"FILA\"", newKey)) + ";",
                        &restored);
     if (r == kErrDataExists) return kTrashKeyInUse;
-    if (r == 0 && restored == 0) return kStatusNoRecord;
+    if (r == 0 && restored == 0) return StatusCode(ReadStatus::kNoRecord);
     return r;
 }
 

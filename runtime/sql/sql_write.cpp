@@ -20,6 +20,7 @@
 #include "runtime/sql/sql_where.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/vars/var_system.h"
 
@@ -30,7 +31,9 @@ namespace {
 constexpr std::uint16_t kRowKey = 1;  // rows are identified by key 1
 constexpr char kDateType = 'D';
 
-ErrCode NoFind(std::uint8_t, std::uint16_t, StrDesc, std::uint8_t) { return kStatusNoRecord; }
+ErrCode NoFind(std::uint8_t, std::uint16_t, StrDesc, std::uint8_t) {
+    return StatusCode(ReadStatus::kNoRecord);
+}
 SqlFileFind g_find = NoFind;
 
 std::string Table(std::uint8_t file) { return SqlIdent(SqlTableName(file)); }
@@ -79,7 +82,7 @@ ErrCode UpdateOrDelete(std::uint8_t file, std::uint8_t flags, bool update) {
         SqlCount(SqlCountSelect(file, kRowKey, value, value, StrEmpty())) > 1) {
         r = CursorWrite(file, kRowKey, value, update ? CursorWriteKind::kUpdate : CursorWriteKind::kDelete);
         // The row the record was read from is no longer among them: another user changed it.
-        if (update && r == kStatusNoRecord) r = kStatusDataChanged;
+        if (update && IsStatus(r, ReadStatus::kNoRecord)) r = StatusCode(ReadStatus::kDataChanged);
     } else {
         std::string where = KeyConditionText(value, file, kRowKey, kCmpEqual);
         if (!update) {
@@ -93,7 +96,7 @@ ErrCode UpdateOrDelete(std::uint8_t file, std::uint8_t flags, bool update) {
             r = SqlExec(StrFromStd("UPDATE ONLY " + Table(file) + " SET " + StrToStd(set) + " WHERE " + where + ";"),
                         kSqlCurrent, &rows);
             if (r >= kErrFirstFailure) r = kNone;
-            else if (rows == 0) r = kStatusDataChanged;  // the row is gone or another user changed a field
+            else if (rows == 0) r = StatusCode(ReadStatus::kDataChanged);  // the row is gone or another user changed a field
         }
     }
     if (r == 0 && (flags & kWriteReread)) {
@@ -165,7 +168,7 @@ ErrCode FileRenameKey(std::uint8_t file) {
     ErrCode r = SqlExec(StrFromStd("UPDATE ONLY " + Table(file) + " SET " + set + " WHERE " + where + ";"),
                         kSqlCurrent, &rows);
     if (r != 0) return r;
-    return rows == 0 ? ErrCode{kStatusDataChanged} : ErrCode{0};
+    return rows == 0 ? StatusCode(ReadStatus::kDataChanged) : ErrCode{0};
 }
 
 ErrCode FileUpdate(std::uint8_t file, std::uint8_t flags) { return UpdateOrDelete(file, flags, true); }
