@@ -41,6 +41,7 @@
 #include "contacts/contact_catalog.h"
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 
 // The icons are compiled into the application's library; its resources are registered once, from
 // outside any namespace as the resource system's initialiser has to be named.
@@ -262,7 +263,7 @@ ErrCode ContactDialog::runGuarded(std::uint16_t code, const std::function<ErrCod
     dialogToRecord();
     ErrCode r = op();
     recordToDialog();
-    if (r == kStatusDataChanged) r = resolveChange(typed);
+    if (IsStatus(r, ReadStatus::kDataChanged)) r = resolveChange(typed);
     afterSave(code, r);
     return r;
 }
@@ -276,7 +277,7 @@ ErrCode ContactDialog::resolveChange(Typed typed) {
             // Gone, the contact leaves what was typed as a new one to save; another contact in its
             // place keeps its own values (the edits belong to no row of it).
             keepTyped(typed);
-            return kStatusDataChanged;
+            return StatusCode(ReadStatus::kDataChanged);
         }
         const QStringList theirs = editTexts();
         std::vector<bool> edited(typed.edited.begin(), typed.edited.end());
@@ -288,7 +289,7 @@ ErrCode ContactDialog::resolveChange(Typed typed) {
         activateWindow();
         if (!save) {
             keepTyped(typed);
-            return kStatusDataChanged;
+            return StatusCode(ReadStatus::kDataChanged);
         }
         // The choice is saved over the version just read: it is the record's reference now, so the
         // save is refused again only when yet another change came in between.
@@ -298,7 +299,7 @@ ErrCode ContactDialog::resolveChange(Typed typed) {
         dialogToRecord();
         const ErrCode r = ContactRunAction(kMantSave);
         recordToDialog();
-        if (r != kStatusDataChanged) return r;
+        if (!IsStatus(r, ReadStatus::kDataChanged)) return r;
     }
 }
 
@@ -521,7 +522,7 @@ bool ContactDialog::saveBeforeClose() {
     }
     ErrCode r = ContactRunAction(kMantSave);
     recordToDialog();
-    if (r == kStatusDataChanged) r = resolveChange(typed);
+    if (IsStatus(r, ReadStatus::kDataChanged)) r = resolveChange(typed);
     if (r == 0 && !ContactRecordChanged()) return true;
     closeSaveFailed_ = true;
     failedEdit_ = editTexts();

@@ -17,6 +17,7 @@
 #include "runtime/env/catalog_builtin.h"
 #include "runtime/env/catalog_count.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 
 namespace rt {
 
@@ -98,7 +99,7 @@ void DuplicatesWindow::mergeChosen() {
     QStringList a, b;
     // A contact changed or deleted since the list was read: the list is read again.
     if (!DuplicateRead(pair.keyA, &a) || !DuplicateRead(pair.keyB, &b)) {
-        TrashReport(kStatusDataChanged);
+        TrashReport(StatusCode(ReadStatus::kDataChanged));
         reload();
         return;
     }

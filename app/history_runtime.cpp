@@ -7,6 +7,7 @@
 #include "runtime/sql/sql_history.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/platform_text.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_lists.h"
@@ -75,7 +76,7 @@ bool HistoryVersionsDeleted(std::int64_t entry, std::vector<HistoryVersion>* ver
     std::vector<SqlHistoryVersion> found;
     std::vector<std::string> deleted;
     const ErrCode r = SqlHistoryListDeleted(file, entry, &found, &deleted);
-    if (r == kStatusNoRecord) {
+    if (IsStatus(r, ReadStatus::kNoRecord)) {
         // Put back or purged since the trash was listed: the user hears so instead of an empty list.
         DynScope scope;
         MsgShow(MsgText(kMsgHistoryDeletedEntryGone), StrEmpty(), kMsgWarning);
@@ -97,10 +98,10 @@ void HistoryReport(ErrCode outcome) {
     DynScope scope;
     if (outcome >= kErrSerious) {
         ErrShow(outcome);
-    } else if (outcome == kStatusOtherKey) {
+    } else if (IsStatus(outcome, ReadStatus::kOtherKey)) {
         // No contact holds the version's key any more: it was deleted, and comes back from the trash.
         MsgShow(MsgText(kMsgHistoryDeletedInTrash), StrEmpty(), kMsgWarning);
-    } else if (outcome == kStatusNoRecord) {
+    } else if (IsStatus(outcome, ReadStatus::kNoRecord)) {
         MsgShow(MsgText(kMsgHistoryVersionGone), StrEmpty(), kMsgWarning);
     } else if (outcome != 0 && outcome < kErrFirstFailure) {
         MsgShow(StrCopy(Item(MsgText(kMsgMaintTexts), ',', outcome)), StrEmpty(), kMsgWarning);
@@ -112,7 +113,7 @@ void HistoryShowMissing() {
     MsgShow(MsgText(kMsgHistoryMissing), StrEmpty(), kMsgInfo);
 }
 
-void HistoryShowInTrash() { HistoryReport(kStatusOtherKey); }
+void HistoryShowInTrash() { HistoryReport(StatusCode(ReadStatus::kOtherKey)); }
 
 void HistoryPurgeOld() {
     if (!SqlHistoryPresent()) return;

@@ -21,6 +21,7 @@
 #include "runtime/sql/sql_read.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_build.h"
 #include "runtime/text/text_clean.h"
@@ -398,7 +399,7 @@ TransOutcome ExportVcardFile(std::uint8_t file, StrDesc path, bool append) {
         }
         SqlBlockDrop(file);
         if (ok && !pending.empty()) ok = PlatformWrite(out.stream(), pending.data(), pending.size()) == pending.size();
-        if (e == 0 && r != kStatusNoRecord && r != kStatusOtherKey && r != 0) e = r;
+        if (e == 0 && !IsStatus(r, ReadStatus::kNoRecord) && !IsStatus(r, ReadStatus::kOtherKey) && r != 0) e = r;
     }
     int writeError = ok ? 0 : PlatformLastError();
     if (e == 0 && ok) {

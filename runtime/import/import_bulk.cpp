@@ -20,6 +20,7 @@
 #include "runtime/sql/sql_control.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_clean.h"
 #include "runtime/trans/trans_cuts.h"
@@ -424,7 +425,7 @@ ErrCode RefuseRest(Pass& p, TransInput& input, ErrCode e) {
     for (;;) {
         if (PlatformStopSignal() != 0) return e;
         StrDesc line;
-        if (input.NextLine(&line) == kStatusNoRecord) return e;
+        if (IsStatus(input.NextLine(&line), ReadStatus::kNoRecord)) return e;
         DynScope scope;
         ErrCode r = TransferPlanRead(p.plan, line, nullptr);
         if (r != 0) continue;
@@ -460,7 +461,7 @@ ErrCode ReadAll(Pass& p, TransInput& input) {
     for (;;) {
         std::uint64_t before = input.consumed();
         StrDesc line;
-        if (input.NextLine(&line) == kStatusNoRecord) break;
+        if (IsStatus(input.NextLine(&line), ReadStatus::kNoRecord)) break;
         DynScope scope;
         bool extra = false;
         ErrCode r = TransferPlanRead(p.plan, line, &extra);

@@ -14,6 +14,7 @@
 #include "runtime/sql/sql_history.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_lists.h"
 #include "tools/qrt/qrt_import.h"
@@ -65,7 +66,7 @@ int List(std::uint8_t file, const std::string& keyUtf8) {
 
 int Restore(std::uint8_t file, std::int64_t id) {
     ErrCode e = SqlHistoryRestore(file, id, 0);
-    if (e == kStatusNoRecord) {
+    if (IsStatus(e, ReadStatus::kNoRecord)) {
         DynScope scope;
         return PrintFailure(kErrData, Cp1252ToUtf8(StrToStd(MsgText(kMsgHistoryVersionGone))));
     }

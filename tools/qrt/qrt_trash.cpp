@@ -19,6 +19,7 @@
 #include "tools/qrt/qrt_output.h"
 #include "runtime/text/dyn_strings.h"
 #include "runtime/text/err_codes.h"
+#include "runtime/text/read_status.h"
 #include "runtime/text/str_bridge.h"
 #include "runtime/text/text_lists.h"
 #include "runtime/trans/trans_writer.h"
@@ -88,7 +89,8 @@ int Restore(std::uint8_t file, const QrtTrashArgs& args) {
         e = SqlTrashFindKey(file, StrViewStd(key), &id);
     }
     if (e == 0) e = SqlTrashRestore(file, id, StrError(kNone));
-    if (e == kStatusNoRecord) return PrintStatus(kStatusOtherKey);  // "Clave no encontrada"
+    // No such contact in the trash: "Clave no encontrada".
+    if (IsStatus(e, ReadStatus::kNoRecord)) return PrintStatus(StatusCode(ReadStatus::kOtherKey));
     if (e != 0) return e < kErrSerious ? PrintStatus(e) : PrintError(e);
     PrintCount(kMsgCountRestored, 1);
     return 0;
