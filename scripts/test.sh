@@ -27,6 +27,8 @@ export QT_QPA_PLATFORM=offscreen
 # Any sanitizer report ends the test program with a failure and shows where it happened.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+# Leaks inside OpenSSL that Qt's TLS backend leaves to the process's end (scripts/lsan.supp says why).
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}"
 
 # pg_virtualenv creates a cluster, exports PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE for the
 # command, and drops the cluster afterwards. -t keeps it in a temporary folder even as root, so a run
