@@ -18,14 +18,6 @@ namespace {
 constexpr int kRuns = 3;
 constexpr long kEveryDuplicate = 100;
 
-// The default schema's statements of the sample file, without its contacts.
-std::string Schema() {
-    std::ifstream in(bench::Env("QUINTARA_SAMPLE_SQL", "app/data/contactos.sql"), std::ios::binary);
-    std::string sample(std::istreambuf_iterator<char>(in), {});
-    std::size_t rows = sample.find("\nINSERT INTO");
-    return rows == std::string::npos ? std::string() : sample.substr(0, rows);
-}
-
 // Contacts of distinct companies, people, phones and e-mails in a few dozen towns; every 100th is a
 // second entry of the one before.
 std::string Fill(long rows) {
@@ -47,7 +39,7 @@ int main(int argc, char** argv) {
     bench::QrtBench b;
     if (!bench::QrtBenchSetUp(argc, argv, "duplicates", &b)) return 2;
     if (argc < 3) b.sizes = {10000, 1000000};
-    const std::string schema = Schema();
+    const std::string schema = bench::SampleSchemaWithoutContacts();
     if (schema.empty()) {
         std::fprintf(stderr, "bench_duplicates: no schema in the sample file (QUINTARA_SAMPLE_SQL)\n");
         return 1;

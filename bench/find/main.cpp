@@ -48,14 +48,6 @@ using bench::Connect;
 using bench::Env;
 using bench::Exec;
 
-// The default schema's statements of the sample file: the table and the find's lines, no contacts.
-std::string Schema() {
-    std::ifstream in(Env("QUINTARA_SAMPLE_SQL", "app/data/contactos.sql"), std::ios::binary);
-    std::string sample(std::istreambuf_iterator<char>(in), {});
-    std::size_t rows = sample.find("\nINSERT INTO");
-    return rows == std::string::npos ? std::string() : sample.substr(0, rows);
-}
-
 // Contacts whose texts vary as real ones do. Every tenth is a "Cliente preferente" in OTROS, every
 // 250th lives in Talavera de la Reina, every 400th is a Muñoz, and the one in the middle alone has
 // "Zurbarán" in OTROS. The words of the key come in groups, so that the next common match after the
@@ -71,7 +63,8 @@ bool Fill(long rows) {
     const std::string n = std::to_string(rows);
     // The sample file is UTF-8: the server reads a statement in the encoding set before it arrives, so
     // the file's own SET would come too late for its accented letters. Windows-1252 again after it.
-    return Exec("SET client_encoding = 'UTF8';") && Exec(Schema()) && Exec("SET client_encoding = 'WIN1252';") &&
+    return Exec("SET client_encoding = 'UTF8';") && Exec(bench::SampleSchemaWithoutContacts()) &&
+           Exec("SET client_encoding = 'WIN1252';") &&
            Exec("INSERT INTO contactos SELECT "
                 "(" + words + ")[1 + i % 12] || ' ' || (" + names + ")[1 + (i / 12) % 13] || ' ' || lpad(i::text, 7, '0'), "
                 "CASE WHEN i % 400 = 7 THEN 'Mar\xEDo Mu\xF1oz' ELSE 'Nombre ' || (" + names + ")[1 + i % 13] END, "
@@ -146,7 +139,7 @@ int main(int argc, char** argv) {
     std::vector<long> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atol(argv[i]));
     if (sizes.empty()) sizes = {10000, 1000000};
-    if (Schema().empty()) {
+    if (bench::SampleSchemaWithoutContacts().empty()) {
         std::fprintf(stderr, "no app/data/contactos.sql here (run from the source tree or set QUINTARA_SAMPLE_SQL)\n");
         return 2;
     }

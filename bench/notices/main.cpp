@@ -44,18 +44,11 @@ double Millis(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-std::string Schema() {
-    std::ifstream in(bench::Env("QUINTARA_SAMPLE_SQL", "app/data/contactos.sql"), std::ios::binary);
-    std::string sample(std::istreambuf_iterator<char>(in), {});
-    std::size_t rows = sample.find("\nINSERT INTO");
-    return rows == std::string::npos ? std::string() : sample.substr(0, rows);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
-    const std::string schema = Schema();
+    const std::string schema = bench::SampleSchemaWithoutContacts();
     if (schema.empty()) {
         std::fprintf(stderr, "no app/data/contactos.sql here (run from the source tree or set QUINTARA_SAMPLE_SQL)\n");
         return 2;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ inline bool Psql(const std::string& sql) {
 inline std::string Env(const char* name, const char* fallback = "") {
     const char* v = std::getenv(name);
     return v != nullptr ? v : fallback;
+}
+
+// The default schema's statements of the sample file (app/data/contactos.sql, or $QUINTARA_SAMPLE_SQL):
+// the table, its indexes and triggers, without the sample contacts. Empty when the file has none.
+inline std::string SampleSchemaWithoutContacts() {
+    std::ifstream in(Env("QUINTARA_SAMPLE_SQL", "app/data/contactos.sql"), std::ios::binary);
+    std::string sample(std::istreambuf_iterator<char>(in), {});
+    std::size_t rows = sample.find("\nINSERT INTO");
+    return rows == std::string::npos ? std::string() : sample.substr(0, rows);
 }
 
 // Writes folder/sqlparams.dat, which connects qrt to the server the PG* variables name.

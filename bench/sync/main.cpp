@@ -21,14 +21,6 @@ namespace {
 
 constexpr long kChanges = 100;
 
-// The default schema's statements of the sample file, without its contacts.
-std::string Schema() {
-    std::ifstream in(bench::Env("QUINTARA_SAMPLE_SQL", "app/data/contactos.sql"), std::ios::binary);
-    std::string sample(std::istreambuf_iterator<char>(in), {});
-    std::size_t rows = sample.find("\nINSERT INTO");
-    return rows == std::string::npos ? std::string() : sample.substr(0, rows);
-}
-
 std::string Fill(long rows) {
     return "INSERT INTO contactos SELECT 'Contacto ' || lpad(i::text, 8, '0'), 'Nombre ' || i, "
            "'Calle Mayor, ' || (i % 300), lpad((i % 52000)::text, 5, '0'), 'Poblacion ' || (i % 500), "
@@ -132,7 +124,7 @@ int main(int argc, char** argv) {
     Server s{bench::Env("QUINTARA_RADICALE_URL"), bench::Env("QUINTARA_RADICALE_USER"),
              bench::Env("QUINTARA_RADICALE_PASSWORD"), bench::Env("QUINTARA_RADICALE_LOG"),
              bench::Env("QUINTARA_DAV_FOLDER")};
-    const std::string schema = Schema();
+    const std::string schema = bench::SampleSchemaWithoutContacts();
     if (s.url.empty() || s.folder.empty() || schema.empty()) {
         std::fprintf(stderr, "bench_sync: no CardDAV server or no schema (run it through scripts/bench.sh sync)\n");
         return 1;
