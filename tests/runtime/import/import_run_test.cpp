@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -30,6 +31,16 @@ namespace {
 
 class ImportRunTest : public AccessTest {
 protected:
+    // n lines keyed K00001, K00002, …, each the key followed by rest(i).
+    static std::string KeyedLines(int n, const std::function<std::string(int)>& rest) {
+        std::string lines;
+        for (int i = 1; i <= n; ++i) {
+            char key[8];
+            std::snprintf(key, sizeof key, "K%05d", i);
+            lines += key + rest(i) + "\r\n";
+        }
+        return lines;
+    }
     void SetUp() override {
         AccessTest::SetUp();
         db().ExecOk("CREATE TABLE contactos (\"RAZON_SOCIAL\" varchar(60) PRIMARY KEY, \"NOMBRE\" varchar(60), "
@@ -343,12 +354,7 @@ TEST_F(ImportRunTest, ABigFileGoesInBlocksAndRepeatedKeysKeepTheirOrder) {
                 "FROM generate_series(1, " + std::to_string(n) + ", 2) i;");
     file_ = OpenTable("contactos");
     FileSelect(file_);
-    std::string lines;
-    for (int i = 1; i <= n; ++i) {
-        char key[8];
-        std::snprintf(key, sizeof key, "K%05d", i);
-        lines += std::string(key) + ",n" + std::to_string(i) + ",,9\r\n";
-    }
+    std::string lines = KeyedLines(n, [](int i) { return ",n" + std::to_string(i) + ",,9"; });
     lines += "K00001,ultima,,8\r\nK00002,segunda,,8\r\n";
     folder_.Write("out.csv", lines);
     std::string out = folder_.RuntimePath() + "\\out.csv";
@@ -450,12 +456,8 @@ TEST_F(ImportRunTest, AStopPastTheFirstBlockKeepsTheRecordsReadBeforeIt) {
         db().ExecOk("DELETE FROM contactos;");
         db().ExecOk("INSERT INTO contactos SELECT 'K' || lpad(i::text, 5, '0'), 'vieja', NULL, NULL "
                     "FROM generate_series(1, " + std::to_string(n) + ", 2) i;");
-        std::string lines;
-        for (int i = 1; i <= n; ++i) {
-            char key[8];
-            std::snprintf(key, sizeof key, "K%05d", i);
-            lines += std::string(key) + ",nueva,,9" + (i == c.badLine ? ",de mas" : "") + "\r\n";
-        }
+        std::string lines =
+            KeyedLines(n, [&](int i) { return std::string(",nueva,,9") + (i == c.badLine ? ",de mas" : ""); });
         folder_.Write("in.csv", lines);
         Stop stop{c.stopAt};
         TransHooks hooks;
@@ -504,13 +506,8 @@ TEST_F(ImportRunTest, ARecordRefusedInAMiddleBlockIsRetriedAloneAndTheLaterBlock
                 "FROM generate_series(1, " + std::to_string(n) + ", 2) i;");
     file_ = OpenTable("contactos");
     FileSelect(file_);
-    std::string lines;
-    for (int i = 1; i <= n; ++i) {
-        char key[8];
-        std::snprintf(key, sizeof key, "K%05d", i);
-        // K03002 is new: the add pass refuses it in its second block of three.
-        lines += std::string(key) + ",n," + (i == 3002 ? "000" : "9") + "\r\n";
-    }
+    // K03002 is new: the add pass refuses it in its second block of three.
+    std::string lines = KeyedLines(n, [](int i) { return std::string(",n,") + (i == 3002 ? "000" : "9"); });
     folder_.Write("in.csv", "EMPRESA,NOMBRE,TEL\r\n" + lines);
     ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
     EXPECT_EQ(Detail().substr(0, Detail().find("\r\n")),
@@ -531,12 +528,7 @@ TEST_F(ImportRunTest, ARecordRefusedInAGrownBlockCostsOnlyItsPieceOneByOne) {
     db().ExecOk("ALTER TABLE contactos ADD CHECK (\"TELEFONO\" <> '000');");
     file_ = OpenTable("contactos");
     FileSelect(file_);
-    std::string lines;
-    for (int i = 1; i <= n; ++i) {
-        char key[8];
-        std::snprintf(key, sizeof key, "K%05d", i);
-        lines += std::string(key) + ",n," + (i == 15001 ? "000" : "9") + "\r\n";
-    }
+    std::string lines = KeyedLines(n, [](int i) { return std::string(",n,") + (i == 15001 ? "000" : "9"); });
     folder_.Write("in.csv", "EMPRESA,NOMBRE,TEL\r\n" + lines);
     ClearTrace();
     ASSERT_EQ(External("in.csv", "EMPRESA=RAZON_SOCIAL,NOMBRE=NOMBRE,TEL=TELEFONO"), kErrDetailMessage) << Detail();
