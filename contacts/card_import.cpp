@@ -291,26 +291,6 @@ bool KnownCsvText(StrDesc path, TextEncoding encoding, std::string* utf8) {
 
 }  // namespace
 
-KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8) {
-    utf8->clear();
-    // The header alone tells the format; the whole file is read only for a format it names.
-    TextEncoding encoding = TextEncoding::kCp1252;
-    // A pipe or a device is no format: the import that follows refuses it without opening it.
-    if (PlatformIsSpecialFile(StrToStd(path))) return KnownCsv::kNone;
-    if (!ImportFileEncoding(path, &encoding)) return KnownCsv::kNone;
-    std::string head;
-    {
-        std::FILE* f = PlatformOpen(StrToStd(path), "rb");
-        if (f == nullptr) return KnownCsv::kNone;
-        head.resize(kHeaderBytes);
-        head.resize(PlatformRead(f, head.data(), head.size()));
-        PlatformClose(f);
-    }
-    KnownCsv format = KnownCsvOfHead(head, encoding);
-    if (format == KnownCsv::kNone || !KnownCsvText(path, encoding, utf8)) return KnownCsv::kNone;
-    return format;
-}
-
 KnownCsv KnownCsvOfSource(StrDesc path, const ImportSource& source, std::string* utf8) {
     utf8->clear();
     KnownCsv format = KnownCsvOfHead(source.start.substr(0, kHeaderBytes), source.encoding);

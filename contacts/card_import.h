@@ -29,11 +29,9 @@ ErrCode ImportVcardFile(StrDesc path, std::uint8_t file, const TransHooks& hooks
 // The contact dialog's Importar → vCard: asks for the file, imports it into the current data file.
 ErrCode ImportVcard();
 
-// The CSV file at path read in whatever encoding it has (*utf8 its text) and the mail program whose
-// columns its header holds; kNone when none (or when it cannot be read).
-KnownCsv KnownCsvOfFile(StrDesc path, std::string* utf8);
-// The same for the import's source of path, read once already: its header from the source's first
-// bytes and encoding, the file read again whole only for a format it names.
+// The mail program whose columns the header of the import's source of path holds (kNone when none),
+// told from the source's first bytes and encoding, read once already; for a format it names, *utf8 is
+// the whole file read again in that encoding.
 KnownCsv KnownCsvOfSource(StrDesc path, const ImportSource& source, std::string* utf8);
 // The import of a recognised CSV text (UTF-8) into file through its format's conversion.
 TransOutcome ImportKnownCsvOutcome(const std::string& utf8, KnownCsv format, std::uint8_t file,

@@ -65,9 +65,17 @@ protected:
         ImportSourceClose(&source);
         return e;
     }
+    // The format the import's one read of the file tells, as the window and qrt ask it.
+    KnownCsv FormatOf(const std::string& name, std::string* utf8) {
+        ImportSource source;
+        if (ImportSourceOpen(D(Path(name)), &source) != 0) return KnownCsv::kNone;
+        KnownCsv format = KnownCsvOfSource(D(Path(name)), source, utf8);
+        ImportSourceClose(&source);
+        return format;
+    }
     ErrCode Known(const std::string& name, KnownCsv expected) {
         std::string utf8;
-        KnownCsv format = KnownCsvOfFile(D(Path(name)), &utf8);
+        KnownCsv format = FormatOf(name, &utf8);
         EXPECT_EQ(static_cast<int>(format), static_cast<int>(expected)) << name;
         if (format != expected) return kErrData;
         return ImportKnownCsv(utf8, format, file_, TransHooks{}, false);
@@ -252,7 +260,7 @@ TEST_F(ContactExchangeTest, MailProgramCsvFilesImportWithoutAMap) {
     // A header of none of them is left to the column lists.
     std::string utf8;
     folder_.Write("other.csv", "First Name,Telefono\r\nAna,1\r\n");
-    EXPECT_EQ(static_cast<int>(KnownCsvOfFile(D(Path("other.csv")), &utf8)), static_cast<int>(KnownCsv::kNone));
+    EXPECT_EQ(static_cast<int>(FormatOf("other.csv", &utf8)), static_cast<int>(KnownCsv::kNone));
 }
 
 // Two people at one organisation share its name as key: the later card is kept apart as
