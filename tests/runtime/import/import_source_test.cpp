@@ -206,7 +206,9 @@ TEST_F(ImportSourceTest, AFileThatStopsBeingUtf8IsReadAsWindows1252FromItsStart)
             EXPECT_EQ(source.encoding, c.encoding);
             EXPECT_EQ(source.replaced, c.replaced);
             // A line is named whole when the chunks hold it whole.
-            if (chunk == 32u * 1024u) EXPECT_EQ(source.firstReplaced, c.firstReplaced);
+            if (chunk == 32u * 1024u) {
+                EXPECT_EQ(source.firstReplaced, c.firstReplaced);
+            }
             EXPECT_EQ(source.header, c.header);
             std::string work = source.work;
             std::replace(work.begin(), work.end(), '\\', '/');
